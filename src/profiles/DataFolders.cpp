@@ -1,0 +1,59 @@
+#include "profiles/DataFolders.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+void CreateFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+}
+
+} // namespace
+
+CDataFolders::CDataFolders(std::filesystem::path appDataRoot, std::filesystem::path defaultDataFolder)
+    : m_root(appDataRoot.empty() ? DefaultAppDataRoot() : std::move(appDataRoot))
+    , m_defaultData(defaultDataFolder.empty() ? ExecutableFolder() / "DefaultData" : std::move(defaultDataFolder))
+{
+}
+
+std::filesystem::path CDataFolders::GetAppDataRoot() const
+{
+    CreateFolder(m_root);
+    return m_root / "";
+}
+
+std::filesystem::path CDataFolders::GetDeviceDataFolder(std::string_view folderName) const
+{
+    const std::filesystem::path folder = GetAppDataRoot() / folderName;
+    CreateFolder(folder);
+    return folder / "";
+}
+
+std::filesystem::path CDataFolders::GetDefaultDataFolder() const { return m_defaultData / ""; }
+
+std::filesystem::path CDataFolders::GetDefaultFile(std::string_view folderName) const
+{
+    return GetDefaultDataFolder() / (std::string(folderName) + ".Json");
+}
+
+std::filesystem::path CDataFolders::DefaultAppDataRoot()
+{
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = "/tmp";
+    return base / "Gaming device";
+}
+
+std::filesystem::path CDataFolders::ExecutableFolder()
+{
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
