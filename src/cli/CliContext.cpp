@@ -32,6 +32,7 @@ bool CliContext::Start()
         return false;
     }
     m_sim = std::make_unique<SimHidBackend>(*kinds);
+    m_sim->SetSpontaneousInput(m_options.simInput);
     if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState)
         && !m_sim->LoadState(m_options.simState, &error)) {
         m_err << error << '\n';
@@ -42,6 +43,8 @@ bool CliContext::Start()
 
 bool CliContext::Finish()
 {
+    if (m_sim && m_options.trace && m_sim->TotalViolations() > 0)
+        m_err << "emulator: protocol violations: " << m_sim->DescribeViolations() << '\n';
     if (!m_sim || m_options.simState.empty())
         return true;
     std::string error;

@@ -14,6 +14,7 @@ class SimHidBackend;
 struct CliOptions {
     std::string simulate;    // comma list of emulated products; empty: the real hidraw devices
     std::string simState;    // emulator state file
+    uint32_t simInput = 0;   // spontaneous input of every emulated product, reports per second
     bool trace = false;
     std::string dataRoot;    // application data root; empty: the default location
     std::string defaultData; // "DefaultData" folder; empty: beside the executable

@@ -10,12 +10,13 @@ namespace {
 
 void PrintUsage(std::ostream& os)
 {
-    os << "usage: gaming-device-cli [--simulate KINDS] [--sim-state FILE] [--trace]\n"
+    os << "usage: gaming-device-cli [--simulate KINDS] [--sim-state FILE] [--sim-input RATE] [--trace]\n"
           "                         [--data-root DIR] [--default-data DIR] [--screen WxH] COMMAND [ARGS...]\n"
           "  KINDS       comma list of: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
           "              (without --simulate the real hidraw devices are used)\n"
           "  --sim-state emulator memories are loaded from FILE at start (when it exists) and saved to it at exit\n"
-          "  --trace     every debug text goes to stderr\n"
+          "  --sim-input the emulated products move and type at RATE input reports per second (e.g. 1000)\n"
+          "  --trace     every debug text goes to stderr; with --simulate also the emulator's protocol violations\n"
           "commands:\n";
     for (const auto& command : RegisteredCliCommands())
         os << command.usage;
@@ -64,6 +65,16 @@ int main(int argc, char** argv)
         } else if (flag == "--sim-state") {
             if (!value(flag, options.simState))
                 return 2;
+        } else if (flag == "--sim-input") {
+            std::string rate;
+            int64_t perSecond = 0;
+            if (!value(flag, rate))
+                return 2;
+            if (!ParseCliNumber(rate, 0, 1000000, perSecond)) {
+                std::cerr << "--sim-input wants input reports per second, 0 to 1000000\n";
+                return 2;
+            }
+            options.simInput = static_cast<uint32_t>(perSecond);
         } else if (flag == "--data-root") {
             if (!value(flag, options.dataRoot))
                 return 2;

@@ -1,6 +1,6 @@
 #include "sim/SimDescriptors.h"
 
-#include "hid/ReportFrame.h"
+#include "sim/SimFrameFormat.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ constexpr uint8_t kConstant = 0x01;
 
 void MouseCollection(DescriptorWriter& d)
 {
-    d.UsagePage(0x01).Usage(0x02).Collection(kApplication).ReportId(0x01);
+    d.UsagePage(0x01).Usage(0x02).Collection(kApplication).ReportId(SimDescriptors::kInputReportId);
     d.Usage(0x01).Collection(kPhysical);
     d.UsagePage(0x09).UsageMin(1).UsageMax(5).LogicalMin(0).LogicalMax(1).ReportSize(1).ReportCount(5)
         .Input(kDataVarAbs);
@@ -68,7 +68,7 @@ void MouseCollection(DescriptorWriter& d)
 
 void KeyboardCollection(DescriptorWriter& d)
 {
-    d.UsagePage(0x01).Usage(0x06).Collection(kApplication).ReportId(0x01);
+    d.UsagePage(0x01).Usage(0x06).Collection(kApplication).ReportId(SimDescriptors::kInputReportId);
     d.UsagePage(0x07).UsageMin(0xE0).UsageMax(0xE7).LogicalMin(0).LogicalMax(1).ReportSize(1).ReportCount(8)
         .Input(kDataVarAbs);
     // Key bitmap for usages 0x00..0x77 (n-key rollover).
@@ -102,8 +102,8 @@ void ConsumerCollection(DescriptorWriter& d)
 
 void VendorCommandCollection(DescriptorWriter& d)
 {
-    constexpr uint8_t kDataBytes = ReportFrame::kSize - 1;  // 63 after the report ID
-    d.UsagePage(0xFF1C).Usage(0x92).Collection(kApplication).ReportId(ReportFrame::kReportId);
+    constexpr uint8_t kDataBytes = SimFrameFormat::kSize - 1;  // 63 after the report ID
+    d.UsagePage(0xFF1C).Usage(0x92).Collection(kApplication).ReportId(SimFrameFormat::kReportId);
     d.Usage(0x01).LogicalMin(0).LogicalMax(0xFF).ReportSize(8).ReportCount(kDataBytes).Input(kDataVarAbs);
     d.Usage(0x02).LogicalMin(0).LogicalMax(0xFF).ReportSize(8).ReportCount(kDataBytes).Output(kDataVarAbs);
     d.EndCollection();

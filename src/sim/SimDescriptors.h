@@ -2,6 +2,7 @@
 
 #include "sim/SimProductKind.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,9 @@
 // (command frames). The headset's interface 3 has a single consumer collection.
 class SimDescriptors {
 public:
+    static constexpr uint8_t kInputReportId = 0x01;          // interface 1, collection 1 (mouse or keyboard)
+    static constexpr size_t kMouseReportSize = 7;            // ID, buttons, X, Y (16-bit each), wheel
+    static constexpr size_t kKeyboardReportSize = 17;        // ID, modifiers, bitmap of usages 0x00..0x77
     static constexpr uint8_t kConsumerReportId = 0x03;       // interface 1, collection 3
     static constexpr uint8_t kHeadsetEventReportId = 0x01;   // headset media keys
     static constexpr uint8_t kHeadsetLightReportId = 0xFF;   // headset light output report

@@ -61,11 +61,17 @@ SimHidBackend::SimHidBackend(const std::vector<SimProductKind>& plugged)
     make(SimProductKind::MousePad, std::make_unique<SimMousePadFirmware>(nullptr, false));
     make(SimProductKind::Headset, std::make_unique<SimHeadsetFirmware>(nullptr, false));
     m_service = std::make_unique<SimService>();
+    for (const auto& product : m_products)
+        product->Faults().SetArmedListener([service = m_service.get()] { service->Wake(); });
     for (SimProductKind kind : plugged)
         Plug(kind);
 }
 
-SimHidBackend::~SimHidBackend() = default;
+SimHidBackend::~SimHidBackend()
+{
+    for (const auto& product : m_products)
+        product->Faults().SetArmedListener({});
+}
 
 std::optional<std::vector<SimProductKind>> SimHidBackend::ParseKinds(std::string_view list, std::string* error)
 {
@@ -199,4 +205,38 @@ void SimHidBackend::ResetToFactory()
         if (!product->Firmware().IsReceiver())
             product->Firmware().ResetToFactory();
     }
+}
+
+void SimHidBackend::SetSpontaneousInput(SimProductKind kind, uint32_t perSecond)
+{
+    m_service->SetSpontaneousInput(Product(kind), perSecond);
+}
+
+void SimHidBackend::SetSpontaneousInput(uint32_t perSecond)
+{
+    for (SimProductKind kind : kAllSimProductKinds)
+        SetSpontaneousInput(kind, perSecond);
+}
+
+const SimViolations& SimHidBackend::Violations(SimProductKind kind) { return Product(kind).Violations(); }
+
+uint32_t SimHidBackend::TotalViolations() const
+{
+    uint32_t total = 0;
+    for (const auto& product : m_products)
+        total += product->Violations().Total();
+    return total;
+}
+
+std::string SimHidBackend::DescribeViolations() const
+{
+    std::string text;
+    for (const auto& product : m_products) {
+        if (product->Violations().Total() == 0)
+            continue;
+        if (!text.empty())
+            text += "; ";
+        text += std::string(SimKindName(product->Kind())) + ": " + product->Violations().Describe();
+    }
+    return text;
 }

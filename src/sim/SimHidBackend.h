@@ -56,6 +56,19 @@ public:
     // Every product's memory back to its factory contents.
     void ResetToFactory();
 
+    // Ordinary input on the product's first collection (mouse movement, key
+    // presses) at `perSecond` reports per second while it is plugged; 0 stops.
+    // The headset has no such collection and sends none.
+    void SetSpontaneousInput(SimProductKind kind, uint32_t perSecond);
+    // The same for every product.
+    void SetSpontaneousInput(uint32_t perSecond);
+
+    // Protocol violations seen by one product, and by all of them together.
+    const SimViolations& Violations(SimProductKind kind);
+    uint32_t TotalViolations() const;
+    // "mouse-receiver: chunk too long 2; keyboard: bad checksum 1", or "" when none.
+    std::string DescribeViolations() const;
+
 private:
     SimProduct* Find(const std::string& devicePath);
 

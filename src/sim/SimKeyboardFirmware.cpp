@@ -76,3 +76,17 @@ std::shared_ptr<SimMemory> SimKeyboardFirmware::NewMemory()
 }
 
 void SimKeyboardFirmware::ResetToFactory() { Memory().Assign(*NewMemory()); }
+
+bool SimKeyboardFirmware::HasCommand(uint8_t code) const
+{
+    switch (static_cast<SimCommand>(code)) {
+    case SimCommand::ReadKeymap:
+    case SimCommand::WriteKeymap:
+    case SimCommand::WriteKeyColors:
+    case SimCommand::LightFrame:
+    case SimCommand::WriteMacros:
+    case SimCommand::ReadLedMap:
+    case SimCommand::LightControl: return true;
+    default: return SimFirmware::HasCommand(code);
+    }
+}

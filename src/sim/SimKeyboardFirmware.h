@@ -22,4 +22,5 @@ public:
 
     static std::shared_ptr<SimMemory> NewMemory();
     void ResetToFactory() override;
+    bool HasCommand(uint8_t code) const override;
 };

@@ -44,9 +44,9 @@ std::shared_ptr<SimMemory> SimMouseFirmware::NewMemory()
     std::vector<uint8_t> info(34, 0);
     info[5] = kKeyCount;
     info[6] = kMacroUnits;
-    ReportFrame::WriteLe16(&info[9], kSensorCode);
+    SimFrameFormat::Put16(&info[9], kSensorCode);
     info[11] = kDpiStep;
-    ReportFrame::WriteLe16(&info[14], kMinimumDpi);
+    SimFrameFormat::Put16(&info[14], kMinimumDpi);
     memory->SetBytes(SimRegion::Info, info);
 
     std::vector<uint8_t> params(kProfileCount * kProfileSize, 0);
@@ -66,8 +66,8 @@ std::shared_ptr<SimMemory> SimMouseFirmware::NewMemory()
             uint8_t* stage = block + 14 + 9 * i;
             const auto step = static_cast<uint16_t>(8 * (i + 1));
             stage[0] = 1;
-            ReportFrame::WriteLe16(stage + 2, step);
-            ReportFrame::WriteLe16(stage + 4, step);
+            SimFrameFormat::Put16(stage + 2, step);
+            SimFrameFormat::Put16(stage + 4, step);
             stage[6] = kStageColors[i][0];
             stage[7] = kStageColors[i][1];
             stage[8] = kStageColors[i][2];
@@ -89,3 +89,14 @@ std::shared_ptr<SimMemory> SimMouseFirmware::NewMemory()
 }
 
 void SimMouseFirmware::ResetToFactory() { Memory().Assign(*NewMemory()); }
+
+bool SimMouseFirmware::HasCommand(uint8_t code) const
+{
+    switch (static_cast<SimCommand>(code)) {
+    case SimCommand::ReadKeymap:
+    case SimCommand::WriteKeymap:
+    case SimCommand::WriteMacros:
+    case SimCommand::WriteShoot: return true;
+    default: return SimFirmware::HasCommand(code);
+    }
+}

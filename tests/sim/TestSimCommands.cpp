@@ -119,6 +119,7 @@ TEST_F(SimCommandsTest, WritesLandInMemoryAndReadBack)
         {kCmdWriteMacros, 0, 8192 - 12, SimRegion::Macros},
     };
     const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Ask(fd.Get(), Command(kCmdConfigBegin));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << int(c.write));
         const auto written = Ask(fd.Get(), Command(c.write, 12, c.address, data));
@@ -132,41 +133,110 @@ TEST_F(SimCommandsTest, WritesLandInMemoryAndReadBack)
     }
 
     UniqueFd mouse = Open(SimProductKind::Mouse);
+    Ask(mouse.Get(), Command(kCmdConfigBegin));
     EXPECT_EQ(Ask(mouse.Get(), Command(kCmdWriteShoot, 12, 2048 - 12, data))[7], 0);
     EXPECT_EQ(sim.Memory(SimProductKind::Mouse).At(SimRegion::Shoot, 2047), 12);
 }
 
-TEST_F(SimCommandsTest, BadFramesAndRangesAreRefusedWithoutChange)
+TEST_F(SimCommandsTest, ViolationsAreRefusedCountedAndChangeNothing)
 {
-    UniqueFd fd = Open(SimProductKind::Mouse);
-    const auto before = sim.Memory(SimProductKind::Mouse).Bytes(SimRegion::Params);
     const std::vector<uint8_t> data(56, 0x77);
-
-    Frame badChecksum = Command(kCmdWriteParams, 8, 0, data);
-    badChecksum[1] ^= 0x01;
-    Frame tooLong = Command(kCmdWriteParams, 57, 0, data);
+    // A host whose checksum leaves out the last byte.
+    Frame shortSum = Command(kCmdWriteParams, 8, 0, data);
+    shortSum[63] = 0x01;
+    const uint16_t withoutLast = static_cast<uint16_t>(ReportFrame::Checksum(shortSum.data()) - shortSum[63]);
+    ReportFrame::WriteLe16(&shortSum[1], withoutLast);
+    Frame flipped = Command(kCmdWriteParams, 8, 0, data);
+    flipped[1] ^= 0x01;
 
     struct Case {
         const char* what;
+        SimProductKind kind;
+        bool session;
         Frame frame;
         uint8_t status;
+        SimViolation counted;
     };
+    using K = SimProductKind;
+    using V = SimViolation;
     const Case cases[] = {
-        {"bad checksum", badChecksum, ReportFrame::kStatusRejected},
-        {"length above 56", tooLong, ReportFrame::kStatusRejected},
-        {"write past the end", Command(kCmdWriteParams, 8, 1020, data), ReportFrame::kStatusFailed},
-        {"key table page 1", Command(kCmdWriteKeymap, 8, 512, data), ReportFrame::kStatusFailed},
-        {"read past the info block", Command(kCmdReadInfo, 24, 24), ReportFrame::kStatusFailed},
-        {"mouse has no LED map", Command(kCmdReadLedMap, 8, 0), ReportFrame::kStatusFailed},
-        {"unknown command", Command(0x44), ReportFrame::kStatusFailed},
+        {"checksum without byte 63", K::Mouse, true, shortSum, ReportFrame::kStatusRejected, V::BadChecksum},
+        {"checksum off by one", K::Mouse, true, flipped, ReportFrame::kStatusRejected, V::BadChecksum},
+        {"length above 56", K::Mouse, true, Command(kCmdWriteParams, 57, 0, data), ReportFrame::kStatusRejected,
+         V::ChunkTooLong},
+        {"25 bytes through the receiver", K::MouseReceiver, true, Command(kCmdWriteParams, 25, 0, data),
+         ReportFrame::kStatusRejected, V::ChunkTooLong},
+        {"25-byte read through the receiver", K::KeyboardReceiver, false, Command(kCmdReadKeymap, 25, 0),
+         ReportFrame::kStatusRejected, V::ChunkTooLong},
+        {"write without a session", K::Mouse, false, Command(kCmdWriteParams, 8, 0, data),
+         ReportFrame::kStatusFailed, V::WriteOutsideSession},
+        {"key table write without a session", K::Keyboard, false, Command(kCmdWriteKeymap, 8, 0, data),
+         ReportFrame::kStatusFailed, V::WriteOutsideSession},
+        {"macro write without a session", K::MouseReceiver, false, Command(kCmdWriteMacros, 8, 0, data),
+         ReportFrame::kStatusFailed, V::WriteOutsideSession},
+        {"recoil write without a session", K::Mouse, false, Command(kCmdWriteShoot, 8, 0, data),
+         ReportFrame::kStatusFailed, V::WriteOutsideSession},
+        {"write past the end", K::Mouse, true, Command(kCmdWriteParams, 8, 1020, data), ReportFrame::kStatusFailed,
+         V::OutOfRange},
+        {"key table page 1", K::Mouse, true, Command(kCmdWriteKeymap, 8, 512, data), ReportFrame::kStatusFailed,
+         V::OutOfRange},
+        {"read past the info block", K::Mouse, false, Command(kCmdReadInfo, 24, 24), ReportFrame::kStatusFailed,
+         V::OutOfRange},
+        {"mouse has no LED map", K::Mouse, false, Command(kCmdReadLedMap, 8, 0), ReportFrame::kStatusFailed,
+         V::UnknownCommand},
+        {"mouse has no light control", K::Mouse, false, Command(kCmdLightControl), ReportFrame::kStatusFailed,
+         V::UnknownCommand},
+        {"no link query by cable", K::Keyboard, false, Command(kCmdLinkStatus), ReportFrame::kStatusFailed,
+         V::UnknownCommand},
+        {"unknown command", K::MousePad, false, Command(0x44), ReportFrame::kStatusFailed, V::UnknownCommand},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        UniqueFd fd = Open(c.kind);
+        Ask(fd.Get(), Command(c.session ? kCmdConfigBegin : kCmdConfigEnd));
+        SimProduct& product = sim.Product(c.kind);
+        product.ClearViolations();
+        const auto before = sim.Memory(c.kind).Bytes(SimRegion::Params);
         const auto reply = Ask(fd.Get(), c.frame);
         EXPECT_EQ(reply[3], c.frame[3]);
         EXPECT_EQ(reply[7], c.status);
+        EXPECT_EQ(product.Violations().Of(c.counted), 1u);
+        EXPECT_EQ(product.Violations().Total(), 1u) << product.Violations().Describe();
+        EXPECT_EQ(sim.Memory(c.kind).Bytes(SimRegion::Params), before);
     }
-    EXPECT_EQ(sim.Memory(SimProductKind::Mouse).Bytes(SimRegion::Params), before);
+}
+
+TEST_F(SimCommandsTest, ProtocolTrafficCountsNoViolation)
+{
+    const std::vector<uint8_t> data(56, 0x11);
+    UniqueFd mouse = Open(SimProductKind::Mouse);
+    UniqueFd receiver = Open(SimProductKind::MouseReceiver);
+    UniqueFd keyboard = Open(SimProductKind::Keyboard);
+    // Reads, lighting streams and light control need no session; recoil
+    // images go in 56-byte chunks through the receiver too.
+    const std::vector<std::pair<int, Frame>> traffic = {
+        {mouse.Get(), Command(kCmdReadParams, 56, 0)},
+        {mouse.Get(), Command(kCmdReadKeymap, 56, 0)},
+        {receiver.Get(), Command(kCmdLinkStatus)},
+        {receiver.Get(), Command(kCmdReadInfo, 24, 0)},
+        {receiver.Get(), Command(kCmdConfigBegin)},
+        {receiver.Get(), Command(kCmdWriteParams, 24, 128, data)},
+        {receiver.Get(), Command(kCmdWriteShoot, 56, 0, data)},
+        {receiver.Get(), Command(kCmdConfigEnd)},
+        {keyboard.Get(), Command(kCmdWriteKeyColors, 56, 512, data)},
+        {keyboard.Get(), Command(kCmdLightFrame, 56, 0, data)},
+        {keyboard.Get(), Command(kCmdLightControl)},
+        {keyboard.Get(), Command(kCmdReadLedMap, 56, 0)},
+        {keyboard.Get(), Command(kCmdReadPower, 6, 0)},
+        {keyboard.Get(), Command(kCmdConfigBegin)},
+        {keyboard.Get(), Command(kCmdWriteKeymap, 56, 0, data)},
+        {keyboard.Get(), Command(kCmdWriteMacros, 56, 0, data)},
+        {keyboard.Get(), Command(kCmdConfigEnd)},
+    };
+    for (const auto& [fd, frame] : traffic)
+        EXPECT_EQ(Ask(fd, frame)[7], 0) << "command " << int(frame[3]);
+    EXPECT_EQ(sim.TotalViolations(), 0u) << sim.DescribeViolations();
+    EXPECT_EQ(sim.Memory(SimProductKind::Mouse).At(SimRegion::Shoot, 55), 0x11);
 }
 
 TEST_F(SimCommandsTest, ConfigLightControlAndLinkStatus)
@@ -179,10 +249,13 @@ TEST_F(SimCommandsTest, ConfigLightControlAndLinkStatus)
     EXPECT_FALSE(firmware.InConfig());
     EXPECT_EQ(firmware.ConfigBegins(), 1u);
     EXPECT_EQ(firmware.ConfigEnds(), 1u);
-    Ask(fd.Get(), Command(kCmdLightControl));
-    EXPECT_EQ(firmware.LightControls(), 1u);
 
-    const auto link = Ask(fd.Get(), Command(kCmdLinkStatus));
+    UniqueFd keyboard = Open(SimProductKind::Keyboard);
+    Ask(keyboard.Get(), Command(kCmdLightControl));
+    EXPECT_EQ(sim.Product(SimProductKind::Keyboard).Firmware().LightControls(), 1u);
+
+    UniqueFd receiver = Open(SimProductKind::MouseReceiver);
+    const auto link = Ask(receiver.Get(), Command(kCmdLinkStatus));
     EXPECT_EQ(link[3], kCmdLinkStatus);
     EXPECT_EQ(link[8], 0xFF);
 }
@@ -196,6 +269,7 @@ TEST_F(SimCommandsTest, ReceiverSharesTheMouseMemoryAndCanLoseItsLink)
         SCOPED_TRACE(SimKindName(receiverKind));
         UniqueFd cableFd = Open(cableKind);
         UniqueFd receiverFd = Open(receiverKind);
+        Ask(receiverFd.Get(), Command(kCmdConfigBegin));
         EXPECT_EQ(Ask(receiverFd.Get(), Command(kCmdWriteParams, 3, 200, data))[7], 0);
         EXPECT_EQ(Data(Ask(cableFd.Get(), Command(kCmdReadParams, 3, 200)), 3), data);
         EXPECT_EQ(Ask(receiverFd.Get(), Command(kCmdLinkStatus))[8], 0xFF);

@@ -1,3 +1,4 @@
+#include "hid/ReportFrame.h"
 #include "sim/SimDescriptors.h"
 #include "sim/SimHidBackend.h"
 

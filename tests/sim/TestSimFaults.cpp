@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <cerrno>
 #include <chrono>
 
 using namespace simtest;
@@ -15,6 +18,9 @@ protected:
     SimHidBackend sim{{SimProductKind::Mouse, SimProductKind::MouseReceiver}};
     SimProduct& mouse = sim.Product(SimProductKind::Mouse);
     UniqueFd fd = sim.OpenNode("sim:mouse", true, true);
+
+    // Memory writes need a session.
+    void Begin(int descriptor) { ASSERT_TRUE(Exchange(descriptor, Command(kCmdConfigBegin))); }
 
     // A chunked write of three 8-byte chunks at addresses 256, 264, 272;
     // returns the status of each reply (-1: no reply).
@@ -43,6 +49,7 @@ TEST_F(SimFaultsTest, StatusOnTheNthReportStopsThatChunkOnly)
                          Case{SimFaultKind::NoReply, -1}}) {
         SCOPED_TRACE(c.status);
         sim.ResetToFactory();
+        Begin(fd.Get());
         mouse.Faults().Arm({c.kind, 3});
         EXPECT_EQ(WriteThreeChunks(fd.Get()), (std::vector<int>{0, 0, c.status}));
         EXPECT_EQ(ParamAt(256), 0xC0);
@@ -53,6 +60,7 @@ TEST_F(SimFaultsTest, StatusOnTheNthReportStopsThatChunkOnly)
 
 TEST_F(SimFaultsTest, FaultOnEveryReportUntilCleared)
 {
+    Begin(fd.Get());
     mouse.Faults().Add({SimFaultKind::StatusFailed, 0});
     EXPECT_EQ(WriteThreeChunks(fd.Get()), (std::vector<int>{0xFF, 0xFF, 0xFF}));
     mouse.Faults().Clear();
@@ -81,7 +89,8 @@ TEST_F(SimFaultsTest, StaleReplyComesBeforeTheRealOne)
 TEST_F(SimFaultsTest, UnreachableAnswersWith0xAA)
 {
     UniqueFd receiver = sim.OpenNode("sim:mouse-receiver", true, true);
-    sim.Product(SimProductKind::MouseReceiver).Faults().Add({SimFaultKind::Unreachable, 1});
+    Begin(receiver.Get());
+    sim.Product(SimProductKind::MouseReceiver).Faults().Arm({SimFaultKind::Unreachable, 1});
     const uint8_t before = ParamAt(400);
     const auto first = Exchange(receiver.Get(), Command(kCmdWriteParams, 1, 400, {0x42}));
     ASSERT_TRUE(first);
@@ -96,7 +105,8 @@ TEST_F(SimFaultsTest, UnreachableAnswersWith0xAA)
 TEST_F(SimFaultsTest, UnplugAfterTheNthReportHangsUpMidTransfer)
 {
     UniqueFd events = sim.OpenNode("sim:mouse", true, false);
-    mouse.Faults().Add({SimFaultKind::Unplug, 2});
+    Begin(fd.Get());
+    mouse.Faults().Arm({SimFaultKind::Unplug, 2});
     const auto statuses = WriteThreeChunks(fd.Get());
     EXPECT_EQ(statuses[0], 0);
     EXPECT_EQ(statuses[1], 0);  // the second report is answered, then the node goes
@@ -127,6 +137,65 @@ TEST_F(SimFaultsTest, SlowRepliesArriveLate)
     EXPECT_TRUE(Exchange(receiver.Get(), Command(kCmdReadInfo, 34), 3000));
     EXPECT_FALSE(Receive(fd.Get(), 0));
     EXPECT_TRUE(Receive(fd.Get(), 5000));
+}
+
+TEST_F(SimFaultsTest, StaleReplyOfTheSameCommandCarriesThePreviousAddress)
+{
+    const auto first = Exchange(fd.Get(), Command(kCmdReadParams, 24, 0));
+    ASSERT_TRUE(first);
+    mouse.Faults().Arm({SimFaultKind::StaleSameCommand, 1});
+    ASSERT_TRUE(Send(fd.Get(), Command(kCmdReadParams, 24, 24)));
+    const auto stale = Receive(fd.Get());
+    const auto real = Receive(fd.Get());
+    ASSERT_TRUE(stale && real);
+    EXPECT_EQ(*stale, *first);
+    EXPECT_EQ((*real)[3], kCmdReadParams);
+    EXPECT_EQ(ReportFrame::ReadLe16(&(*real)[5]), 24);
+}
+
+TEST_F(SimFaultsTest, LateReplyLeavesBeforeTheNextOne)
+{
+    mouse.Faults().Arm({SimFaultKind::Late, 1});
+    ASSERT_TRUE(Send(fd.Get(), Command(kCmdReadParams, 8, 0)));
+    EXPECT_FALSE(Receive(fd.Get(), 100));
+    ASSERT_TRUE(Send(fd.Get(), Command(kCmdReadParams, 8, 128)));
+    const auto late = Receive(fd.Get());
+    const auto next = Receive(fd.Get());
+    ASSERT_TRUE(late && next);
+    EXPECT_EQ(ReportFrame::ReadLe16(&(*late)[5]), 0);
+    EXPECT_EQ(ReportFrame::ReadLe16(&(*next)[5]), 128);
+}
+
+TEST_F(SimFaultsTest, ChosenCommandFailsOnItsNthOccurrence)
+{
+    // The second key-table read fails; other commands around it do not count.
+    for (const SimFaultKind kind : {SimFaultKind::StatusFailed, SimFaultKind::NoReply}) {
+        mouse.Faults().Arm({kind, 2, 0, kCmdReadKeymap});
+        std::vector<int> statuses;
+        for (const uint8_t code : {kCmdReadInfo, kCmdReadKeymap, kCmdReadInfo, kCmdReadKeymap, kCmdReadKeymap}) {
+            const auto reply = Exchange(fd.Get(), Command(code, 8, 0), 300);
+            statuses.push_back(reply ? (*reply)[7] : -1);
+        }
+        EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, kind == SimFaultKind::NoReply ? -1 : 0xFF, 0}));
+    }
+}
+
+TEST_F(SimFaultsTest, BlockedWriteFindsNoRoomUntilTheBlockEnds)
+{
+    mouse.Faults().Arm({SimFaultKind::BlockWrite, 2, 400});
+    ASSERT_TRUE(Exchange(fd.Get(), Command(kCmdReadInfo, 34)));
+    const Frame second = Command(kCmdReadParams, 8, 0);
+    // The write waits: no room at once, room again once the block is over.
+    EXPECT_LT(::write(fd.Get(), second.data(), second.size()), 0);
+    EXPECT_EQ(errno, EAGAIN);
+    pollfd p{fd.Get(), POLLOUT, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_TRUE(Send(fd.Get(), second));
+    const auto reply = Receive(fd.Get());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[3], kCmdReadParams);
+    // Only the reports the host wrote reach the product.
+    EXPECT_EQ(mouse.Faults().ReportsSeen(), 2u);
 }
 
 } // namespace
