@@ -1,5 +1,7 @@
 #include "devices/KeyboardProfileBlock.h"
 
+#include "devices/DeviceSpeed.h"
+
 namespace {
 uint8_t Low(uint16_t v) { return static_cast<uint8_t>(v); }
 } // namespace
@@ -12,7 +14,7 @@ KeyboardProfileBlock::Bytes KeyboardProfileBlock::Build(const LightInfoRecord& l
     const uint8_t code = effectCodes.CodeOf(light.selectItem);
     b[1] = (code == 29 || code == 30) ? kHostEffect : code;
     b[2] = light.light;
-    b[3] = static_cast<uint8_t>(4 - light.speed);
+    b[3] = SpeedToDevice(light.speed);
     b[4] = light.fx;
     b[5] = light.multiColor;
     b[6] = light.red;
@@ -35,7 +37,7 @@ void KeyboardProfileBlock::ReadBack(Bytes& block, uint8_t profile, const LightVa
     block[16] = 0;
     light.selectItem = block[1];
     light.light = block[2];
-    light.speed = static_cast<uint8_t>(block[3] <= 4 ? 4 - block[3] : 0);
+    light.speed = SpeedFromDevice(block[3]);
     light.fx = block[4];
     light.multiColor = block[5];
     light.red = block[6];

@@ -1,5 +1,6 @@
 #include "devices/PadProfileBlock.h"
 
+#include "devices/DeviceSpeed.h"
 #include "hid/CommandChannel.h"
 #include "hid/CommandSet.h"
 
@@ -20,10 +21,23 @@ int PadProfileBlock::Read(CommandChannel& channel, const LightValueList& values)
         return -1;
     block[0] = number;
     block[1] = values.IndexOf(block[1]);
-    block[3] = static_cast<uint8_t>(4 - block[3]);
+    block[3] = SpeedFromDevice(block[3]);
     std::lock_guard lock(m_mutex);
     std::copy_n(block.begin(), kSize, m_bytes.begin());
+    m_read = true;
     return number;
+}
+
+bool PadProfileBlock::ReadFromProduct() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_read;
+}
+
+void PadProfileBlock::Forget()
+{
+    std::lock_guard lock(m_mutex);
+    m_read = false;
 }
 
 void PadProfileBlock::Refresh(const LightInfoRecord& info)
@@ -42,7 +56,7 @@ PadProfileBlock::Bytes PadProfileBlock::Wire(const LightValueList& values) const
 {
     Bytes wire = Stored();
     wire[1] = values.CodeOf(wire[1]);
-    wire[3] = static_cast<uint8_t>(4 - std::min<uint8_t>(wire[3], 4));
+    wire[3] = SpeedToDevice(wire[3]);
     return wire;
 }
 

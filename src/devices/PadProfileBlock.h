@@ -23,6 +23,10 @@ public:
 
     // Reads the active profile number and its block; -1 (block unchanged) when a read fails.
     int Read(CommandChannel& channel, const LightValueList& values);
+    // Whether the echoed bytes were read from the product since the last Forget.
+    bool ReadFromProduct() const;
+    // A new connection: the bytes read before belong to the previous one.
+    void Forget();
     // Bytes 1, 2, 3, 5..8 from a LightInfo record.
     void Refresh(const LightInfoRecord& info);
     // The block as sent.
@@ -37,4 +41,5 @@ public:
 private:
     mutable std::mutex m_mutex;
     Bytes m_bytes{};
+    bool m_read = false;
 };

@@ -54,6 +54,7 @@ void CVarnokHS6533Device::InitPage()
 
 void CVarnokHS6533Device::Connect()
 {
+    BeginConnection();
     LoadProfile();
     ReadAudioValues();
     RefreshPage();

@@ -1,5 +1,6 @@
 #include "devices/VarnokKeyboardDevice.h"
 
+#include "devices/DeviceSpeed.h"
 #include "devices/KeyColourImage.h"
 #include "devices/KeyboardLightingPreview.h"
 
@@ -116,8 +117,11 @@ bool CVarnokKeyboardDevice::ReadProfileBlock()
 
 void CVarnokKeyboardDevice::RefreshFromDevice()
 {
-    if (m_lastReaderCode.load() == kRefreshCode)
+    if (m_lastReaderCode.load() == kRefreshCode) {
+        // The profile list may select another profile now.
+        SelectListedProfile();
         LoadProfile();
+    }
     ReadProfileBlock();
     RefreshPage();
 }
@@ -187,7 +191,7 @@ std::vector<std::pair<std::string, int>> CVarnokKeyboardDevice::DescribeProfileB
 {
     const KeyboardProfileBlock::Bytes b = StoredBlock();
     return {
-        {"profile", b[0]},    {"effect", b[1]},        {"light", b[2]},         {"speed", b[3] <= 4 ? 4 - b[3] : 0},
+        {"profile", b[0]},    {"effect", b[1]},        {"light", b[2]},         {"speed", SpeedFromDevice(b[3])},
         {"fx", b[4]},         {"multicolor", b[5]},    {"red", b[6]},           {"green", b[7]},
         {"blue", b[8]},       {"byte17", b[17]},       {"zzcc-led-mode", b[18]}, {"wflag", b[19]},
         {"key6flag", b[20]},  {"winflag", b[21]},      {"polling", b[22]},      {"custom-group", b[25]},
@@ -237,6 +241,11 @@ int CVarnokKeyboardDevice::SendColourTable(const std::array<uint8_t, kMaxTable>&
 {
     if (!Wired() || !ChannelA().IsOpen())
         return 0;
+    // Without the LED index table of this connection every key would be written black.
+    if (!BaselineRead()) {
+        ReportUnreadMemory(kResultMemoryNotRead);
+        return kResultMemoryNotRead;
+    }
     const unsigned group = GetLightInfoRecord().customGroup;
     if (CommandSet(ChannelA()).CMD_WRITE_KEY_COLORS(table.data(), table.size(), group, kMaxTable) == kResultOk)
         return 1;

@@ -74,7 +74,8 @@ public:
     // Custom key colours (effect 20). A click on key i's light button: the key
     // takes the LightInfo colour; with a custom group selected the colours go
     // into the profile's group; the group's table is sent to a wired keyboard.
-    // 1 when sent, 0 otherwise.
+    // 1 when sent, kResultMemoryNotRead without the LED index table of this
+    // connection, 0 otherwise.
     int ClickCustomKey(int key, bool groupSelected);
     // After a group operation of the lighting editor: the colours scaled by
     // their levels, sent the same way.

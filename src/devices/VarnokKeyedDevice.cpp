@@ -16,8 +16,16 @@ void CVarnokKeyedDevice::LoadProfileContents()
     LoadLighting();
 }
 
+void CVarnokKeyedDevice::SetBaseline(const KeyTableBytes& table)
+{
+    m_baseline = table;
+    m_baselineSize = static_cast<size_t>(Info()[5]) * 3;
+    m_baselineRead = true;
+}
+
 bool CVarnokKeyedDevice::BeginAndReadKeyTable(CommandSet& commands, KeyTableBytes& table)
 {
+    m_baselineRead = false;
     if (!ChannelA().IsOpen() || !ExchangeLinkReady())
         return false;
     commands.CMD_CONFIG_BEGIN();
@@ -60,11 +68,16 @@ int CVarnokKeyedDevice::WriteKeyTable(const std::vector<KeyEntry>& keyList)
 {
     if (!ChannelA().IsOpen() || !ExchangeLinkReady())
         return 0;
+    if (!m_baselineRead)
+        return kResultMemoryNotRead;
     InfoBlock info{};
     if (CommandSet(ChannelA()).CMD_READ_INFO(info.data()) != kResultOk)
         return 0;
     SetInfo(info);
-    const size_t tableSize = std::min<size_t>(static_cast<size_t>(info[5]) * 3, kMaxKeyTable);
+    const size_t tableSize = static_cast<size_t>(info[5]) * 3;
+    // A product that now reports another key count is not the one whose table was read.
+    if (tableSize != m_baselineSize)
+        return kResultMemoryNotRead;
     std::vector<KeyEntry> keys = keyList;
     std::vector<uint8_t> table =
         KeyTable().Build(std::span<const uint8_t>(m_baseline).first(tableSize), keys, MacroCount());
@@ -88,6 +101,8 @@ int CVarnokKeyedDevice::WriteMacros(const std::vector<int>& macroIndices)
 {
     if (ChannelA().IsOpen() && Wireless() && !ExchangeLinkReady())
         return 0;
+    if (!macroIndices.empty() && !m_baselineRead)
+        return kResultMemoryNotRead;
     InfoBlock info{};
     // Without a fresh information block the capacity is unknown: nothing is sent.
     if (CommandSet(ChannelA()).CMD_READ_INFO(info.data()) != kResultOk)
@@ -95,8 +110,7 @@ int CVarnokKeyedDevice::WriteMacros(const std::vector<int>& macroIndices)
     SetInfo(info);
     CMacroStore store;
     store.SetFolder(GetDeviceDataFolder());
-    store.LoadMacroList();
-    if (macroIndices.empty())
+    if (!store.LoadMacroList() || macroIndices.empty())
         return 0;
     MacroImage image;
     for (int index : macroIndices)

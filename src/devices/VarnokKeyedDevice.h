@@ -24,11 +24,15 @@ public:
     void QueryPower() override;
     bool IsLinkUp() override;
     std::vector<int> CollectUsedMacros() override;
-    // The table reported at connect with the list's functions; 1 when sent.
+    // The table reported at connect with the list's functions; 1 when sent,
+    // kResultMemoryNotRead when this connection has not read the table (or the
+    // product now reports another key count).
     int WriteKeyTable(const std::vector<KeyEntry>& keyList) override;
     int WriteKeyTableFromProfile() override;
-    // 0 when sent (or nothing to send), the overflow count when the image is
-    // too large, -1 when it could not be sent.
+    // 0 when sent (or nothing to send, or no macro list), the overflow count
+    // when the image is too large, -1 when it could not be sent,
+    // kResultMemoryNotRead when this connection has not read the key table
+    // whose macro indices the image must match.
     int WriteMacros(const std::vector<int>& macroIndices) override;
     void DropMissingMacros() override;
     bool StoreKeyFunction(int key, uint8_t type, uint8_t p1, uint8_t p2) override;
@@ -50,9 +54,14 @@ protected:
     void LoadProfileContents() override;
     // With the link ready: configuration begin, the information block, the
     // block size and the key table; false when any of them fails (the
-    // configuration is left open for the kind's further reads).
+    // configuration is left open for the kind's further reads). The baseline
+    // of an earlier connection is dropped first.
     bool BeginAndReadKeyTable(CommandSet& commands, KeyTableBytes& table);
-    void SetBaseline(const KeyTableBytes& table) { m_baseline = table; }
+    // The key table read in this connection (its size from the information
+    // block): the baseline of every key write.
+    void SetBaseline(const KeyTableBytes& table);
+    // Whether this connection has read the key table (and the kind's other tables).
+    bool BaselineRead() const { return m_baselineRead; }
     // Configuration begin, the write, end, the link checked before the begin
     // and before the end (and with `checkBeforeWrite` before the write too);
     // false when a check stops it.
@@ -63,6 +72,8 @@ private:
     size_t MacroCount();
 
     KeyTableBytes m_baseline{};
+    size_t m_baselineSize = 0;
+    bool m_baselineRead = false;
     std::vector<KeyEntry> m_keys;
     std::atomic<int> m_activeProfile{0};
 };

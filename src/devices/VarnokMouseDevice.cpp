@@ -1,5 +1,6 @@
 #include "devices/VarnokMouseDevice.h"
 
+#include "devices/DeviceSpeed.h"
 #include "devices/MacroImage.h"
 #include "devices/MouseLightingPreview.h"
 #include "hid/ReportFrame.h"
@@ -118,7 +119,7 @@ bool CVarnokMouseDevice::ReadProfileBlock(int& profileNumber)
     LightInfoRecord info = GetLightInfoRecord();
     info.selectItem = block[1];
     info.light = block[2];
-    info.speed = static_cast<uint8_t>(4 - block[3]);
+    info.speed = SpeedFromDevice(block[3]);
     info.multiColor = block[5];
     info.red = block[6];
     info.green = block[7];
@@ -156,7 +157,7 @@ std::array<uint8_t, CVarnokMouseDevice::kBlockSize> CVarnokMouseDevice::BuildPro
     block[0] = static_cast<uint8_t>(byte0);
     block[1] = LightValues().CodeOf(effect);
     block[2] = info.light;
-    block[3] = static_cast<uint8_t>(4 - std::min<uint8_t>(info.speed, 4));
+    block[3] = SpeedToDevice(info.speed);
     block[4] = info.fx;
     block[5] = info.multiColor;
     block[6] = info.red;
@@ -192,14 +193,24 @@ std::array<uint8_t, CVarnokMouseDevice::kBlockSize> CVarnokMouseDevice::BuildPro
 int CVarnokMouseDevice::WriteProfileBlock(int profile, int byte0, int /*spare*/, int width, int height)
 {
     const auto block = BuildProfileBlock(byte0, width, height);
-    const bool sent = WriteInConfiguration([&](CommandSet& commands) {
-        commands.CMD_WRITE_PARAMS(block.data(), kWrittenBlockSize, static_cast<uint16_t>(profile * kProfileStride));
-    });
+    const bool sent = WriteInConfiguration(
+        [&](CommandSet& commands) {
+            commands.CMD_WRITE_PARAMS(block.data(), kWrittenBlockSize,
+                                      static_cast<uint16_t>(profile * kProfileStride));
+        },
+        true);
     return sent ? 1 : 0;
 }
 
 int CVarnokMouseDevice::WriteRecoil()
 {
+    if (ChannelA().IsOpen() && Wireless() && !LinkReady())
+        return 0;
+    // Like the macro write, the information block first.
+    InfoBlock info{};
+    if (CommandSet(ChannelA()).CMD_READ_INFO(info.data()) != kResultOk)
+        return -1;
+    SetInfo(info);
     MacroImage image;
     for (int i = 0; i < 4; ++i) {
         const Json::Value file =
@@ -233,7 +244,7 @@ std::vector<std::pair<std::string, int>> CVarnokMouseDevice::DescribeProfileBloc
         b = m_block;
     }
     std::vector<std::pair<std::string, int>> out = {
-        {"profile", b[0]}, {"effect", b[1]}, {"light", b[2]}, {"speed", 4 - b[3]}, {"fx", b[4]},
+        {"profile", b[0]}, {"effect", b[1]}, {"light", b[2]}, {"speed", SpeedFromDevice(b[3])}, {"fx", b[4]},
         {"multicolor", b[5]}, {"red", b[6]}, {"green", b[7]}, {"blue", b[8]}, {"clcolor", b[9]},
         {"polling", b[11]}, {"dpi-active", b[12]},
     };

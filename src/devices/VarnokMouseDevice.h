@@ -40,7 +40,9 @@ public:
 
     // Reads the active profile number and its block; false when any read fails.
     bool ReadProfileBlock(int& profileNumber);
-    // The four recoil sequences in 56-byte chunks; 0 after sending, -1 on a lost link.
+    // The information block, then the four recoil sequences in 56-byte chunks;
+    // 0 after sending, 0 without sending through a receiver whose mouse is out
+    // of reach, -1 when the information block or the link is lost.
     int WriteRecoil();
     // A code from a notification reader (any thread).
     void OnDeviceCode(int code);

@@ -22,6 +22,7 @@ void CVarnokPadStyleDevice::ReadInfoBlock()
 
 void CVarnokPadStyleDevice::Connect()
 {
+    BeginConnection();
     ReadInfoBlock();
     LoadProfile();
     RefreshPage();
@@ -37,10 +38,10 @@ int CVarnokPadStyleDevice::ReadProfileBlock()
 
 void CVarnokPadStyleDevice::RefreshFromDevice()
 {
-    const int profile = ReadProfileBlock();
-    if (profile >= 0)
-        if (auto* observer = PageObserver())
-            observer->ProfileNumber(profile);
+    const int read = ReadProfileBlock();
+    const int profile = read >= 0 ? read : m_block.Stored()[0];
+    if (auto* observer = PageObserver())
+        observer->ProfileNumber(profile);
 }
 
 void CVarnokPadStyleDevice::QueryPower()
@@ -64,6 +65,14 @@ int CVarnokPadStyleDevice::LoadLighting()
 
 int CVarnokPadStyleDevice::WriteProfileBlock(int profile, int, int, int, int)
 {
+    if (ChannelA().IsOpen() && !m_block.ReadFromProduct()) {
+        if (ReadProfileBlock() < 0)
+            return kResultMemoryNotRead;
+        // The read took the product's lighting; the profile's goes out.
+        if (CBasicProfiledata* data = ProfileData())
+            m_block.Refresh(data->ReadLightInfo());
+        PushLightInfoToPreview();
+    }
     return m_block.Write(ChannelA(), LightValues(), profile);
 }
 

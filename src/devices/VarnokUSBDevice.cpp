@@ -1,8 +1,10 @@
 #include "devices/VarnokUSBDevice.h"
 
 #include "hid/HidBackend.h"
+#include "platform/PlainFileName.h"
 #include "profiles/BasicProfiledata.h"
 #include "profiles/ProfileList.h"
+#include "profiles/TextConvert.h"
 
 #include <chrono>
 
@@ -217,8 +219,9 @@ void CVarnokUSBDevice::SetPreviewClock(LightingPreview::Clock clock)
 
 void CVarnokUSBDevice::StartPreviewThread()
 {
+    StopPreviewThread();
     const PreviewSchedule* schedule = Schedule();
-    if (!m_preview || !schedule || m_previewThread)
+    if (!m_preview || !schedule)
         return;
     LightingPreviewThread::Hooks hooks;
     hooks.channelOpen = [this] { return m_channelA.IsOpen(); };
@@ -391,7 +394,11 @@ int CVarnokUSBDevice::LoadLighting()
 void CVarnokUSBDevice::SetProfilePaths()
 {
     if (CBasicProfiledata* profile = ProfileData()) {
-        profile->SetProfileFile(ProfileFilePath());
+        // An unusable identifier must not leave the previous profile's file in place.
+        if (const std::filesystem::path file = ProfileFilePath(); file.empty())
+            profile->ClearProfileFile();
+        else
+            profile->SetProfileFile(file);
         profile->SetDefaultFile(GetDefaultFile());
         profile->SetLightConfigFile(LightConfigPath());
     }
@@ -437,14 +444,14 @@ void CVarnokUSBDevice::LoadDefaultProfile()
 
 std::filesystem::path CVarnokUSBDevice::ProfileFilePath() const
 {
-    if (m_profileId.empty())
+    if (!IsPlainFileName(WideToUtf8(m_profileId)))
         return {};
     return GetDeviceDataFolder() / std::filesystem::path(m_profileId + L".Json");
 }
 
 std::filesystem::path CVarnokUSBDevice::LightConfigPath() const
 {
-    return GetAppDataFolder() / (m_lightFilePrefix + ".config");
+    return GetDeviceDataFolder() / (m_lightFilePrefix + ".config");
 }
 
 bool CVarnokUSBDevice::LinkReady()
@@ -491,18 +498,29 @@ void CVarnokUSBDevice::ApplySelectedProfile()
     RefreshPage();
     SendProfileBlock();
     if (WriteUsedMacros())
-        WriteKeyTableFromProfile();
+        ReportUnreadMemory(WriteKeyTableFromProfile());
+}
+
+void CVarnokUSBDevice::ReportUnreadMemory(int result)
+{
+    if (result == kResultMemoryNotRead)
+        ShowMessage(kWriteFailedMessage, result);
 }
 
 bool CVarnokUSBDevice::WriteUsedMacros()
 {
     const int result = WriteMacros(CollectUsedMacros());
+    if (result == kResultMemoryNotRead) {
+        // Neither the macros nor the key table they belong to can be written.
+        ReportUnreadMemory(result);
+        return false;
+    }
     if (result != 0 && result != -1) {
         ShowMessage("message_text_16", result);
         return false;
     }
     if (result == -1)
-        ShowMessage("message_text_7");
+        ShowMessage(kWriteFailedMessage);
     return true;
 }
 
@@ -510,9 +528,10 @@ bool CVarnokUSBDevice::WriteKeysAndMacros()
 {
     if (!WriteUsedMacros())
         return false;
-    WriteKeyTableFromProfile();
+    const int keys = WriteKeyTableFromProfile();
+    ReportUnreadMemory(keys);
     SaveProfileData();
-    return true;
+    return keys != kResultMemoryNotRead;
 }
 
 void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
@@ -524,7 +543,12 @@ void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
     SendProfileBlock();
 }
 
-int CVarnokUSBDevice::SendProfileBlock() { return WriteProfileBlock(0, 0, 1, m_screenWidth, m_screenHeight); }
+int CVarnokUSBDevice::SendProfileBlock()
+{
+    const int result = WriteProfileBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    ReportUnreadMemory(result);
+    return result;
+}
 
 void CVarnokUSBDevice::SelectListedProfile()
 {

@@ -42,6 +42,12 @@ class HidBackend;
 class CVarnokUSBDevice : public ScheduledDevice {
 public:
     static constexpr size_t kInfoSize = CommandSet::kInfoSize;
+    // The result of an operation that would write back device memory (a key
+    // table, the macros that go with it, bytes echoed from a block) that was
+    // not read from the product in this connection; nothing is sent.
+    static constexpr int kResultMemoryNotRead = -202;
+    // The message a failed device write shows.
+    static constexpr const char* kWriteFailedMessage = "message_text_7";
     using InfoBlock = std::array<uint8_t, kInfoSize>;
     using LightInfoWords = std::array<uint32_t, 4>;
 
@@ -148,7 +154,7 @@ public:
     std::mutex& LightInfoLock() { return m_lightInfoLock; }
     LightingPreview* Preview() { return m_preview.get(); }
 
-    // Lighting preview thread.
+    // Lighting preview thread; starting stops a running one first.
     void StartPreviewThread();
     void StopPreviewThread();
     bool PreviewThreadRunning() const;
@@ -228,12 +234,14 @@ public:
     // What the main window runs after a profile selection: load, drop missing
     // macros, refresh, profile block, macros (an overflow shows "message_text_16"
     // with the count and ends here, a failure "message_text_7"), key table.
+    // Without the key table of this connection neither macros nor key table
+    // are sent: "message_text_7" with kResultMemoryNotRead, and the sequence ends.
     void ApplySelectedProfile();
     // A lighting edit: store the record, save, load lighting, send the profile block.
     void ApplyLightingEdit(const LightInfoRecord& record);
     // The key editor's "write to device": macros (with the messages of
     // ApplySelectedProfile), then the key table, then the profile is saved.
-    // False when a macro overflow stopped it.
+    // False when a macro overflow or a key table not read in this connection stopped it.
     bool WriteKeysAndMacros();
     // Stores a function triple for a key of the key list (profile in memory);
     // false when the kind has no such key.
@@ -264,6 +272,9 @@ protected:
     void NotifyPageRefresh();
     // The profile block of profile 0 with the screen size, as every page setting sends it.
     int SendProfileBlock();
+    // A write refused because its memory was not read in this connection
+    // shows the failed-write message with the result.
+    void ReportUnreadMemory(int result);
     // Milliseconds of the steady clock (the preview's and the region steps' clock).
     static uint64_t SteadyMs();
     // Remakes the preview (derived constructors call it once their kind is set).
@@ -272,9 +283,10 @@ protected:
     void SetInfo(const InfoBlock& info) { m_info = info; }
     InfoBlock& MutableInfo() { return m_info; }
     void PushLightInfoToPreview();
-    // The profile file: the kind's data folder, the profile identifier, ".Json".
+    // The profile file: the kind's data folder, the profile identifier, ".Json";
+    // empty when the identifier is not a plain file name.
     std::filesystem::path ProfileFilePath() const;
-    // The light configuration file: the data root, the prefix, ".config".
+    // The light configuration file: the kind's data folder, the prefix, ".config".
     std::filesystem::path LightConfigPath() const;
     // The link condition of every exchange: open, and on the receiver link the product present.
     bool LinkReady();

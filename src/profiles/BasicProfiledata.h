@@ -29,6 +29,8 @@ public:
 
     // An empty path is ignored.
     void SetProfileFile(const std::filesystem::path& path);
+    // No profile file: loads take the factory entry, saves write nothing.
+    void ClearProfileFile() { m_profileFile.clear(); }
     const std::filesystem::path& GetProfileFile() const { return m_profileFile; }
     void SetDefaultFile(const std::filesystem::path& path);
     const std::filesystem::path& GetDefaultFile() const { return m_defaultFile; }

@@ -29,17 +29,19 @@ void CMacroStore::SetFolder(std::filesystem::path folder, std::string listFileNa
     m_listFileName = std::move(listFileName);
 }
 
-void CMacroStore::LoadMacroList()
+bool CMacroStore::LoadMacroList()
 {
     m_items.clear();
     m_selected = -1;
     if (m_folder.empty())
-        return;
-    const Json::Value list = JsonMember(ReadJsonFile(ListFile()), "MacroInfo");
+        return false;
+    const Json::Value file = ReadJsonFile(ListFile());
+    const Json::Value list = JsonMember(file, "MacroInfo");
     for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
         m_items.push_back(
             {Utf8ToWide(JsonText(JsonMember(list[i], "MacroName"))), JsonText(JsonMember(list[i], "Guid"))});
     }
+    return !file.isNull();
 }
 
 void CMacroStore::SelectMacro(int index)

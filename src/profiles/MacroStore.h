@@ -36,7 +36,8 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
     std::filesystem::path ListFile() const { return m_folder / m_listFileName; }
 
-    void LoadMacroList();
+    // False when the list file cannot be read (the list is then empty).
+    bool LoadMacroList();
     const std::vector<MacroItem>& Items() const { return m_items; }
     int GetSelectedMacro() const { return m_selected; }
     // An index outside the list clears the selection.

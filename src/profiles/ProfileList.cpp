@@ -190,7 +190,8 @@ bool CProfileList::CopyProfile()
 
 bool CProfileList::IsImportable(const Json::Value& profile)
 {
-    return JsonMember(profile, "profilename").isString() && JsonMember(profile, "profileUUID").isString();
+    // Both members are replaced on import: they only have to be there.
+    return !JsonMember(profile, "profilename").isNull() && !JsonMember(profile, "profileUUID").isNull();
 }
 
 bool CProfileList::ImportProfile(const std::filesystem::path& source)

@@ -47,7 +47,7 @@ public:
     // Nothing happens with no selection or a single profile.
     void DeleteProfile();
     bool CopyProfile();
-    // Only a file whose "profilename" and "profileUUID" are strings is imported.
+    // Only a file whose "profilename" and "profileUUID" are not null is imported.
     bool ImportProfile(const std::filesystem::path& source);
     bool ExportProfile(const std::filesystem::path& target);
     void ResetProfile();

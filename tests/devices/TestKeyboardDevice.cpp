@@ -4,11 +4,13 @@
 #include "hid/ReportFrame.h"
 #include "platform/DebugLog.h"
 #include "profiles/JsonFile.h"
+#include "profiles/ProfileList.h"
 #include "sim/SimHidBackend.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -374,6 +376,50 @@ TEST(KeyboardDevice, ApplyingAProfileWithTooManyMacroEventsSendsNoKeyTable)
     EXPECT_TRUE(rig.Sent(kCmdWriteKeymap).empty());
 }
 
+TEST(KeyboardDevice, AFailedLedMapReadAtConnectStopsKeyAndColourWritesUntilAGoodConnect)
+{
+    KeyboardRig rig;
+    rig.kb.Connect();
+    rig.kb.StopPreviewThread();
+    // Where the LED index table is read in a connect.
+    std::vector<uint8_t> codes;
+    for (const auto& e : rig.Product().Trace().Entries(SimDirection::HostToDevice))
+        codes.push_back(e.bytes[ReportFrame::kCommandOffset]);
+    const auto ledRead = std::find(codes.begin(), codes.end(), kCmdReadLedMap);
+    ASSERT_NE(ledRead, codes.end());
+    rig.WriteMacroList(1, 2);
+    std::vector<KeyEntry> keys = FactoryKeys();
+    keys[0] = Assign(0x70, 0, 0, 0);
+    rig.kb.Profile().WriteKeyList(keys);
+    rig.kb.SaveProfileData();
+    const std::vector<uint8_t> keyTable = rig.Memory().Bytes(SimRegion::Keymap);
+    const std::vector<uint8_t> colours = rig.Memory().Bytes(SimRegion::KeyColors);
+
+    rig.Product().Faults().Arm({SimFaultKind::StatusFailed, static_cast<uint32_t>(ledRead - codes.begin()) + 1, 0});
+    rig.kb.Connect();
+    rig.kb.StopPreviewThread();
+    rig.Product().Faults().Clear();
+    rig.Product().Trace().Clear();
+    rig.kb.ApplySelectedProfile();
+    EXPECT_EQ(rig.observer.messages, (std::vector<std::string>{"message_text_7"}));
+    EXPECT_EQ(rig.Sent(kCmdWriteParams).size(), 1u);
+    EXPECT_TRUE(rig.Sent(kCmdWriteMacros).empty());
+    EXPECT_TRUE(rig.Sent(kCmdWriteKeymap).empty());
+    LightInfoRecord light = rig.kb.GetLightInfoRecord();
+    light.selectItem = 20;
+    rig.kb.SetLightInfoRecord(light);
+    EXPECT_EQ(rig.kb.ClickCustomKey(3, false), CVarnokUSBDevice::kResultMemoryNotRead);
+    EXPECT_EQ(rig.kb.SendCustomColours(), CVarnokUSBDevice::kResultMemoryNotRead);
+    EXPECT_TRUE(rig.Sent(kCmdWriteKeyColors).empty());
+    EXPECT_EQ(rig.Memory().Bytes(SimRegion::Keymap), keyTable);
+    EXPECT_EQ(rig.Memory().Bytes(SimRegion::KeyColors), colours);
+
+    rig.kb.Connect();
+    rig.kb.StopPreviewThread();
+    EXPECT_EQ(rig.kb.WriteKeyTableFromProfile(), 1);
+    EXPECT_EQ(rig.Bytes(SimRegion::Keymap, 0, 3), (std::vector<uint8_t>{0x70, 0, 0}));
+}
+
 TEST(KeyboardDevice, CustomKeyColoursGoToTheSelectedGroupAtStride512)
 {
     KeyboardRig rig;
@@ -554,16 +600,19 @@ TEST(KeyboardDevice, AudioBeatsStartTheRippleOnlyInTheAudioEffectAndMode)
     }
 }
 
-TEST(KeyboardDevice, ARefreshRequestReloadsTheProfileBeforeTheReadBack)
+TEST(KeyboardDevice, ARefreshRequestReloadsTheProfileTheListSelectsBeforeTheReadBack)
 {
     KeyboardRig rig;
+    rig.kb.SelectListedProfile();
     rig.kb.Connect();
-    // Another copy of the program changes the profile's first key on disk.
-    auto changeOnDisk = [&](uint8_t usage) {
+    // Another copy of the program changes a profile's first key on disk.
+    auto changeOnDisk = [&](uint8_t usage, fs::path file = {}) {
+        if (file.empty())
+            file = rig.kb.GetProfilePath();
         CKeyboardProfiledata other;
         other.SetDefaultFile(rig.kb.GetDefaultFile());
-        other.LoadDeviceEntry(rig.kb.GetProfilePath());
-        other.SetProfileFile(rig.kb.GetProfilePath());
+        other.LoadDeviceEntry(file);
+        other.SetProfileFile(file);
         std::vector<KeyEntry> keys = other.ReadKeyList();
         ASSERT_FALSE(keys.empty());
         keys[0] = Assign(0x20, 0, usage, 0);
@@ -579,6 +628,25 @@ TEST(KeyboardDevice, ARefreshRequestReloadsTheProfileBeforeTheReadBack)
     rig.kb.NoteReaderCode(0x0401);
     rig.kb.RefreshFromDevice();
     EXPECT_EQ(rig.kb.Keys()[0][4], 0x2C);
+
+    // It adds a profile, which its list now selects: the re-read goes there.
+    const fs::path first = rig.kb.GetProfilePath();
+    CProfileList list;
+    list.SetKind(DeviceKind::Keyboard);
+    list.SetFolders(rig.kb.GetDeviceDataFolder(), rig.kb.GetDefaultFile());
+    list.LoadProfileList();
+    ASSERT_TRUE(list.AddProfile());
+    list.LoadProfileList();
+    const std::wstring added = list.GetCurrentUuid();
+    const fs::path addedFile = rig.kb.GetDeviceDataFolder() / (added + L".Json");
+    changeOnDisk(0x2A, addedFile);
+    const Json::Value firstBefore = ReadJsonFile(first);
+    rig.kb.NoteReaderCode(0x0402);
+    rig.kb.RefreshFromDevice();
+    EXPECT_EQ(rig.kb.ProfileId(), added);
+    EXPECT_EQ(rig.kb.GetProfilePath(), addedFile);
+    EXPECT_EQ(rig.kb.Keys()[0][4], 0x2A);
+    EXPECT_EQ(ReadJsonFile(first), firstBefore) << "the previous profile is left alone";
 }
 
 TEST(KeyboardDevice, FunctionPagesEnableKey110OnTheLightingPageAndDisableItOnTheKeyPage)

@@ -2,9 +2,13 @@
 
 #include "devices/VarnokMouseDevice.h"
 #include "hid/ReportFrame.h"
+#include "platform/DebugLog.h"
 #include "sim/SimMouseFirmware.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 using namespace modeltest;
 
@@ -36,6 +40,32 @@ protected:
             if (e.bytes[ReportFrame::kCommandOffset] == code)
                 out.push_back(e);
         return out;
+    }
+
+    // The command codes of the host's reports, in order.
+    std::vector<uint8_t> Commands(SimProductKind kind = SimProductKind::Mouse)
+    {
+        std::vector<uint8_t> out;
+        for (const auto& e : sim.Product(kind).Trace().Entries(SimDirection::HostToDevice))
+            out.push_back(e.bytes[ReportFrame::kCommandOffset]);
+        return out;
+    }
+
+    // The number (from 1) of the first report of a command in a clean connect
+    // of a fresh model: where a fault plan counted from a connect's start hits it.
+    uint32_t ConnectReportOf(uint8_t code, SimProductKind kind)
+    {
+        CVarnokMouseDevice probe{sim};
+        RecordingObserver ignored;
+        AttachDevice(probe, sim, kind, data, &ignored, 0);
+        sim.Product(kind).Trace().Clear();
+        probe.Connect();
+        probe.StopPreviewThread();
+        DeviceAttach::Detach(probe.ChannelA());
+        const std::vector<uint8_t> codes = Commands(kind);
+        const auto at = std::find(codes.begin(), codes.end(), code);
+        EXPECT_NE(at, codes.end());
+        return static_cast<uint32_t>(at - codes.begin()) + 1;
     }
 
     std::vector<uint8_t> Bytes(SimRegion region, size_t from, size_t count)
@@ -82,6 +112,7 @@ TEST_F(MouseDeviceTest, ReadBackMapsTheEffectCodeAndReversesSpeed)
         {7, 4, 1, 0},
         {0, 2, 0, 2},
         {42, 1, 42, 3},   // not in the list: the code stays the index
+        {9, 7, 3, 0},     // no speed above 4: the slowest
     };
     Attach();
     mouse.LoadProfile();
@@ -266,6 +297,10 @@ TEST_F(MouseDeviceTest, RecoilImageGoesOutIn56ByteChunks)
     Connect();
     sim.Product(SimProductKind::Mouse).Trace().Clear();
     ASSERT_EQ(mouse.WriteRecoil(), 0);
+    const std::vector<uint8_t> codes = Commands();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], kCmdReadInfo) << "the information block first, as for macros";
+    EXPECT_EQ(codes[1], kCmdConfigBegin);
     const size_t total = 16 + 6 * 4 + 4 * (3 + 4 + 5 + 6);
     const auto chunks = Sent(kCmdWriteShoot);
     ASSERT_EQ(chunks.size(), (total + 55) / 56);
@@ -303,6 +338,18 @@ TEST_F(MouseDeviceTest, ReceiverOutOfReachSendsNothing)
     mouse.QueryPower();
     EXPECT_FALSE(page.power.has_value());
     EXPECT_TRUE(Sent(kCmdWriteParams, SimProductKind::MouseReceiver).empty());
+}
+
+TEST_F(MouseDeviceTest, ReceiverChecksTheLinkBeforeEachStepOfTheProfileBlock)
+{
+    Attach(SimProductKind::MouseReceiver);
+    sim.Product(SimProductKind::MouseReceiver).Trace().Clear();
+    ASSERT_EQ(mouse.WriteProfileBlock(0, 0, 1, 1920, 1080), 1);
+    // 75 bytes in 24-byte chunks.
+    const std::vector<uint8_t> expected = {kCmdLinkStatus,  kCmdConfigBegin, kCmdLinkStatus,
+                                           kCmdWriteParams, kCmdWriteParams, kCmdWriteParams,
+                                           kCmdWriteParams, kCmdLinkStatus,  kCmdConfigEnd};
+    EXPECT_EQ(Commands(SimProductKind::MouseReceiver), expected);
 }
 
 TEST_F(MouseDeviceTest, DeviceCodesSetProfileAndDpiStage)
@@ -360,6 +407,140 @@ TEST_F(MouseDeviceTest, ApplyWritesBlockMacrosAndKeys)
     EXPECT_TRUE(page.messages.empty());
     EXPECT_EQ(Memory().At(SimRegion::Macros, 0), 0xAA);
     EXPECT_EQ(Memory().At(SimRegion::Keymap, 3), 0x70);
+}
+
+TEST_F(MouseDeviceTest, AKeyTableNotReadInThisConnectionIsNeverWritten)
+{
+    struct Case {
+        SimProductKind link;
+        bool goodConnectBefore;  // a baseline from an earlier connection must not be used either
+    };
+    const Case cases[] = {{SimProductKind::Mouse, false}, {SimProductKind::MouseReceiver, true}};
+    data.WriteMacros("mouse", {2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SimKindName(c.link));
+        SimProduct& product = sim.Product(c.link);
+        const uint32_t keymapRead = ConnectReportOf(kCmdReadKeymap, c.link);
+        CVarnokMouseDevice device{sim};
+        RecordingObserver observer;
+        AttachDevice(device, sim, c.link, data, &observer, 0);
+        if (c.goodConnectBefore)
+            device.Connect();
+        device.LoadProfile();
+        std::vector<KeyEntry> keys = device.Profile().ReadKeyList();
+        ASSERT_GE(keys.size(), 2u);
+        keys[1] = MacroKey(0, keys[1]);
+        device.Profile().WriteKeyList(keys);
+        device.SaveProfileData();
+        const std::vector<uint8_t> tableBefore = Memory().Bytes(SimRegion::Keymap);
+        Memory().SetBytes(SimRegion::Macros, std::vector<uint8_t>(Memory().Bytes(SimRegion::Macros).size(), 0));
+
+        product.Faults().Arm({SimFaultKind::StatusFailed, keymapRead});
+        device.Connect();
+        device.StopPreviewThread();
+        product.Faults().Clear();
+        product.Trace().Clear();
+        device.ApplySelectedProfile();
+        EXPECT_EQ(observer.messages, (std::vector<std::string>{"message_text_7 -202"}));
+        EXPECT_FALSE(Sent(kCmdWriteParams, c.link).empty()) << "the profile block does not depend on it";
+        EXPECT_TRUE(Sent(kCmdWriteMacros, c.link).empty());
+        EXPECT_TRUE(Sent(kCmdWriteKeymap, c.link).empty());
+        EXPECT_EQ(device.WriteKeyTableFromProfile(), CVarnokUSBDevice::kResultMemoryNotRead);
+        EXPECT_EQ(device.WriteMacros({0}), CVarnokUSBDevice::kResultMemoryNotRead);
+        EXPECT_EQ(Memory().Bytes(SimRegion::Keymap), tableBefore);
+
+        // The next clean connect restores normal work.
+        observer.messages.clear();
+        device.Connect();
+        device.StopPreviewThread();
+        device.ApplySelectedProfile();
+        EXPECT_TRUE(observer.messages.empty());
+        EXPECT_EQ(Memory().At(SimRegion::Macros, 0), 0xAA);
+        EXPECT_EQ(Memory().At(SimRegion::Keymap, 3), kMacroFunction);
+        Memory().SetBytes(SimRegion::Keymap, tableBefore);
+        DeviceAttach::Detach(device.ChannelA());
+    }
+}
+
+TEST_F(MouseDeviceTest, AProductReportingAnotherKeyCountGetsNoKeyTable)
+{
+    Connect();
+    const std::vector<uint8_t> table = Memory().Bytes(SimRegion::Keymap);
+    const uint8_t moreKeys = SimMouseFirmware::kKeyCount + 4;
+    ASSERT_TRUE(Memory().Write(SimRegion::Info, 5, &moreKeys, 1));
+    EXPECT_EQ(mouse.WriteKeyTableFromProfile(), CVarnokUSBDevice::kResultMemoryNotRead);
+    EXPECT_EQ(Memory().Bytes(SimRegion::Keymap), table);
+}
+
+TEST_F(MouseDeviceTest, MacroWriteWithoutAReadableMacroListSendsNothing)
+{
+    Connect();
+    sim.Product(SimProductKind::Mouse).Trace().Clear();
+    EXPECT_EQ(mouse.WriteMacros({0}), 0);
+    EXPECT_TRUE(Sent(kCmdWriteMacros).empty());
+}
+
+TEST_F(MouseDeviceTest, ASecondConnectRestartsThePreviewThread)
+{
+    std::mutex mutex;
+    int exits = 0;
+    SetDebugSink([&](std::string_view text) {
+        std::lock_guard lock(mutex);
+        exits += text == "MS灯光线程设定退出" ? 1 : 0;
+    });
+    Attach();
+    mouse.Connect();
+    mouse.Connect();
+    EXPECT_TRUE(mouse.PreviewThreadRunning());
+    mouse.StopPreviewThread();
+    SetDebugSink({});
+    EXPECT_EQ(exits, 2) << "the first thread ended at the second connect";
+}
+
+TEST_F(MouseDeviceTest, LightConfigurationComesFromTheKindsFolder)
+{
+    // One file per place; only the kind's folder is read.
+    const auto folder = data.AppData() / "mouse";
+    std::filesystem::create_directories(folder);
+    for (const auto& [config, steps] : {std::pair{data.AppData(), 1}, std::pair{folder, 2}}) {
+        const auto effect = config / "effect";
+        Json::Value light;
+        for (int i = 0; i < steps; ++i)
+            light["LEDEffectList"][static_cast<Json::ArrayIndex>(i)]["LEDREGMode"] = i + 1;
+        ASSERT_TRUE(StoreJsonFileChecked(effect.string() + ".light", light));
+        Json::Value doc;
+        for (Json::ArrayIndex effectIndex = 0; effectIndex < 32; ++effectIndex) {
+            doc["LightInfo"][0u][effectIndex]["LightName"] = "mine";
+            doc["LightInfo"][0u][effectIndex]["Guid"] = effect.string();
+        }
+        ASSERT_TRUE(StoreJsonFileChecked(config / "mirva_light.config", doc));
+    }
+    Attach();
+    mouse.LoadProfile();
+    EXPECT_EQ(mouse.LightList().size(), 2u);
+}
+
+TEST_F(MouseDeviceTest, AnUnusableProfileIdentifierNeverSavesIntoThePreviousProfile)
+{
+    Attach();
+    mouse.LoadProfile();
+    const std::filesystem::path previous = mouse.GetProfilePath();
+    ASSERT_FALSE(previous.empty());
+    const uint8_t redBefore = mouse.Profile().ReadLightInfo().red;
+
+    for (const wchar_t* id : {L"../elsewhere", L"", L"a/b"}) {
+        mouse.SetProfileId(id);
+        mouse.LoadProfile();
+        EXPECT_TRUE(mouse.GetProfilePath().empty());
+        LightInfoRecord info = mouse.GetLightInfoRecord();
+        info.red = static_cast<uint8_t>(redBefore + 1);
+        mouse.SetLightInfo(CVarnokUSBDevice::PackLightInfo(info));
+        mouse.SaveProfileData();
+        CMouseProfiledata saved;
+        saved.LoadDeviceEntry(previous);
+        EXPECT_EQ(saved.ReadLightInfo().red, redBefore);
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.AppData() / "elsewhere.Json"));
 }
 
 TEST_F(MouseDeviceTest, MacroWriteOnAClosedChannelIsAFailure)

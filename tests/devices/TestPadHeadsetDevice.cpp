@@ -81,19 +81,41 @@ TEST_F(PadDeviceTest, WriteEchoesTheBytesLastRead)
     EXPECT_EQ(pad.Block().Speed(), 4);
 }
 
-TEST_F(PadDeviceTest, BeforeAnyReadEchoedBytesAreZeroAndRepeatedWritesMatch)
+TEST_F(PadDeviceTest, AWriteBeforeAnyReadTakesTheEchoedBytesFromThePad)
 {
-    std::vector<uint8_t> junk(21, 0x5A);
-    ASSERT_TRUE(Memory().Write(SimRegion::Params, 0, junk.data(), junk.size()));
+    std::vector<uint8_t> firmware(26, 0x5A);
+    firmware[0] = 0;  // active profile 0
+    ASSERT_TRUE(Memory().Write(SimRegion::Params, 0, firmware.data(), firmware.size()));
+    pad.Connect();
+    pad.StopPreviewThread();
     SetLight(3, 2);
     ASSERT_EQ(pad.WriteProfileBlock(0, 0, 1, 0, 0), 1);
     const auto first = Written();
-    EXPECT_EQ(first[4], 0);
+    EXPECT_EQ(first[4], 0x5A);
     for (size_t i = 9; i <= 20; ++i)
-        EXPECT_EQ(first[i], 0) << "byte " << i;
+        EXPECT_EQ(first[i], 0x5A) << "byte " << i;
+    EXPECT_EQ(first[1], 9);  // the profile's effect and speed, not the pad's
+    EXPECT_EQ(first[3], 2);
+    EXPECT_EQ(pad.Block().EffectIndex(), 3);
     ASSERT_EQ(pad.WriteProfileBlock(0, 0, 1, 0, 0), 1);
     EXPECT_EQ(Written(), first);
-    EXPECT_EQ(first[1], 9);
+
+    // A new connection whose read fails writes nothing and says so.
+    pad.Connect();
+    pad.StopPreviewThread();
+    SimProduct& product = sim.Product(SimProductKind::MousePad);
+    product.Faults().Arm({SimFaultKind::StatusFailed, 1, 0});
+    product.Trace().Clear();
+    LightInfoRecord edit = pad.GetLightInfoRecord();
+    edit.red = 99;
+    pad.ApplyLightingEdit(edit);
+    EXPECT_EQ(page.messages, (std::vector<std::string>{"message_text_7 -202"}));
+    for (const auto& e : product.Trace().Entries(SimDirection::HostToDevice))
+        EXPECT_NE(e.bytes[ReportFrame::kCommandOffset], kCmdWriteParams);
+    EXPECT_EQ(Written(), first);
+    product.Faults().Clear();
+    EXPECT_EQ(pad.WriteProfileBlock(0, 0, 1, 0, 0), 1);
+    EXPECT_EQ(Written()[6], 99);
 }
 
 TEST_F(PadDeviceTest, RefreshReportsTheProfileNumberAndAClosedChannelWritesNothing)
@@ -106,7 +128,7 @@ TEST_F(PadDeviceTest, RefreshReportsTheProfileNumberAndAClosedChannelWritesNothi
     DeviceAttach::Detach(pad.ChannelA());
     page.profileNumber = -1;
     pad.RefreshFromDevice();
-    EXPECT_EQ(page.profileNumber, -1);
+    EXPECT_EQ(page.profileNumber, 1) << "posted with the last number known";
     EXPECT_EQ(pad.WriteProfileBlock(0, 0, 1, 0, 0), 0);
 }
 

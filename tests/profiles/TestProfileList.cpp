@@ -128,16 +128,19 @@ TEST(ProfileList, ImportUsesTheFileNameWithAccumulatingSuffixes)
     struct Case {
         const char* name;
         const char* text;
-    } refused[] = {
-        {"noid.json", R"({"profilename": "x", "Device": []})"},
-        {"numbers.json", R"({"profilename": 1, "profileUUID": 2})"},
-        {"broken.json", R"({"profilename": "x", )"},
+        bool imported;
+    } cases[] = {
+        {"noid.json", R"({"profilename": "x", "Device": []})", false},
+        {"nullname.json", R"({"profilename": null, "profileUUID": "u"})", false},
+        {"broken.json", R"({"profilename": "x", )", false},
+        {"numbers.json", R"({"profilename": 1, "profileUUID": 2})", true},  // both are replaced anyway
     };
-    for (const auto& c : refused) {
+    for (const auto& c : cases) {
         WriteText(f.dir / c.name, c.text);
-        EXPECT_FALSE(f.list.ImportProfile(f.dir / c.name)) << c.name;
+        EXPECT_EQ(f.list.ImportProfile(f.dir / c.name), c.imported) << c.name;
     }
-    EXPECT_EQ(f.list.Items().size(), 4u);
+    EXPECT_EQ(f.Names().back(), L"numbers");
+    EXPECT_EQ(f.ProfileAt(4)["profileUUID"].asString(), f.UuidAt(4));
 }
 
 TEST(ProfileList, RenameResults)
