@@ -163,6 +163,7 @@ bool SimHidBackend::Plug(SimProductKind kind)
     if (product.Plugged())
         return false;
     m_service->Plug(product);
+    m_nodeSignal.Notify();
     return true;
 }
 
@@ -172,6 +173,7 @@ bool SimHidBackend::Unplug(SimProductKind kind)
     if (!product.Plugged())
         return false;
     m_service->Unplug(product);
+    m_nodeSignal.Notify();
     return true;
 }
 
