@@ -30,11 +30,17 @@ int DeviceAttach::ModeFor(DeviceKind slotKind)
     }
 }
 
+// A report write in progress on an interface (hidraw write() or
+// HIDIOCSOUTPUT) waits in the kernel for its USB transfer, up to seconds when
+// the device does not take it, and closing the interface waits for it to
+// end. So the interfaces are closed before the exchange lock is taken: the
+// exchanges of other threads are not held up behind that wait as well.
 bool DeviceAttach::Attach(CommandChannel& channel, const DeviceSlot& slot)
 {
     const int mode = ModeFor(slot.kind);
-    std::lock_guard lock(channel.ExchangeLock());
     HidInterface& link = mode == kChannelWireless ? channel.Receiver() : channel.Cable();
+    link.Close();
+    std::lock_guard lock(channel.ExchangeLock());
     if (!link.Open(slot.path, true, true, true, false))
         return false;
     if (mode != 0)
@@ -45,10 +51,11 @@ bool DeviceAttach::Attach(CommandChannel& channel, const DeviceSlot& slot)
 
 void DeviceAttach::Detach(CommandChannel& channel)
 {
-    std::lock_guard lock(channel.ExchangeLock());
     channel.SetOpen(false);
     channel.Cable().Close();
     channel.Receiver().Close();
+    // Returns once no exchange is between its write and its read any more.
+    std::lock_guard lock(channel.ExchangeLock());
 }
 
 std::optional<DeviceSlot> DeviceAttach::FindCommandSlot(const DeviceSlotList& slots, size_t tableRow,

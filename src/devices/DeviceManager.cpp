@@ -5,13 +5,17 @@
 #include "devices/DeviceOptionTable.h"
 #include "devices/DevicePage.h"
 #include "devices/DeviceSetup.h"
+#include "devices/DiscoveryPacer.h"
 #include "devices/VarnokUSBDevice.h"
 #include "hid/CommandChannel.h"
 #include "hid/CommandSet.h"
+#include "hid/HidBackend.h"
 #include "hid/SupportedDeviceTable.h"
 #include "platform/DebugLog.h"
 
 #include <QMetaObject>
+
+#include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -114,13 +118,32 @@ bool CDeviceManager::Deliver(StoppableThread& thread, std::function<void()> fn)
 
 void CDeviceManager::DiscoveryLoop(StoppableThread& thread)
 {
+    // Named for tools that look at threads (bench/watch_cpu.sh counts its wake-ups).
+    ::pthread_setname_np(::pthread_self(), "gd-discovery");
+    // Watched before the first listing, so that no node comes unnoticed in between.
+    const std::unique_ptr<HidNodeMonitor> monitor = m_backend.WatchNodes();
+    DiscoveryPacer pacer(monitor != nullptr);
     bool firstScanDue = true;
-    // One wake-up per pass: a short pause before the first, the scan interval between passes.
-    auto pause = std::chrono::milliseconds(1);
-    while (!thread.WaitForStop(pause)) {
-        pause = kScanInterval;
-        if (m_scan.AnyFree()) {
+    auto due = std::chrono::steady_clock::now() + DiscoveryPacer::kFirstPause;
+    for (;;) {
+        const auto wait = pacer.NextWait();
+        std::optional<std::chrono::milliseconds> left;
+        if (wait) {
+            const auto now = std::chrono::steady_clock::now();
+            left = due > now ? std::chrono::ceil<std::chrono::milliseconds>(due - now) : std::chrono::milliseconds(0);
+        }
+        const auto woken = thread.WaitForStopOr(monitor ? monitor->Fd() : -1, left);
+        if (woken == StoppableThread::Woken::Stop)
+            break;
+        if (woken == StoppableThread::Woken::Ready && monitor->TakeChanges())
+            pacer.Notified();
+        else if (!wait || std::chrono::steady_clock::now() < due)
+            continue;  // nothing for discovery yet
+
+        int changes = 0;
+        if (pacer.ListingDue() && m_scan.AnyFree()) {
             const bool listed = m_scan.Fill([&](size_t slot) {
+                ++changes;
                 return Deliver(thread, [this, slot] { OnArrival(slot); });
             });
             if (!listed)
@@ -131,7 +154,13 @@ void CDeviceManager::DiscoveryLoop(StoppableThread& thread)
                     break;
             }
         }
-        m_scan.Probe([&](size_t slot) { return Deliver(thread, [this, slot] { OnRemoval(slot); }); });
+        m_scan.Probe([&](size_t slot) {
+            ++changes;
+            return Deliver(thread, [this, slot] { OnRemoval(slot); });
+        });
+        pacer.PassDone(changes > 0, m_scan.AnyConnected());
+        if (const auto next = pacer.NextWait())
+            due = std::chrono::steady_clock::now() + *next;
     }
     DebugOutput("抓取设备线程设定退出");
 }
@@ -339,14 +368,16 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
 
     bool opened;
     {
-        std::lock_guard lock(channel.ExchangeLock());
         channel.SetOpen(false);
         HidInterface& next = wasWireless ? channel.Cable() : channel.Receiver();
         HidInterface& previous = wasWireless ? channel.Receiver() : channel.Cable();
+        // Closed before the lock is taken, as in DeviceAttach: a write in
+        // progress can keep the close waiting for seconds. The link left
+        // behind is not used until the next switch reopens it.
         next.Close();
-        opened = !path.empty() && next.Open(path, true, true);
-        // The link left behind is not used until the next switch reopens it.
         previous.Close();
+        std::lock_guard lock(channel.ExchangeLock());
+        opened = !path.empty() && next.Open(path, true, true);
         if (opened)
             channel.SetOpen(true);
     }

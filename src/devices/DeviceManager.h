@@ -30,7 +30,6 @@ public:
     static constexpr int WM_DEVICE_ARRIVED = 3090;
     static constexpr int WM_DEVICE_REMOVED = 3091;
     static constexpr int WM_DEVICE_REACHABLE = 3331;
-    static constexpr std::chrono::milliseconds kScanInterval{100};
     static constexpr int kLinkStatusTries = 26;
     static constexpr std::chrono::milliseconds kLinkStatusPause{50};
 

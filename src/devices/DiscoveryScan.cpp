@@ -10,7 +10,8 @@
 #include <vector>
 
 DiscoveryScan::DiscoveryScan(HidBackend& backend)
-    : m_backend(backend), m_list(backend), m_slots(SupportedDeviceTable::MakeSlots()), m_count(m_slots.size())
+    : m_backend(backend), m_list(backend), m_slots(SupportedDeviceTable::MakeSlots()), m_count(m_slots.size()),
+      m_instances(m_count)
 {
 }
 
@@ -38,13 +39,18 @@ bool DiscoveryScan::Fill(const SlotChanged& arrived)
                 m_unmatched.clear();
                 m_unmatchedFree = std::move(free);
             }
-            if (m_unmatched.contains(path))
+            // One interface fills one slot: the keyboard's paths also suit the receiver's free rows.
+            if (m_unmatched.contains(path) || HeldLocked(path))
                 continue;
             if (!DeviceRecognizer::PreMatch(path, m_slots)) {
                 m_unmatched.insert(path);
                 continue;
             }
             taken = DeviceRecognizer::Recognize(path, m_slots, m_backend);
+            if (taken) {
+                const auto node = m_backend.QueryNode(std::string(HidPath::NodePart(path)));
+                m_instances[*taken] = node ? node->instance : std::string();
+            }
         }
         if (taken && arrived && !arrived(*taken))
             break;
@@ -65,21 +71,38 @@ std::vector<bool> DiscoveryScan::FreeSlotsLocked() const
     return free;
 }
 
+bool DiscoveryScan::HeldLocked(const std::string& path) const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [&path](const DeviceSlot& s) { return s.connected != 0 && s.path == path; });
+}
+
+bool DiscoveryScan::AnyConnected() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const DeviceSlot& s) { return s.connected != 0; });
+}
+
 void DiscoveryScan::Probe(const SlotChanged& removed)
 {
     for (size_t i = 0; i < m_count; ++i) {
         std::string path;
+        std::string instance;
         {
             std::lock_guard lock(m_mutex);
             if (m_slots[i].connected == 0)
                 continue;
             path = m_slots[i].path;
+            instance = m_instances[i];
         }
-        if (m_backend.QueryNode(std::string(HidPath::NodePart(path))))
+        const auto node = m_backend.QueryNode(std::string(HidPath::NodePart(path)));
+        if (node && node->instance == instance && node->vendorId == HidPath::VendorId(path)
+            && node->productId == HidPath::ProductId(path) && node->interfaceNumber == HidPath::InterfaceNumber(path))
             continue;
         {
             std::lock_guard lock(m_mutex);
             m_slots[i].Clear();
+            m_instances[i].clear();
         }
         if (removed && !removed(i))
             return;

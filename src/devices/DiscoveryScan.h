@@ -29,8 +29,11 @@ public:
     // Lists the interfaces and lets every recognised one take its slot; false
     // when the listing failed.
     bool Fill(const SlotChanged& arrived);
-    // Clears every connected slot whose node is gone.
+    // Clears every connected slot whose node is gone or is another node now
+    // (re-plugged or bound again since the slot took it); the next Fill finds
+    // the new node.
     void Probe(const SlotChanged& removed);
+    bool AnyConnected() const;
 
     DeviceSlotList Slots() const;
     DeviceSlot Slot(size_t index) const;
@@ -39,6 +42,7 @@ public:
 private:
     // Which slots are free, one bit each (guarded by m_mutex).
     std::vector<bool> FreeSlotsLocked() const;
+    bool HeldLocked(const std::string& path) const;
 
     HidBackend& m_backend;
     std::mutex m_listMutex;
@@ -46,6 +50,8 @@ private:
     mutable std::mutex m_mutex;
     DeviceSlotList m_slots;
     const size_t m_count;
+    // The node instance each connected slot took (guarded by m_mutex).
+    std::vector<std::string> m_instances;
     // Paths no free slot could take, and the free slots they were tried with (guarded by m_mutex).
     std::unordered_set<std::string> m_unmatched;
     std::vector<bool> m_unmatchedFree;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A worker thread with a stop signal that every wait of its body observes.
@@ -13,7 +16,7 @@ class StoppableThread {
 public:
     using Body = std::function<void(StoppableThread&)>;
 
-    StoppableThread() = default;
+    StoppableThread();
     ~StoppableThread();
     StoppableThread(const StoppableThread&) = delete;
     StoppableThread& operator=(const StoppableThread&) = delete;
@@ -32,10 +35,17 @@ public:
     bool WaitForStop(std::chrono::milliseconds duration);
     bool StopRequested() const;
 
+    enum class Woken { Stop, Ready, Timeout };
+    // For the body: sleeps until the stop, until fd is readable (fd < 0: not
+    // watched) or until `limit` passed (nullopt: no limit). May also return
+    // Timeout early (a signal); the caller checks its own clock.
+    Woken WaitForStopOr(int fd, std::optional<std::chrono::milliseconds> limit);
+
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stop = false;
     bool m_finished = true;
+    UniqueFd m_stopFd;  // an eventfd readable once the stop is signalled
     std::thread m_thread;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "hid/HidNodeMonitor.h"
 #include "platform/UniqueFd.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ struct HidNode {
     uint16_t version = 0;          // firmware version number of the product
     uint16_t interfaceNumber = 0;  // the USB interface the node belongs to
     std::vector<uint8_t> reportDescriptor;
+    // Tells this node from another that later takes the same device path (a
+    // re-plug, a driver bound again); empty when the backend cannot tell.
+    std::string instance{};
 };
 
 // Where HID nodes come from and how they are opened. The real backend walks
@@ -41,4 +46,8 @@ public:
     // Sends an output report over the control pipe where the transport has one
     // (HIDIOCSOUTPUT on hidraw), else as a plain write. report[0] is the report ID.
     virtual bool SetOutputReport(int fd, const uint8_t* report, size_t length) = 0;
+
+    // Notices of nodes coming and going, watched from now on; nullptr when the
+    // backend gives none and the caller has to list at its own pace.
+    virtual std::unique_ptr<HidNodeMonitor> WatchNodes() { return nullptr; }
 };

@@ -1,5 +1,7 @@
 #include "hid/SysfsHidBackend.h"
 
+#include "hid/UdevNodeMonitor.h"
+
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
@@ -134,7 +136,7 @@ std::optional<HidNode> SysfsHidBackend::Node(const std::string& name, ino_t inod
             if (known.name == name && known.inode == inode)
                 return known.node;
     }
-    auto node = ReadNode(name);
+    auto node = ReadNode(name, inode);
     std::lock_guard lock(m_cacheMutex);
     std::erase_if(m_known, [&name](const KnownEntry& known) { return known.name == name; });
     // Kept only when the entry read is still the one listed.
@@ -172,7 +174,7 @@ std::vector<SysfsHidBackend::Entry> SysfsHidBackend::Entries()
     return entries;
 }
 
-std::optional<HidNode> SysfsHidBackend::ReadNode(const std::string& name) const
+std::optional<HidNode> SysfsHidBackend::ReadNode(const std::string& name, ino_t inode) const
 {
     const fs::path entry = m_classDir / name;
     std::error_code ec;
@@ -189,6 +191,7 @@ std::optional<HidNode> SysfsHidBackend::ReadNode(const std::string& name) const
     if (!ParseHidId(ev.hidId, node.vendorId, node.productId))
         return std::nullopt;
     node.reportDescriptor.assign(descriptor->begin(), descriptor->end());
+    node.instance = std::to_string(inode) + ":" + hidDevice.string();
 
     // Above a USB HID device: the interface directory, then the USB device.
     bool fromUsb = false;
@@ -253,6 +256,13 @@ UniqueFd SysfsHidBackend::OpenNode(const std::string& devicePath, bool read, boo
     else
         flags = O_PATH | O_CLOEXEC;
     return UniqueFd(::open(devicePath.c_str(), flags));
+}
+
+std::unique_ptr<HidNodeMonitor> SysfsHidBackend::WatchNodes()
+{
+    if (m_sysRoot != "/sys")
+        return nullptr;  // a test tree: nothing reports its changes
+    return UdevNodeMonitor::Create();
 }
 
 bool SysfsHidBackend::SetOutputReport(int fd, const uint8_t* report, size_t length)

@@ -19,7 +19,8 @@
 // same entry: sysfs makes the entry anew, with a number it never gave before,
 // whenever the hidraw device is made (another device under the same name, or
 // the same device bound again), so the entry's inode number from the listing
-// tells a kept node from a replaced one without reading anything else.
+// tells a kept node from a replaced one without reading anything else. The
+// inode and the HID device folder the entry leads to make a node's instance.
 class SysfsHidBackend : public HidBackend {
 public:
     explicit SysfsHidBackend(std::string sysRoot = "/sys", std::string devRoot = "/dev");
@@ -29,7 +30,12 @@ public:
     // Neither read nor write opens the node without access rights (O_PATH):
     // enough to learn that it is still there.
     UniqueFd OpenNode(const std::string& devicePath, bool read, bool write) override;
+    // Waits in the kernel for the USB transfer (up to its 5 s limit when the
+    // device does not take it), whatever the descriptor's flags: no time limit
+    // of the caller holds here.
     bool SetOutputReport(int fd, const uint8_t* report, size_t length) override;
+    // The kernel's hidraw notices, for the running system's roots only.
+    std::unique_ptr<HidNodeMonitor> WatchNodes() override;
 
 private:
     struct Entry {
@@ -45,7 +51,7 @@ private:
         void operator()(DIR* dir) const { ::closedir(dir); }
     };
 
-    std::optional<HidNode> ReadNode(const std::string& name) const;
+    std::optional<HidNode> ReadNode(const std::string& name, ino_t inode) const;
     std::vector<Entry> Entries();
     ino_t EntryInode(const std::string& name) const;
     // The node of a class entry, from the cache while the entry is the same.

@@ -169,6 +169,7 @@ bool SimHidBackend::Plug(SimProductKind kind)
     if (product.Plugged())
         return false;
     m_service->Plug(product);
+    m_nodeSignal.Notify();
     return true;
 }
 
@@ -178,6 +179,7 @@ bool SimHidBackend::Unplug(SimProductKind kind)
     if (!product.Plugged())
         return false;
     m_service->Unplug(product);
+    m_nodeSignal.Notify();
     return true;
 }
 

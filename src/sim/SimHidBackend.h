@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hid/HidBackend.h"
+#include "hid/HidNodeSignal.h"
 #include "sim/SimProduct.h"
 #include "sim/SimProductKind.h"
 #include "sim/SimService.h"
@@ -37,6 +38,8 @@ public:
     std::optional<HidNode> QueryNode(const std::string& devicePath) override;
     UniqueFd OpenNode(const std::string& devicePath, bool read, bool write) override;
     bool SetOutputReport(int fd, const uint8_t* report, size_t length) override;
+    // Told of every Plug and Unplug, as the kernel tells of hidraw nodes.
+    std::unique_ptr<HidNodeMonitor> WatchNodes() override { return m_nodeSignal.Watch(); }
 
     // Hot-plug, from any thread. False when already in that state.
     bool Plug(SimProductKind kind);
@@ -73,6 +76,7 @@ private:
     SimProduct* Find(const std::string& devicePath);
 
     std::array<std::unique_ptr<SimProduct>, kAllSimProductKinds.size()> m_products;
+    HidNodeSignal m_nodeSignal;
     // Last: its thread stops before the products go.
     std::unique_ptr<SimService> m_service;
 };

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceManager.h"
 #include "devices/DevicePage.h"
+#include "devices/DiscoveryPacer.h"
 #include "hid/ReportFrame.h"
 #include "hid/SupportedDeviceTable.h"
 #include "sim/SimHidBackend.h"
@@ -185,6 +186,19 @@ TEST_F(DeviceManagerTest, SecondIdenticalKeyboardInterfaceFillsTheReceiverSlot)
     EXPECT_EQ(log.Count("添加一个键盘设备"), 4);
 }
 
+TEST_F(DeviceManagerTest, OneCableKeyboardKeepsToItsOwnSlotsScanAfterScan)
+{
+    sim.Plug(SimProductKind::Keyboard);
+    manager.PreCreatePages();
+    for (int scan = 0; scan < 3; ++scan)
+        ASSERT_TRUE(manager.ScanNow());
+    EXPECT_EQ(listener.arrived, (std::vector<size_t>{kKeyboardEvent, kKeyboardCommand}));
+    EXPECT_FALSE(Connected(kKeyboardReceiverCommand));
+    EXPECT_FALSE(Connected(kKeyboardReceiverEvent));
+    EXPECT_EQ(log.Count("添加一个键盘设备"), 2);
+    EXPECT_FALSE(manager.Page(kKeyboardDevice)->Model().ChannelA().IsWireless());
+}
+
 TEST_F(DeviceManagerTest, HeadsetArrivalCreatesItsPageWithThePadText)
 {
     sim.Plug(SimProductKind::Headset);
@@ -245,6 +259,76 @@ TEST_F(DeviceManagerTest, StopDoesNotWaitForAnOwnerThatIsNotListening)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(manager.DiscoveryRunning());
     EXPECT_EQ(log.Count("线程退出：：对象处于激发状态"), 1);
+}
+
+// The emulator's nodes, with the listings counted and hot-plug notices given
+// or withheld.
+class CountedBackend : public HidBackend {
+public:
+    explicit CountedBackend(bool notices) : m_notices(notices) {}
+
+    std::vector<HidNode> ListNodes() override
+    {
+        ++listings;
+        return sim.ListNodes();
+    }
+    std::optional<HidNode> QueryNode(const std::string& path) override { return sim.QueryNode(path); }
+    UniqueFd OpenNode(const std::string& path, bool read, bool write) override
+    {
+        return sim.OpenNode(path, read, write);
+    }
+    bool SetOutputReport(int fd, const uint8_t* report, size_t length) override
+    {
+        return sim.SetOutputReport(fd, report, length);
+    }
+    std::unique_ptr<HidNodeMonitor> WatchNodes() override { return m_notices ? sim.WatchNodes() : nullptr; }
+
+    SimHidBackend sim;
+    std::atomic<int> listings{0};
+
+private:
+    const bool m_notices;
+};
+
+TEST(DiscoveryWakeTest, WithNoticesTheThreadSleepsUntilANodeComesOrGoes)
+{
+    TestApp();
+    CountedBackend backend(true);
+    RecordingListener listener;
+    CDeviceManager manager(backend, RecordingFactory(), &listener);
+    manager.PreCreatePages();
+    manager.StartDiscovery();
+    // The start settles, then nothing is listed any more.
+    ASSERT_TRUE(PumpUntil([&] { return backend.listings == DiscoveryPacer::kSettlePasses; }));
+    PumpFor(static_cast<int>(3 * DiscoveryPacer::kInterval.count()));
+    EXPECT_EQ(backend.listings, DiscoveryPacer::kSettlePasses);
+    EXPECT_EQ(listener.instances, 1);
+
+    backend.sim.Plug(SimProductKind::MousePad);
+    ASSERT_TRUE(PumpUntil([&] { return listener.arrived.size() == 2; }));
+    backend.sim.Unplug(SimProductKind::MousePad);
+    ASSERT_TRUE(PumpUntil([&] { return listener.removed.size() == 2; }));
+    EXPECT_TRUE(manager.NoDeviceLinkShown());
+
+    const auto start = std::chrono::steady_clock::now();
+    manager.StopDiscovery();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(manager.DiscoveryRunning());
+}
+
+TEST(DiscoveryWakeTest, WithoutNoticesTheThreadKeepsListing)
+{
+    TestApp();
+    CountedBackend backend(false);
+    RecordingListener listener;
+    CDeviceManager manager(backend, RecordingFactory(), &listener);
+    manager.PreCreatePages();
+    manager.StartDiscovery();
+    ASSERT_TRUE(PumpUntil([&] { return backend.listings > 2 * DiscoveryPacer::kSettlePasses; }));
+    backend.sim.Plug(SimProductKind::MousePad);
+    ASSERT_TRUE(PumpUntil([&] { return listener.arrived.size() == 2; }));
+    backend.sim.Unplug(SimProductKind::MousePad);
+    ASSERT_TRUE(PumpUntil([&] { return listener.removed.size() == 2; }));
 }
 
 } // namespace

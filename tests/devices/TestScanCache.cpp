@@ -158,6 +158,53 @@ TEST_F(ReplacedNodes, ClassFolderThatComesBackIsListed)
     }
 }
 
+// A slot whose node was re-plugged or bound again between two passes is let
+// go and taken again by the node that is there now.
+TEST_F(ReplacedNodes, ProbeLetsGoOfASlotWhoseNodeIsAnotherNow)
+{
+    constexpr size_t kMouseCommand = 4, kMouseEvent = 5, kReceiverCommand = 6, kReceiverEvent = 7;
+    const auto four = TestDescriptors::ProductInterface();
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+        std::set<size_t> removed;
+        std::set<size_t> found;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [] {}, {}, {}},
+        {"the same device bound again", [&] { Link("hidraw3", HidDevice("0004", "221C", four)); },
+         {kMouseCommand, kMouseEvent}, {kMouseCommand, kMouseEvent}},
+        {"the same device plugged again", [&] { Link("hidraw3", HidDevice("0005", "221C", four)); },
+         {kMouseCommand, kMouseEvent}, {kMouseCommand, kMouseEvent}},
+        {"another product under the same name", [&] { Link("hidraw3", HidDevice("0009", "222F", four)); },
+         {kMouseCommand, kMouseEvent}, {kReceiverCommand, kReceiverEvent}},
+    };
+    Write(m_root / "dev" / "hidraw3", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Link("hidraw3", HidDevice("0004", "221C", four));
+        SysfsHidBackend backend(Sys(), Dev());
+        DiscoveryScan scan(backend);
+        std::set<size_t> changed;
+        const auto record = [&changed](size_t slot) {
+            changed.insert(slot);
+            return true;
+        };
+        ASSERT_TRUE(scan.Fill(record));
+        ASSERT_EQ(changed, (std::set<size_t>{kMouseCommand, kMouseEvent}));
+
+        c.replace();
+        changed.clear();
+        scan.Probe(record);
+        EXPECT_EQ(changed, c.removed);
+        changed.clear();
+        ASSERT_TRUE(scan.Fill(record));
+        EXPECT_EQ(changed, c.found);
+        for (size_t slot : c.found)
+            EXPECT_EQ(scan.Slot(slot).path.substr(0, Dev().size() + 8), Dev() + "/hidraw3");
+    }
+}
+
 // Nodes handed out by a test.
 class ListedNodes : public HidBackend {
 public:
