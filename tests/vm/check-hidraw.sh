@@ -1,34 +1,105 @@
 #!/usr/bin/env bash
 # Runs inside the guest: bridges emulated products to /dev/uhid and drives them
 # with gaming-device-cli over the kernel's hidraw nodes. $1 is the build folder.
+# Each check prints "check NAME: pass|FAIL"; the last line is hidraw-check=0
+# when every check passed.
 set -u
 bin=$1/bin
 [ -e /dev/uhid ] || { echo "no /dev/uhid"; exit 1; }
-"$bin/gd-uhid-bridge" mouse,mousepad,headset 60 &
-bridge=$!
-sleep 3
-ls -l /dev/hidraw* || true
+work=$(mktemp -d)
 fail=0
-check() {
-  echo "\$ gaming-device-cli $*"
-  "$bin/gaming-device-cli" --trace "$@" || fail=1
+bridge=
+bridge_log=
+
+# start_bridge NAME BRIDGE-ARGS...: a fresh emulator (factory memories) on uhid.
+start_bridge() {
+  bridge_log=$work/bridge-$1.log
+  shift
+  "$bin/gd-uhid-bridge" "$@" > "$bridge_log" 2>&1 &
+  bridge=$!
+  for _ in $(seq 50); do
+    grep -q '^created' "$bridge_log" && [ -n "$(ls /dev/hidraw* 2>/dev/null)" ] && break
+    sleep 0.2
+  done
+  sleep 1  # the kernel names the nodes and the hid drivers bind
 }
-check list
-check raw mouse CMD_CONFIG_BEGIN
-check raw mouse CMD_READ_INFO
-check raw mouse CMD_READ_PARAMS 80 0
-check raw mousepad CMD_READ_INFO
-check raw mouse CMD_CONFIG_END
-# The device models over the same nodes: discovery, connect, a setting written and read back.
+stop_bridge() {
+  kill "$bridge" 2>/dev/null
+  wait "$bridge" 2>/dev/null
+  cat "$bridge_log"
+}
+result() {  # result NAME OK
+  if [ "$2" = 0 ]; then echo "check $1: pass"; else echo "check $1: FAIL"; fail=1; fi
+}
+# cli OUTFILE ARGS...: runs the program, shows its output, keeps stdout in OUTFILE.
+cli() {
+  local out=$1
+  shift
+  echo "\$ gaming-device-cli $*"
+  "$bin/gaming-device-cli" "$@" > "$out" 2> "$out.err"
+  local rc=$?
+  cat "$out" "$out.err"
+  return $rc
+}
+check() {  # check NAME ARGS...: passes when the program ends with 0
+  local name=$1
+  shift
+  cli "$work/out" --trace "$@"
+  result "$name" $?
+}
+
+# Commands and device models over the kernel's nodes.
+start_bridge basic mouse,mousepad,headset 120
+ls -l /dev/hidraw* || true
 data=$(mktemp -d)
-check --data-root "$data" devices
-check --data-root "$data" connect mouse
-check --data-root "$data" set mouse dpi-active 2
-check --data-root "$data" connect mousepad
-check --data-root "$data" connect headset
-check --data-root "$data" watch mouse 3
+check list list
+check raw-begin raw mouse CMD_CONFIG_BEGIN
+check raw-info raw mouse CMD_READ_INFO
+check raw-params raw mouse CMD_READ_PARAMS 80 0
+check raw-pad-info raw mousepad CMD_READ_INFO
+check raw-end raw mouse CMD_CONFIG_END
+check devices --data-root "$data" devices
+cli "$work/connect-quiet" --data-root "$data" connect mouse
+result connect-mouse $?
+check set-dpi --data-root "$data" set mouse dpi-active 2
+check connect-mousepad --data-root "$data" connect mousepad
+check connect-headset --data-root "$data" connect headset
+check watch --data-root "$data" watch mouse 3
+stop_bridge
 rm -rf "$data"
-kill $bridge 2>/dev/null
-wait $bridge 2>/dev/null
+
+# Ordinary input floods the command node (collection 1, 1000 reports/s and a
+# burst of 128 after the first reply): every command must still get its reply,
+# so connect reads back exactly what it reads from a quiet device.
+start_bridge flood mouse 120 --flood mouse
+data=$(mktemp -d)
+cli "$work/connect-flood" --data-root "$data" connect mouse
+rc=$?
+cmp -s "$work/connect-quiet" "$work/connect-flood"
+same=$?
+[ $rc = 0 ] && [ $same = 0 ]
+result connect-under-flood $?
+[ $same = 0 ] || diff "$work/connect-quiet" "$work/connect-flood"
+check set-under-flood --data-root "$data" set mouse dpi-active 3
+stop_bridge
+grep -q '^flooded' "$bridge_log"
+result flood-sent $?
+rm -rf "$data"
+
+# The key-table read fails at connect: applying a profile must not write a key
+# table that was never read (the device keeps its keys) and must say so.
+start_bridge keymap mouse 120 --fail-keymap-read mouse
+data=$(mktemp -d)
+cli "$work/apply" --data-root "$data" apply mouse
+stop_bridge
+grep -q '^failing the key-table read' "$bridge_log"
+result keymap-read-failed $?
+grep -q '^keymap-zero sim:mouse=0' "$bridge_log"
+result keymap-kept $?
+grep -q '^message ' "$work/apply"
+result apply-says-it-failed $?
+rm -rf "$data"
+
+rm -rf "$work"
 echo "hidraw-check=$fail"
 exit $fail
