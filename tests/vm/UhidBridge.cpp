@@ -1,9 +1,9 @@
 // Shows emulated products to the kernel as real HID devices through /dev/uhid,
 // so the hidraw path can be exercised against the kernel's HID stack.
 //   gd-uhid-bridge KINDS SECONDS [--flood KIND] [--fail-keymap-read KIND]
-// --flood: while the node of KIND is open, ordinary input (movement on
-//   collection 1) at 1000 reports/s, and a burst of 128 right after the first
-//   reply, as a mouse moved while it is configured.
+// --flood: while the node of KIND is open, every pause of 2 ms between a reply
+//   and the next command gets a burst of 128 input reports of collection 1
+//   (mouse movement), more than the 64 a hidraw file keeps.
 // --fail-keymap-read: the first key-table read of KIND is answered with the
 //   failed status, as a device would answer a read it could not do.
 // On SIGTERM or after SECONDS it ends and prints "keymap-zero <kind>=0|1" for
@@ -33,8 +33,8 @@ constexpr uint8_t kCommandReportId = 0x04;
 constexpr size_t kCommandOffset = 3;
 constexpr uint8_t kReadKeymap = 0x07;
 constexpr uint8_t kMovementReportId = 0x01;  // collection 1 of mice and keyboards
-constexpr int kFloodRate = 1000;              // reports per second
-constexpr int kFloodBurst = 128;              // more than the 64 a hidraw file keeps
+constexpr int kFloodBurst = 128;
+constexpr auto kFloodPause = std::chrono::milliseconds(2);
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -44,12 +44,13 @@ struct BridgedNode {
     SimProductKind kind{};
     bool flood = false;
     bool failKeymapRead = false;
-    // Flood state: the node is open, the burst is still to come, reports sent.
+    // Flood state: the node is open, a command waits for its reply, the
+    // current pause had its burst; when the last command or reply passed.
     bool open = false;
-    bool burstDue = false;
-    Clock::time_point openedAt;
+    bool commandPending = false;
+    bool burstSent = false;
+    Clock::time_point lastTraffic;
     long floodSent = 0;
-    long floodDue = 0;
 };
 
 bool SendEvent(int fd, const uhid_event& ev)
@@ -90,17 +91,14 @@ void SendMovement(BridgedNode& node, int count)
     }
 }
 
-// Keeps the flood at its rate while the node is open.
+// One burst in each pause between a reply and the next command.
 void Flood(BridgedNode& node)
 {
-    if (!node.flood || !node.open)
+    if (!node.flood || !node.open || node.commandPending || node.burstSent
+        || Clock::now() - node.lastTraffic < kFloodPause)
         return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - node.openedAt);
-    const long due = elapsed.count() * kFloodRate / 1000;
-    if (due > node.floodDue) {
-        SendMovement(node, static_cast<int>(std::min(due - node.floodDue, 64L)));
-        node.floodDue = due;
-    }
+    node.burstSent = true;
+    SendMovement(node, kFloodBurst);
 }
 
 void TakeOutputReport(SimHidBackend& sim, BridgedNode& node, const uint8_t* data, size_t size)
@@ -111,6 +109,11 @@ void TakeOutputReport(SimHidBackend& sim, BridgedNode& node, const uint8_t* data
         sim.Product(node.kind).Faults().Arm({SimFaultKind::StatusFailed, 1, 0});
         std::printf("failing the key-table read\n");
         std::fflush(stdout);
+    }
+    if (size > 0 && data[0] == kCommandReportId) {
+        node.commandPending = true;
+        node.burstSent = false;
+        node.lastTraffic = Clock::now();
     }
     (void)!::write(node.sim.Get(), data, size);
 }
@@ -124,9 +127,7 @@ void HandleKernelEvent(SimHidBackend& sim, BridgedNode& node)
     switch (ev.type) {
     case UHID_OPEN:
         node.open = true;
-        node.burstDue = node.flood;
-        node.openedAt = Clock::now();
-        node.floodDue = 0;
+        node.lastTraffic = Clock::now();
         break;
     case UHID_CLOSE:
         node.open = false;
@@ -166,9 +167,9 @@ void HandleSimReport(BridgedNode& node)
         return;
     ev.u.input2.size = static_cast<uint16_t>(n);
     SendEvent(node.uhid.Get(), ev);
-    if (node.burstDue && ev.u.input2.data[0] == kCommandReportId) {
-        node.burstDue = false;
-        SendMovement(node, kFloodBurst);
+    if (ev.u.input2.data[0] == kCommandReportId) {
+        node.commandPending = false;
+        node.lastTraffic = Clock::now();
     }
 }
 

@@ -10,12 +10,15 @@ work=$(mktemp -d)
 fail=0
 bridge=
 bridge_log=
+# Prefixes of the bridge's and the program's command lines.
+bridge_run=()
+cli_run=()
 
 # start_bridge NAME BRIDGE-ARGS...: a fresh emulator (factory memories) on uhid.
 start_bridge() {
   bridge_log=$work/bridge-$1.log
   shift
-  "$bin/gd-uhid-bridge" "$@" > "$bridge_log" 2>&1 &
+  "${bridge_run[@]}" "$bin/gd-uhid-bridge" "$@" > "$bridge_log" 2>&1 &
   bridge=$!
   for _ in $(seq 50); do
     grep -q '^created' "$bridge_log" && [ -n "$(ls /dev/hidraw* 2>/dev/null)" ] && break
@@ -36,7 +39,7 @@ cli() {
   local out=$1
   shift
   echo "\$ gaming-device-cli $*"
-  "$bin/gaming-device-cli" "$@" > "$out" 2> "$out.err"
+  "${cli_run[@]}" "$bin/gaming-device-cli" "$@" > "$out" 2> "$out.err"
   local rc=$?
   cat "$out" "$out.err"
   return $rc
@@ -68,9 +71,14 @@ check watch --data-root "$data" watch mouse 3
 stop_bridge
 rm -rf "$data"
 
-# Ordinary input floods the command node (collection 1, 1000 reports/s and a
-# burst of 128 after the first reply): every command must still get its reply,
-# so connect reads back exactly what it reads from a quiet device.
+# Ordinary input floods the command node: every pause between commands (the
+# 10 ms before CMD_CONFIG_END, say) fills the program's hidraw queue with mouse
+# movement of collection 1. The bridge is a fast device: it runs first on the
+# program's CPU, so a reply is there before the program reads anything. Every
+# command must still get its reply, so connect reads back exactly what it
+# reads from a quiet device.
+bridge_run=(taskset -c 0 chrt -f 50)
+cli_run=(taskset -c 0)
 start_bridge flood mouse 120 --flood mouse
 data=$(mktemp -d)
 cli "$work/connect-flood" --data-root "$data" connect mouse
@@ -85,6 +93,8 @@ stop_bridge
 grep -q '^flooded' "$bridge_log"
 result flood-sent $?
 rm -rf "$data"
+bridge_run=()
+cli_run=()
 
 # The key-table read fails at connect: applying a profile must not write a key
 # table that was never read (the device keeps its keys) and must say so.
