@@ -6,8 +6,9 @@
 //   (mouse movement), more than the 64 a hidraw file keeps.
 // --fail-keymap-read: the first key-table read of KIND is answered with the
 //   failed status, as a device would answer a read it could not do.
-// On SIGTERM or after SECONDS it ends and prints "keymap-zero <kind>=0|1" for
-// the products with a key table (1: the table is all zeros).
+// On SIGTERM or after SECONDS it ends and prints, per product, "commands
+// <kind>=N" (command reports received) and, with a key table, "keymap-zero
+// <kind>=0|1" (1: the table is all zeros).
 #include "sim/SimHidBackend.h"
 
 #include <fcntl.h>
@@ -51,6 +52,7 @@ struct BridgedNode {
     bool burstSent = false;
     Clock::time_point lastTraffic;
     long floodSent = 0;
+    long commands = 0;
 };
 
 bool SendEvent(int fd, const uhid_event& ev)
@@ -111,6 +113,7 @@ void TakeOutputReport(SimHidBackend& sim, BridgedNode& node, const uint8_t* data
         std::fflush(stdout);
     }
     if (size > 0 && data[0] == kCommandReportId) {
+        ++node.commands;
         node.commandPending = true;
         node.burstSent = false;
         node.lastTraffic = Clock::now();
@@ -274,6 +277,7 @@ int main(int argc, char** argv)
         if (node.flood)
             std::printf("flooded %s with %ld input reports\n", SimHidBackend::NodePath(node.kind).c_str(),
                         node.floodSent);
+        std::printf("commands %s=%ld\n", SimHidBackend::NodePath(node.kind).c_str(), node.commands);
         const auto keymap = sim.Memory(node.kind).Bytes(SimRegion::Keymap);
         if (!keymap.empty())
             std::printf("keymap-zero %s=%d\n", SimHidBackend::NodePath(node.kind).c_str(), AllZero(keymap) ? 1 : 0);

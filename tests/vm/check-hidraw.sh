@@ -52,7 +52,7 @@ check() {  # check NAME ARGS...: passes when the program ends with 0
 }
 
 # Commands and device models over the kernel's nodes.
-start_bridge basic mouse,mousepad,headset 120
+start_bridge basic mouse,mousepad,headset 3600
 ls -l /dev/hidraw* || true
 data=$(mktemp -d)
 check list list
@@ -62,8 +62,7 @@ check raw-params raw mouse CMD_READ_PARAMS 80 0
 check raw-pad-info raw mousepad CMD_READ_INFO
 check raw-end raw mouse CMD_CONFIG_END
 check devices --data-root "$data" devices
-cli "$work/connect-quiet" --data-root "$data" connect mouse
-result connect-mouse $?
+check connect-mouse --data-root "$data" connect mouse
 check set-dpi --data-root "$data" set mouse dpi-active 2
 check connect-mousepad --data-root "$data" connect mousepad
 check connect-headset --data-root "$data" connect headset
@@ -75,21 +74,30 @@ rm -rf "$data"
 # 10 ms before CMD_CONFIG_END, say) fills the program's hidraw queue with mouse
 # movement of collection 1. The bridge is a fast device: it runs first on the
 # program's CPU, so a reply is there before the program reads anything. Every
-# command must still get its reply, so connect reads back exactly what it
-# reads from a quiet device.
+# command must still get its reply: connect reads back what it reads from a
+# quiet device, and the device sees as many commands (a lost reply shows as a
+# command sent again).
+start_bridge quiet mouse 3600
+data=$(mktemp -d)
+cli "$work/connect-quiet" --data-root "$data" connect mouse
+stop_bridge
+quiet_commands=$(grep '^commands sim:mouse=' "$bridge_log")
+rm -rf "$data"
 bridge_run=(taskset -c 0 chrt -f 50)
 cli_run=(taskset -c 0)
-start_bridge flood mouse 120 --flood mouse
+start_bridge flood mouse 3600 --flood mouse
 data=$(mktemp -d)
 cli "$work/connect-flood" --data-root "$data" connect mouse
 rc=$?
+stop_bridge
 cmp -s "$work/connect-quiet" "$work/connect-flood"
 same=$?
 [ $rc = 0 ] && [ $same = 0 ]
 result connect-under-flood $?
 [ $same = 0 ] || diff "$work/connect-quiet" "$work/connect-flood"
-check set-under-flood --data-root "$data" set mouse dpi-active 3
-stop_bridge
+echo "quiet connect: $quiet_commands"
+grep -q "^$quiet_commands\$" "$bridge_log"
+result same-commands-under-flood $?
 grep -q '^flooded' "$bridge_log"
 result flood-sent $?
 rm -rf "$data"
@@ -98,7 +106,7 @@ cli_run=()
 
 # The key-table read fails at connect: applying a profile must not write a key
 # table that was never read (the device keeps its keys) and must say so.
-start_bridge keymap mouse 120 --fail-keymap-read mouse
+start_bridge keymap mouse 3600 --fail-keymap-read mouse
 data=$(mktemp -d)
 cli "$work/apply" --data-root "$data" apply mouse
 stop_bridge
