@@ -79,7 +79,7 @@ rm -rf "$data"
 # command sent again).
 start_bridge quiet mouse 3600
 data=$(mktemp -d)
-cli "$work/connect-quiet" --data-root "$data" connect mouse
+cli "$work/connect-quiet" --trace --data-root "$data" connect mouse
 stop_bridge
 quiet_commands=$(grep '^commands sim:mouse=' "$bridge_log")
 rm -rf "$data"
@@ -87,7 +87,7 @@ bridge_run=(taskset -c 0 chrt -f 50)
 cli_run=(taskset -c 0)
 start_bridge flood mouse 3600 --flood mouse
 data=$(mktemp -d)
-cli "$work/connect-flood" --data-root "$data" connect mouse
+cli "$work/connect-flood" --trace --data-root "$data" connect mouse
 rc=$?
 stop_bridge
 cmp -s "$work/connect-quiet" "$work/connect-flood"
