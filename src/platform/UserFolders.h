@@ -11,4 +11,7 @@ std::filesystem::path AppDataRoot();
 // $XDG_CONFIG_HOME (default ~/.config) followed by "Gaming device".
 std::filesystem::path ConfigFolder();
 
+// $XDG_CACHE_HOME (default ~/.cache) followed by "Gaming device".
+std::filesystem::path CacheFolder();
+
 } // namespace UserFolders

@@ -167,6 +167,10 @@ int HttpClient::HttpRequest(std::string_view method, const std::string& url, std
     };
 
     record(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    // A stopped request leaves a name lookup that is still running to end on
+    // its own (it frees itself) instead of waiting for the resolver's answer,
+    // which can take the resolver's whole time limit.
+    record(curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L));
     record(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
     record(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
     record(curl_easy_setopt(h, CURLOPT_USERAGENT, m_settings.userAgent.c_str()));

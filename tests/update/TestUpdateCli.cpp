@@ -19,6 +19,7 @@ protected:
         // Keep the user's own settings and data out of the run.
         ::setenv("XDG_CONFIG_HOME", (folder.PathText() + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (folder.PathText() + "/data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (folder.PathText() + "/cache").c_str(), 1);
     }
 
     TempFolder folder;

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "TempFolder.h"
 
 #include "update/ProgramVersion.h"
 #include "update/UpdateItemBuilder.h"
@@ -7,13 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 class UpdateQueryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearProxyVariables(); }
+    void SetUp() override
+    {
+        ClearProxyVariables();
+        ::setenv("XDG_CACHE_HOME", cache.PathText().c_str(), 1);  // the installer folder
+    }
+
+    TempFolder cache;
 };
 
 TEST_F(UpdateQueryTest, RequestCarriesTheAppKeyAndVersionOfTheItem)

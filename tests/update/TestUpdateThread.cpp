@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,11 @@ std::vector<Line> Lines(const UpdateListModel& model)
 
 class UpdateThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearProxyVariables(); }
+    void SetUp() override
+    {
+        ClearProxyVariables();
+        ::setenv("XDG_CACHE_HOME", folder.PathText().c_str(), 1);  // the installer folder
+    }
 
     UpdateCheckConfig Config(const std::string& url) const { return {url, {}, folder.PathText()}; }
     std::vector<UpdateItem> Items() const
