@@ -41,4 +41,9 @@ public:
     // Sends an output report over the control pipe where the transport has one
     // (HIDIOCSOUTPUT on hidraw), else as a plain write. report[0] is the report ID.
     virtual bool SetOutputReport(int fd, const uint8_t* report, size_t length) = 0;
+
+    // The descriptor an interface's Close signals to wake a blocked read or
+    // write (an eventfd). Invalid when it cannot be made; the interface then
+    // wakes up now and then to look for a Close.
+    virtual UniqueFd CreateWakeEvent();
 };

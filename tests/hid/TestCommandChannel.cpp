@@ -22,13 +22,6 @@ Report Command(uint8_t code)
     return r;
 }
 
-Report WithCode(const Report& command, uint8_t code)
-{
-    Report r = ScriptedDevice::Echo(command);
-    r[ReportFrame::kCommandOffset] = code;
-    return r;
-}
-
 TEST(CommandChannel, ModeChunkAndBlockSize)
 {
     SocketHidBackend backend;
@@ -63,39 +56,139 @@ TEST(CommandChannel, ClosedChannelFailsWithoutWriting)
     EXPECT_TRUE(rig.Received().empty());
 }
 
-// What a reply that does not echo the command does, on either link.
+// A reply counts only when it echoes the command's code, length and address;
+// at most two replies are read. What the others do, on either link.
 TEST(CommandChannel, RepliesThatDoNotEchoTheCommand)
 {
+    // A reply to the command 05, length 8, address 0x0040; 0 fields are echoed.
+    struct Reply {
+        uint8_t code = 0;
+        uint8_t length = 0;
+        uint16_t address = 0;
+    };
     struct Case {
         const char* name;
         int mode;
-        std::vector<uint8_t> firstCodes;  // codes of the replies to the first report (0 = the echo)
+        std::vector<Reply> replies;
         int result;
-        uint8_t replyCode;
+        Reply handedOver;  // the header the caller gets
     };
+    const Reply echo{};
     const Case cases[] = {
-        {"echo", kChannelCable, {0}, kResultOk, 0x05},
-        {"stale reply, then the echo", kChannelCable, {0x33, 0}, kResultOk, 0x05},
-        {"two stale replies: the second is handed over", kChannelCable, {0x33, 0x44, 0}, kResultOk, 0x44},
-        {"0xAA through the receiver", kChannelWireless, {0xAA, 0}, kResultUnreachable, 0xAA},
-        {"0xAA by cable reads again", kChannelCable, {0xAA, 0}, kResultOk, 0x05},
+        {"echo", kChannelCable, {echo}, kResultOk, {0x05, 8, 0x40}},
+        {"stale reply, then the echo", kChannelCable, {{0x33}, echo}, kResultOk, {0x05, 8, 0x40}},
+        {"late reply to another address, then the echo", kChannelCable, {{0, 0, 0x20}, echo}, kResultOk,
+         {0x05, 8, 0x40}},
+        {"late reply of another length, then the echo", kChannelWireless, {{0, 24}, echo}, kResultOk,
+         {0x05, 8, 0x40}},
+        {"two stale replies: the second is handed over as no reply", kChannelCable, {{0x33}, {0x44}, echo},
+         kResultNoReply, {0x44, 8, 0x40}},
+        {"two late replies to other addresses", kChannelCable, {{0, 0, 0x20}, {0, 0, 0x28}, echo}, kResultNoReply,
+         {0x05, 8, 0x28}},
+        {"0xAA through the receiver", kChannelWireless, {{0xAA}, echo}, kResultUnreachable, {0xAA, 8, 0x40}},
+        {"0xAA by cable reads again", kChannelCable, {{0xAA}, echo}, kResultOk, {0x05, 8, 0x40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChannelRig rig(c.mode, [&](size_t, const Report& r) {
             std::vector<Report> replies;
-            for (uint8_t code : c.firstCodes)
-                replies.push_back(code ? WithCode(r, code) : ScriptedDevice::Echo(r));
+            for (const Reply& header : c.replies) {
+                Report reply = ScriptedDevice::Echo(r);
+                if (header.code)
+                    reply[ReportFrame::kCommandOffset] = header.code;
+                if (header.length)
+                    reply[ReportFrame::kLengthOffset] = header.length;
+                if (header.address)
+                    ReportFrame::WriteLe16(&reply[ReportFrame::kAddressOffset], header.address);
+                replies.push_back(reply);
+            }
             return replies;
         });
         ASSERT_TRUE(rig.Opened());
-        const Report command = Command(0x05);
+        Report command = Command(0x05);
+        command[ReportFrame::kLengthOffset] = 8;
+        ReportFrame::WriteLe16(&command[ReportFrame::kAddressOffset], 0x40);
         uint8_t reply[64] = {};
         size_t n = 0;
         EXPECT_EQ(rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n), c.result);
-        EXPECT_EQ(reply[ReportFrame::kCommandOffset], c.replyCode);
+        EXPECT_EQ(reply[ReportFrame::kCommandOffset], c.handedOver.code);
+        EXPECT_EQ(reply[ReportFrame::kLengthOffset], c.handedOver.length);
+        EXPECT_EQ(ReportFrame::ReadLe16(&reply[ReportFrame::kAddressOffset]), c.handedOver.address);
         EXPECT_EQ(n, 64u);
         EXPECT_FALSE(rig.channel.IsBusy());
+    }
+}
+
+// Polls until the file of the channel's link holds this many unread reports.
+bool WaitForQueued(ChannelRig& rig, size_t count)
+{
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until) {
+        const auto lengths = rig.LinkNode().QueueLengths();
+        if (!lengths.empty() && lengths.back() == count)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// Reports queued on the command file between exchanges (mouse movement of
+// collection 1, a reply that came after its exchange gave up) are read out
+// before the command goes, so that the queue has room for the reply and only
+// the reply to this command is taken. The device here is as fast as it gets:
+// the command's write is held in the node (the device takes no output for a
+// while) and the answer is queued before the program reads anything.
+TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
+{
+    const Report command = [] {
+        Report r = Command(0x05);
+        r[ReportFrame::kLengthOffset] = 8;
+        ReportFrame::WriteLe16(&r[ReportFrame::kAddressOffset], 0x40);
+        ReportFrame::StoreChecksum(r.data());
+        return r;
+    }();
+    const Report movement = {0x01, 0x00, 0x03, 0x00, 0xFD, 0xFF};
+    const Report lateReply = ScriptedDevice::Echo(command, 0, 0x80);  // the same header, other data
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<Report> queued;
+        size_t kept;  // what the node keeps of them
+    };
+    const Case cases[] = {
+        {"a full queue of mouse movement by cable", kChannelCable, std::vector<Report>(80, movement), 64},
+        {"a full queue of mouse movement through the receiver", kChannelWireless, std::vector<Report>(70, movement),
+         64},
+        {"a late reply of the same command", kChannelCable, {lateReply}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelRig rig(c.mode, [](size_t, const Report&) { return std::vector<Report>{}; });
+        ASSERT_TRUE(rig.Opened());
+        rig.channel.SetTimeLimits({10000, 10000});  // the write waits in the node until the device answered
+        HidInterface& link = c.mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable();
+        for (const auto& report : c.queued)
+            rig.LinkDevice().Send(report);
+        ASSERT_TRUE(WaitForQueued(rig, c.kept));
+        // Fill the file's output so that the command's write waits in the node.
+        rig.LinkNode().StallOutput(true);
+        const Report filler(ReportFrame::kSize, 0);
+        size_t put = 0;
+        for (int i = 0; i < 1000 && link.Write(filler.data(), filler.size(), put, 0); ++i) {
+        }
+        int result = kResultNoReply;
+        uint8_t reply[64] = {};
+        std::thread exchange([&] {
+            size_t n = 0;
+            result = rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n);
+        });
+        const bool drained = WaitForQueued(rig, 0);
+        rig.LinkDevice().Send(ScriptedDevice::Echo(command));
+        rig.LinkNode().StallOutput(false);
+        exchange.join();
+        EXPECT_TRUE(drained);
+        EXPECT_EQ(result, kResultOk);
+        EXPECT_EQ(Report(reply, reply + 64), ScriptedDevice::Echo(command));
     }
 }
 
