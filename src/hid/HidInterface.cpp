@@ -210,7 +210,9 @@ bool HidInterface::Read(uint8_t* buffer, size_t length, size_t& bytesRead, uint3
     int fd = -1;
     if (!BeginIo(fd))
         return false;
+    ++m_reading;
     const bool ok = ReadLocked(fd, buffer, length, bytesRead, timeoutMs);
+    --m_reading;
     EndIo();
     return ok;
 }

@@ -56,6 +56,8 @@ public:
     bool Open(const std::string& path, bool read, bool write, bool overlapped = true, bool exclusive = false);
     void Close();
     bool IsOpen() const;
+    // A Read is waiting or reading now.
+    bool IsReading() const { return m_reading.load() > 0; }
 
     // Reads the next input report of this collection into buffer, the report ID
     // first (0 for a collection without IDs); on a node with several
@@ -108,6 +110,7 @@ private:
     HidBackend& m_backend;
     UniqueFd m_cancel;  // eventfd signalled by Close; may be invalid
     std::atomic<bool> m_closeRequested{false};
+    std::atomic<int> m_reading{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;

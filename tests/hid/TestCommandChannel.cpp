@@ -132,6 +132,17 @@ bool WaitForQueued(ChannelRig& rig, size_t count)
     return false;
 }
 
+// The device stops taking output reports and the file's output is filled:
+// the next write waits in the node.
+void StallOutput(ChannelRig& rig, HidInterface& link)
+{
+    rig.LinkNode().StallOutput(true);
+    const Report filler(ReportFrame::kSize, 0);
+    size_t put = 0;
+    for (int i = 0; i < 1000 && link.Write(filler.data(), filler.size(), put, 0); ++i) {
+    }
+}
+
 // Reports queued on the command file between exchanges (mouse movement of
 // collection 1, a reply that came after its exchange gave up) are read out
 // before the command goes, so that the queue has room for the reply and only
@@ -170,12 +181,7 @@ TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
         for (const auto& report : c.queued)
             rig.LinkDevice().Send(report);
         ASSERT_TRUE(WaitForQueued(rig, c.kept));
-        // Fill the file's output so that the command's write waits in the node.
-        rig.LinkNode().StallOutput(true);
-        const Report filler(ReportFrame::kSize, 0);
-        size_t put = 0;
-        for (int i = 0; i < 1000 && link.Write(filler.data(), filler.size(), put, 0); ++i) {
-        }
+        StallOutput(rig, link);
         int result = kResultNoReply;
         uint8_t reply[64] = {};
         std::thread exchange([&] {
@@ -228,6 +234,122 @@ TEST(CommandChannel, CloseWhileBlockedEndsTheExchange)
     exchanger.join();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));  // well before the two 1 s reads
     EXPECT_EQ(result, kResultNoReply);
+}
+
+// Each link has its own time limit for the write and for each read; the
+// quick exchange always goes by cable. The limit of the other link is none at
+// all, so an exchange that took the wrong one would not end by itself.
+TEST(CommandChannel, WritesAndReadsWaitTheTimeLimitOfTheirLink)
+{
+    {
+        SocketHidBackend backend;
+        const CommandChannel fresh(backend);
+        EXPECT_EQ(fresh.TimeLimits().cableMs, 1000u);
+        EXPECT_EQ(fresh.TimeLimits().wirelessMs, 5000u);
+    }
+    constexpr uint32_t kShort = 20;
+    constexpr uint32_t kNone = HidInterface::kNoTimeLimit;
+    struct Case {
+        const char* name;
+        int mode;
+        bool quick;
+        bool stallWrite;
+        int result;
+    };
+    const Case cases[] = {
+        {"cable read", kChannelCable, false, false, kResultNoReply},
+        {"receiver read", kChannelWireless, false, false, kResultNoReply},
+        {"cable write", kChannelCable, false, true, kResultWriteFailed},
+        {"receiver write", kChannelWireless, false, true, kResultWriteFailed},
+        {"quick read", kChannelCable, true, false, kResultNoReply},
+        {"quick write", kChannelCable, true, true, kResultWriteFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelRig rig(c.mode, [](size_t, const Report&) { return std::vector<Report>{}; });
+        ASSERT_TRUE(rig.Opened());
+        const bool wireless = c.mode == kChannelWireless;
+        rig.channel.SetTimeLimits({wireless ? kNone : kShort, wireless ? kShort : kNone});
+        if (c.stallWrite)
+            StallOutput(rig, wireless ? rig.channel.Receiver() : rig.channel.Cable());
+        std::atomic<bool> done{false};
+        int result = kResultOk;
+        std::thread exchange([&] {
+            const Report command = Command(0x01);
+            uint8_t reply[64];
+            size_t n = 0;
+            result = c.quick ? rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n)
+                             : rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n);
+            done = true;
+        });
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!done && Clock::now() < until)
+            std::this_thread::yield();
+        const bool ended = done;
+        if (!ended) {  // it waits without a limit: end it
+            rig.channel.Cable().Close();
+            rig.channel.Receiver().Close();
+        }
+        exchange.join();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+// A write that fails (here: the link's interface is closed) is -1, on
+// either link and for the quick exchange.
+TEST(CommandChannel, AFailedWriteIsMinusOne)
+{
+    const Report command = Command(0x01);
+    uint8_t reply[64];
+    size_t n = 0;
+    for (const int mode : {kChannelCable, kChannelWireless}) {
+        SCOPED_TRACE(mode);
+        ChannelRig rig(mode);
+        ASSERT_TRUE(rig.Opened());
+        (mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable()).Close();
+        EXPECT_EQ(rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n), kResultWriteFailed);
+        EXPECT_FALSE(rig.channel.IsBusy());
+        EXPECT_EQ(rig.commands.CMD_CONFIG_BEGIN(), kResultWriteFailed);
+    }
+    ChannelRig rig(kChannelCable);
+    ASSERT_TRUE(rig.Opened());
+    rig.channel.Cable().Close();
+    EXPECT_EQ(rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultWriteFailed);
+}
+
+// The quick exchange reads once and takes what comes, writes no debug text
+// and leaves the busy flag alone; it goes by cable whatever the link.
+TEST(CommandChannel, QuickExchangeReadsOnceQuietly)
+{
+    std::vector<std::string> texts;
+    SetDebugSink([&](std::string_view t) { texts.emplace_back(t); });
+    CommandChannel* channel = nullptr;
+    std::atomic<bool> busyWhileSent{false};
+    ChannelRig rig(kChannelCable, [&](size_t, const Report& r) {
+        busyWhileSent = channel->IsBusy();
+        Report other = ScriptedDevice::Echo(r);
+        other[ReportFrame::kCommandOffset] = 0x33;
+        return std::vector<Report>{other, ScriptedDevice::Echo(r)};
+    });
+    channel = &rig.channel;
+    ASSERT_TRUE(rig.Opened());
+    const Report command = Command(0x12);
+    uint8_t reply[64] = {};
+    size_t n = 0;
+    EXPECT_EQ(rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultOk);
+    SetDebugSink({});
+    EXPECT_EQ(reply[ReportFrame::kCommandOffset], 0x33);
+    EXPECT_EQ(rig.Received().size(), 1u);
+    EXPECT_FALSE(busyWhileSent);
+    EXPECT_FALSE(rig.channel.IsBusy());
+    EXPECT_TRUE(texts.empty());
+
+    ChannelRig wireless(kChannelWireless);
+    ASSERT_TRUE(wireless.Opened());
+    EXPECT_EQ(wireless.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultOk);
+    EXPECT_EQ(wireless.ReceivedByCable().size(), 1u);
+    EXPECT_TRUE(wireless.ReceivedByReceiver().empty());
 }
 
 TEST(CommandChannel, DebugOutputShowsCommandAndReply)
