@@ -2,6 +2,8 @@
 
 #include "platform/UniqueFd.h"
 
+#include <sys/eventfd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,5 +47,6 @@ public:
     // The descriptor an interface's Close signals to wake a blocked read or
     // write (an eventfd). Invalid when it cannot be made; the interface then
     // wakes up now and then to look for a Close.
-    virtual UniqueFd CreateWakeEvent();
+    // (Inline: backends that use only this header need no library for it.)
+    virtual UniqueFd CreateWakeEvent() { return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)); }
 };
