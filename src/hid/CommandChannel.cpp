@@ -57,10 +57,15 @@ bool CommandChannel::Send(HidInterface& link, const uint8_t* report, uint32_t li
     // full. This file is read only during an exchange, so the input of the
     // node's other collections (mouse movement, key presses) piles up between
     // exchanges; with that and any late reply read out, the reply has room
-    // and nothing older can be taken for it.
-    link.DiscardInput();
+    // and nothing older can be taken for it. Not while another exchange
+    // waits for its reply: that reply may be queued already.
+    if (m_awaitingReplies == 0)
+        link.DiscardInput();
     size_t put = 0;
-    return link.Write(report, ReportFrame::kSize, put, limitMs);
+    const bool written = link.Write(report, ReportFrame::kSize, put, limitMs);
+    if (written)
+        ++m_awaitingReplies;
+    return written;
 }
 
 void CommandChannel::Frame(const uint8_t* command, size_t length, uint8_t* out)
@@ -119,6 +124,7 @@ int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8
             // Not the reply to this command: handed over, but not as one.
             result = kResultNoReply;
         }
+        --m_awaitingReplies;
     }
     if (debug) {
         Frame(reply, replyLength, report);
@@ -145,5 +151,7 @@ int CommandChannel::QuickExchange(const uint8_t* command, size_t commandLength, 
     if (!written)
         return kResultWriteFailed;
     std::lock_guard lock(m_exchangeLock);
-    return m_cable.Read(reply, replyLength, bytesRead, limit) ? kResultOk : kResultNoReply;
+    const bool read = m_cable.Read(reply, replyLength, bytesRead, limit);
+    --m_awaitingReplies;
+    return read ? kResultOk : kResultNoReply;
 }

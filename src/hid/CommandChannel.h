@@ -87,7 +87,7 @@ private:
     static void Frame(const uint8_t* command, size_t length, uint8_t* out);
     static bool Echoes(const uint8_t* command, const uint8_t* reply, size_t replyLength);
     // Under the exchange lock: queued input out, then the report.
-    static bool Send(HidInterface& link, const uint8_t* report, uint32_t limitMs);
+    bool Send(HidInterface& link, const uint8_t* report, uint32_t limitMs);
 
     HidInterface m_cable;
     HidInterface m_receiver;
@@ -95,6 +95,9 @@ private:
     std::mutex m_secondHandleLock;
     std::mutex m_commandLock;
     std::mutex m_lightingLock;
+    // Exchanges between their write and the end of their reading step
+    // (another thread's can run between the two); under the exchange lock.
+    int m_awaitingReplies = 0;
     std::atomic<uint16_t> m_blockSize{kMaxBlockSize};
     std::atomic<uint8_t> m_busy{0};
     std::atomic<uint32_t> m_open{0};
