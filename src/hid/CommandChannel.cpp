@@ -32,6 +32,42 @@ bool CommandChannel::SetBlockSize(unsigned size)
     return true;
 }
 
+ExchangeTimeLimits CommandChannel::TimeLimits() const
+{
+    return {m_cableLimitMs.load(), m_wirelessLimitMs.load()};
+}
+
+void CommandChannel::SetTimeLimits(ExchangeTimeLimits limits)
+{
+    m_cableLimitMs.store(limits.cableMs);
+    m_wirelessLimitMs.store(limits.wirelessMs);
+}
+
+bool CommandChannel::Echoes(const uint8_t* command, const uint8_t* reply, size_t replyLength)
+{
+    using namespace ReportFrame;
+    if (replyLength < kStatusOffset)
+        return false;
+    return std::memcmp(command + kCommandOffset, reply + kCommandOffset, kStatusOffset - kCommandOffset) == 0;
+}
+
+bool CommandChannel::Send(HidInterface& link, const uint8_t* report, uint32_t limitMs)
+{
+    // hidraw keeps at most 64 reports per open file and drops new ones when
+    // full. This file is read only during an exchange, so the input of the
+    // node's other collections (mouse movement, key presses) piles up between
+    // exchanges; with that and any late reply read out, the reply has room
+    // and nothing older can be taken for it. Not while another exchange
+    // waits for its reply: that reply may be queued already.
+    if (m_awaitingReplies == 0)
+        link.DiscardInput();
+    size_t put = 0;
+    const bool written = link.Write(report, ReportFrame::kSize, put, limitMs);
+    if (written)
+        ++m_awaitingReplies;
+    return written;
+}
+
 void CommandChannel::Frame(const uint8_t* command, size_t length, uint8_t* out)
 {
     const size_t n = command ? std::min(length, ReportFrame::kSize) : 0;
@@ -52,19 +88,17 @@ int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8
     }
     uint8_t report[ReportFrame::kSize];
     Frame(command, commandLength, report);
-    const uint8_t code = report[ReportFrame::kCommandOffset];
     const bool debug = DebugOutputEnabled();
     if (debug)
         ReportDump::Write("命令", report);
 
     const bool wireless = IsWireless();
     HidInterface& link = wireless ? m_receiver : m_cable;
-    const uint32_t limit = wireless ? kWirelessTimeLimitMs : kCableTimeLimitMs;
+    const uint32_t limit = wireless ? m_wirelessLimitMs.load() : m_cableLimitMs.load();
     bool written = false;
     {
         std::lock_guard lock(m_exchangeLock);
-        size_t put = 0;
-        written = link.Write(report, ReportFrame::kSize, put, limit);
+        written = Send(link, report, limit);
     }
     if (!written) {
         m_busy.store(0);
@@ -73,16 +107,24 @@ int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8
     {
         std::lock_guard lock(m_exchangeLock);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            result = link.Read(reply, replyLength, bytesRead, limit) ? kResultOk : kResultNoReply;
-            const bool echoed = replyLength > ReportFrame::kCommandOffset && reply[ReportFrame::kCommandOffset] == code;
-            if (echoed)
+            if (!link.Read(reply, replyLength, bytesRead, limit)) {
+                result = kResultNoReply;
+                continue;
+            }
+            // A late reply to an earlier command can carry the same code.
+            if (Echoes(report, reply, replyLength)) {
+                result = kResultOk;
                 break;
+            }
             if (wireless && replyLength > ReportFrame::kCommandOffset
                 && reply[ReportFrame::kCommandOffset] == ReportFrame::kUnreachable) {
                 result = kResultUnreachable;
                 break;
             }
+            // Not the reply to this command: handed over, but not as one.
+            result = kResultNoReply;
         }
+        --m_awaitingReplies;
     }
     if (debug) {
         Frame(reply, replyLength, report);
@@ -100,14 +142,16 @@ int CommandChannel::QuickExchange(const uint8_t* command, size_t commandLength, 
         return kResultNoReply;
     uint8_t report[ReportFrame::kSize];
     Frame(command, commandLength, report);
+    const uint32_t limit = m_cableLimitMs.load();
     bool written = false;
     {
         std::lock_guard lock(m_exchangeLock);
-        size_t put = 0;
-        written = m_cable.Write(report, ReportFrame::kSize, put, kCableTimeLimitMs);
+        written = Send(m_cable, report, limit);
     }
     if (!written)
         return kResultWriteFailed;
     std::lock_guard lock(m_exchangeLock);
-    return m_cable.Read(reply, replyLength, bytesRead, kCableTimeLimitMs) ? kResultOk : kResultNoReply;
+    const bool read = m_cable.Read(reply, replyLength, bytesRead, limit);
+    --m_awaitingReplies;
+    return read ? kResultOk : kResultNoReply;
 }

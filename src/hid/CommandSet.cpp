@@ -36,6 +36,16 @@ int StatusResult(const uint8_t* reply)
 
 } // namespace
 
+CommandSet::CommandSet(CommandChannel& channel) : m_channel(channel)
+{
+    SetPause({});
+}
+
+void CommandSet::SetPause(Pause pause)
+{
+    m_pause = pause ? std::move(pause) : Pause([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); });
+}
+
 std::mutex* CommandSet::LockFor(Lock lock)
 {
     switch (lock) {
@@ -94,7 +104,7 @@ int CommandSet::CMD_CONFIG_BEGIN()
 
 int CommandSet::CMD_CONFIG_END(int /*unused*/)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_pause(kConfigEndDelay);
     uint8_t reply[kSize];
     return Send(kCmdConfigEnd, 0, 0, nullptr, Lock::Command, reply);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class CommandChannel;
@@ -15,7 +17,12 @@ public:
     static constexpr size_t kInfoSize = 34;
     static constexpr uint16_t kKeymapPageSize = 512;
 
-    explicit CommandSet(CommandChannel& channel) : m_channel(channel) {}
+    static constexpr std::chrono::milliseconds kConfigEndDelay{10};
+    // How the commands wait; std::this_thread::sleep_for unless replaced.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+
+    explicit CommandSet(CommandChannel& channel);
+    void SetPause(Pause pause);
 
     int CMD_CONFIG_BEGIN();
     int CMD_CONFIG_END(int unused = 0);  // sent 10 ms after the call
@@ -59,4 +66,5 @@ private:
     size_t ChannelChunk() const;
 
     CommandChannel& m_channel;
+    Pause m_pause;
 };

@@ -3,6 +3,8 @@
 #include "hid/HidNodeMonitor.h"
 #include "platform/UniqueFd.h"
 
+#include <sys/eventfd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,4 +52,10 @@ public:
     // Notices of nodes coming and going, watched from now on; nullptr when the
     // backend gives none and the caller has to list at its own pace.
     virtual std::unique_ptr<HidNodeMonitor> WatchNodes() { return nullptr; }
+
+    // The descriptor an interface's Close signals to wake a blocked read or
+    // write (an eventfd). Invalid when it cannot be made; the interface then
+    // wakes up now and then to look for a Close.
+    // (Inline: backends that use only this header need no library for it.)
+    virtual UniqueFd CreateWakeEvent() { return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)); }
 };

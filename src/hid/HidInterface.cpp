@@ -6,7 +6,6 @@
 #include "hid/ReportDescriptorParser.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +30,7 @@ constexpr size_t kMinScratch = 65;
 HidInterface::HidInterface() : HidInterface(DefaultHidBackend()) {}
 
 HidInterface::HidInterface(HidBackend& backend)
-    : m_backend(backend), m_cancel(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_backend(backend), m_cancel(backend.CreateWakeEvent())
 {
 }
 
@@ -85,6 +84,10 @@ bool HidInterface::Open(const std::string& path, bool read, bool write, bool /*o
         longestInput = std::max<size_t>(longestInput, c.ReportLength(HidReportType::Input));
 
     std::lock_guard lock(m_mutex);
+    // No call can be waiting while the interface is closed: a wake event that
+    // could not be made before is tried again here.
+    if (!m_cancel)
+        m_cancel = m_backend.CreateWakeEvent();
     m_path = path;
     m_attributes = {facts->vendorId, facts->productId, facts->version};
     m_caps = caps;
@@ -118,6 +121,7 @@ void HidInterface::Close()
     if (!m_fd.Valid())
         return;
     m_closing = true;
+    m_closeRequested.store(true);
     if (m_inProgress > 0 && m_cancel) {
         const uint64_t one = 1;
         (void)!::write(m_cancel.Get(), &one, sizeof one);
@@ -128,6 +132,7 @@ void HidInterface::Close()
         (void)!::read(m_cancel.Get(), &drained, sizeof drained);
     }
     ResetState();
+    m_closeRequested.store(false);
     m_closing = false;
     m_idle.notify_all();
 }
@@ -167,14 +172,18 @@ void HidInterface::EndIo()
 
 HidInterface::Wait HidInterface::WaitFor(int fd, short events, bool unlimited, int64_t deadlineNs) const
 {
+    const bool cancellable = m_cancel.Valid();
     for (;;) {
+        if (m_closeRequested.load())
+            return Wait::Cancelled;
         int timeout = -1;
         if (!unlimited) {
             const int64_t left = deadlineNs - NowNs();
             timeout = left <= 0 ? 0 : static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, INT_MAX));
         }
+        if (!cancellable)
+            timeout = timeout < 0 ? kCloseCheckMs : std::min(timeout, kCloseCheckMs);
         pollfd fds[2] = {{m_cancel.Get(), POLLIN, 0}, {fd, events, 0}};
-        const bool cancellable = m_cancel.Valid();
         pollfd* first = cancellable ? fds : fds + 1;
         const int ready = ::poll(first, cancellable ? 2 : 1, timeout);
         if (ready < 0) {
@@ -201,7 +210,9 @@ bool HidInterface::Read(uint8_t* buffer, size_t length, size_t& bytesRead, uint3
     int fd = -1;
     if (!BeginIo(fd))
         return false;
+    ++m_reading;
     const bool ok = ReadLocked(fd, buffer, length, bytesRead, timeoutMs);
+    --m_reading;
     EndIo();
     return ok;
 }
@@ -240,6 +251,27 @@ bool HidInterface::ReadLocked(int fd, uint8_t* buffer, size_t length, size_t& by
     }
 }
 
+size_t HidInterface::DiscardInput()
+{
+    int fd = -1;
+    if (!BeginIo(fd))
+        return 0;
+    size_t discarded = 0;
+    {
+        std::lock_guard readLock(m_readMutex);
+        while (discarded < kMaxDiscard) {
+            const ssize_t got = ::read(fd, m_scratch.data(), m_scratch.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;  // EAGAIN: nothing more queued
+            ++discarded;
+        }
+    }
+    EndIo();
+    return discarded;
+}
+
 bool HidInterface::Write(const uint8_t* buffer, size_t length, size_t& bytesWritten, uint32_t timeoutMs)
 {
     bytesWritten = 0;
@@ -252,6 +284,12 @@ bool HidInterface::Write(const uint8_t* buffer, size_t length, size_t& bytesWrit
     const int64_t deadline = unlimited ? 0 : NowNs() + int64_t{timeoutMs} * 1000000;
     bool ok = false;
     for (;;) {
+        // The time limit holds only for waiting for room (EAGAIN). On a USB
+        // hidraw node write() sends the report synchronously (an interrupt OUT
+        // transfer, or SET_REPORT on the control pipe) and sleeps in the kernel
+        // until the transfer ends or the USB core gives up after about 5 s,
+        // O_NONBLOCK or not: a device that does not take the report keeps this
+        // call, and a Close waiting for it, that long. SetOutputReport is the same.
         const ssize_t put = ::write(fd, buffer, length);
         if (put >= 0) {
             bytesWritten = static_cast<size_t>(put);

@@ -5,6 +5,7 @@
 #include "platform/UniqueFd.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,10 @@ struct HidCaps {
 class HidInterface {
 public:
     static constexpr uint32_t kNoTimeLimit = 0xFFFFFFFF;
+    // Without a wake event a blocked call looks for a Close this often.
+    static constexpr int kCloseCheckMs = 50;
+    // DiscardInput reads at most this many reports (a few queues' worth).
+    static constexpr size_t kMaxDiscard = 256;
 
     HidInterface();  // uses DefaultHidBackend()
     explicit HidInterface(HidBackend& backend);
@@ -51,13 +56,19 @@ public:
     bool Open(const std::string& path, bool read, bool write, bool overlapped = true, bool exclusive = false);
     void Close();
     bool IsOpen() const;
+    // A Read is waiting or reading now.
+    bool IsReading() const { return m_reading.load() > 0; }
 
     // Reads the next input report of this collection into buffer, the report ID
     // first (0 for a collection without IDs); on a node with several
     // collections the reports of the others are dropped. Bytes past the report
     // are zeroed.
     bool Read(uint8_t* buffer, size_t length, size_t& bytesRead, uint32_t timeoutMs);
-    // Writes one output report, buffer[0] being the report ID.
+    // Reads out, without waiting, the input reports already queued on this
+    // open file, of every collection of the node; returns how many.
+    size_t DiscardInput();
+    // Writes one output report, buffer[0] being the report ID. See the .cpp
+    // for where the time limit cannot hold on a USB node.
     bool Write(const uint8_t* buffer, size_t length, size_t& bytesWritten, uint32_t timeoutMs);
     // Sends an output report over the control pipe (the headset's light reports).
     bool SetOutputReport(const uint8_t* report, size_t length);
@@ -97,7 +108,9 @@ private:
     void ResetState();
 
     HidBackend& m_backend;
-    UniqueFd m_cancel;  // eventfd signalled by Close
+    UniqueFd m_cancel;  // eventfd signalled by Close; may be invalid
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<int> m_reading{0};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;

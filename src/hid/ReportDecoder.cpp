@@ -1,8 +1,13 @@
 #include "hid/ReportDecoder.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+
+// The logical and the physical span of a 32-bit field are each up to 2^32:
+// their product does not fit in 64 bits.
+__extension__ typedef __int128 WideInt;
 
 // Reads up to 32 bits at bit offset; bits past the end of the data read as 0.
 uint32_t ExtractBits(const uint8_t* data, size_t totalBits, uint64_t offset, unsigned size)
@@ -135,8 +140,9 @@ void ReportDecoder::DecodeValue(const HidField& field, uint32_t index, HidDecode
         return;
     }
     const int64_t physicalSpan = int64_t{field.physicalMax} - field.physicalMin;
-    const int64_t scaled = field.physicalMin + (logical - field.logicalMin) * physicalSpan / logicalSpan;
-    out.scaledValue = static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
+    const WideInt scaled =
+        field.physicalMin + WideInt{logical - field.logicalMin} * physicalSpan / logicalSpan;
+    out.scaledValue = static_cast<int32_t>(std::clamp<WideInt>(scaled, INT32_MIN, INT32_MAX));
 }
 
 uint16_t ReportDecoder::FirstUsage() const

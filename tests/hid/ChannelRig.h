@@ -37,6 +37,9 @@ public:
     bool Opened() const { return m_opened; }
     // What the device of the link in use received.
     std::vector<Report> Received() const { return (channel.IsWireless() ? m_receiver : m_cable)->Received(); }
+    // The device and the node of the link in use.
+    ScriptedDevice& LinkDevice() { return channel.IsWireless() ? *m_receiver : *m_cable; }
+    HidrawNode& LinkNode() { return *m_backend.Node(channel.IsWireless() ? "sock:receiver" : "sock:cable"); }
     std::vector<Report> ReceivedByCable() const { return m_cable->Received(); }
     std::vector<Report> ReceivedByReceiver() const { return m_receiver->Received(); }
 

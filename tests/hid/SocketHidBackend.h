@@ -2,32 +2,48 @@
 
 #include "hid/HidBackend.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "HidrawNode.h"
+
+#include <signal.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
-// HID nodes whose device node is one end of a SOCK_SEQPACKET socket pair:
-// every open gets a duplicate of the host end, the test drives the other.
+// HID nodes served like hidraw nodes (HidrawNode): the test drives the device
+// end of each, every open is a file of its own.
 class SocketHidBackend : public HidBackend {
 public:
-    // Adds the node and returns the device end of its socket pair.
+    SocketHidBackend()
+    {
+        // A write to a node that is gone fails with EPIPE, as on a real node, instead of ending the test.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, nullptr);
+    }
+
+    // Adds the node and returns its device end.
     UniqueFd AddNode(const HidNode& node)
     {
-        int fds[2] = {-1, -1};
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
-            return UniqueFd();
+        auto hidraw = std::make_unique<HidrawNode>();
+        UniqueFd device = hidraw->TakeDeviceEnd();
         std::lock_guard lock(m_mutex);
-        m_nodes[node.devicePath] = Entry{node, UniqueFd(fds[0])};
-        return UniqueFd(fds[1]);
+        m_nodes[node.devicePath] = Entry{node, std::move(hidraw)};
+        return device;
     }
 
     void RemoveNode(const std::string& devicePath)
     {
         std::lock_guard lock(m_mutex);
         m_nodes.erase(devicePath);
+    }
+
+    // The node behind a device path; it lives as long as the node is listed.
+    HidrawNode* Node(const std::string& devicePath)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_nodes.find(devicePath);
+        return it == m_nodes.end() ? nullptr : it->second.hidraw.get();
     }
 
     std::vector<HidNode> ListNodes() override
@@ -55,10 +71,7 @@ public:
         if (it == m_nodes.end())
             return UniqueFd();
         ++m_opens;
-        UniqueFd fd(::fcntl(it->second.host.Get(), F_DUPFD_CLOEXEC, 0));
-        if (fd)
-            ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
-        return fd;
+        return it->second.hidraw->Open();
     }
 
     bool SetOutputReport(int fd, const uint8_t* report, size_t length) override
@@ -75,7 +88,7 @@ public:
 private:
     struct Entry {
         HidNode node;
-        UniqueFd host;
+        std::unique_ptr<HidrawNode> hidraw;
     };
     mutable std::mutex m_mutex;
     std::map<std::string, Entry> m_nodes;

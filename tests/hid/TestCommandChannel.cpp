@@ -22,13 +22,6 @@ Report Command(uint8_t code)
     return r;
 }
 
-Report WithCode(const Report& command, uint8_t code)
-{
-    Report r = ScriptedDevice::Echo(command);
-    r[ReportFrame::kCommandOffset] = code;
-    return r;
-}
-
 TEST(CommandChannel, ModeChunkAndBlockSize)
 {
     SocketHidBackend backend;
@@ -63,39 +56,145 @@ TEST(CommandChannel, ClosedChannelFailsWithoutWriting)
     EXPECT_TRUE(rig.Received().empty());
 }
 
-// What a reply that does not echo the command does, on either link.
+// A reply counts only when it echoes the command's code, length and address;
+// at most two replies are read. What the others do, on either link.
 TEST(CommandChannel, RepliesThatDoNotEchoTheCommand)
 {
+    // A reply to the command 05, length 8, address 0x0040; 0 fields are echoed.
+    struct Reply {
+        uint8_t code = 0;
+        uint8_t length = 0;
+        uint16_t address = 0;
+    };
     struct Case {
         const char* name;
         int mode;
-        std::vector<uint8_t> firstCodes;  // codes of the replies to the first report (0 = the echo)
+        std::vector<Reply> replies;
         int result;
-        uint8_t replyCode;
+        Reply handedOver;  // the header the caller gets
     };
+    const Reply echo{};
     const Case cases[] = {
-        {"echo", kChannelCable, {0}, kResultOk, 0x05},
-        {"stale reply, then the echo", kChannelCable, {0x33, 0}, kResultOk, 0x05},
-        {"two stale replies: the second is handed over", kChannelCable, {0x33, 0x44, 0}, kResultOk, 0x44},
-        {"0xAA through the receiver", kChannelWireless, {0xAA, 0}, kResultUnreachable, 0xAA},
-        {"0xAA by cable reads again", kChannelCable, {0xAA, 0}, kResultOk, 0x05},
+        {"echo", kChannelCable, {echo}, kResultOk, {0x05, 8, 0x40}},
+        {"stale reply, then the echo", kChannelCable, {{0x33}, echo}, kResultOk, {0x05, 8, 0x40}},
+        {"late reply to another address, then the echo", kChannelCable, {{0, 0, 0x20}, echo}, kResultOk,
+         {0x05, 8, 0x40}},
+        {"late reply of another length, then the echo", kChannelWireless, {{0, 24}, echo}, kResultOk,
+         {0x05, 8, 0x40}},
+        {"two stale replies: the second is handed over as no reply", kChannelCable, {{0x33}, {0x44}, echo},
+         kResultNoReply, {0x44, 8, 0x40}},
+        {"two late replies to other addresses", kChannelCable, {{0, 0, 0x20}, {0, 0, 0x28}, echo}, kResultNoReply,
+         {0x05, 8, 0x28}},
+        {"0xAA through the receiver", kChannelWireless, {{0xAA}, echo}, kResultUnreachable, {0xAA, 8, 0x40}},
+        {"0xAA by cable reads again", kChannelCable, {{0xAA}, echo}, kResultOk, {0x05, 8, 0x40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChannelRig rig(c.mode, [&](size_t, const Report& r) {
             std::vector<Report> replies;
-            for (uint8_t code : c.firstCodes)
-                replies.push_back(code ? WithCode(r, code) : ScriptedDevice::Echo(r));
+            for (const Reply& header : c.replies) {
+                Report reply = ScriptedDevice::Echo(r);
+                if (header.code)
+                    reply[ReportFrame::kCommandOffset] = header.code;
+                if (header.length)
+                    reply[ReportFrame::kLengthOffset] = header.length;
+                if (header.address)
+                    ReportFrame::WriteLe16(&reply[ReportFrame::kAddressOffset], header.address);
+                replies.push_back(reply);
+            }
             return replies;
         });
         ASSERT_TRUE(rig.Opened());
-        const Report command = Command(0x05);
+        Report command = Command(0x05);
+        command[ReportFrame::kLengthOffset] = 8;
+        ReportFrame::WriteLe16(&command[ReportFrame::kAddressOffset], 0x40);
         uint8_t reply[64] = {};
         size_t n = 0;
         EXPECT_EQ(rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n), c.result);
-        EXPECT_EQ(reply[ReportFrame::kCommandOffset], c.replyCode);
+        EXPECT_EQ(reply[ReportFrame::kCommandOffset], c.handedOver.code);
+        EXPECT_EQ(reply[ReportFrame::kLengthOffset], c.handedOver.length);
+        EXPECT_EQ(ReportFrame::ReadLe16(&reply[ReportFrame::kAddressOffset]), c.handedOver.address);
         EXPECT_EQ(n, 64u);
         EXPECT_FALSE(rig.channel.IsBusy());
+    }
+}
+
+// Polls until the file of the channel's link holds this many unread reports.
+bool WaitForQueued(ChannelRig& rig, size_t count)
+{
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until) {
+        const auto lengths = rig.LinkNode().QueueLengths();
+        if (!lengths.empty() && lengths.back() == count)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// The device stops taking output reports and the file's output is filled:
+// the next write waits in the node.
+void StallOutput(ChannelRig& rig, HidInterface& link)
+{
+    rig.LinkNode().StallOutput(true);
+    const Report filler(ReportFrame::kSize, 0);
+    size_t put = 0;
+    for (int i = 0; i < 1000 && link.Write(filler.data(), filler.size(), put, 0); ++i) {
+    }
+}
+
+// Reports queued on the command file between exchanges (mouse movement of
+// collection 1, a reply that came after its exchange gave up) are read out
+// before the command goes, so that the queue has room for the reply and only
+// the reply to this command is taken. The device here is as fast as it gets:
+// the command's write is held in the node (the device takes no output for a
+// while) and the answer is queued before the program reads anything.
+TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
+{
+    const Report command = [] {
+        Report r = Command(0x05);
+        r[ReportFrame::kLengthOffset] = 8;
+        ReportFrame::WriteLe16(&r[ReportFrame::kAddressOffset], 0x40);
+        ReportFrame::StoreChecksum(r.data());
+        return r;
+    }();
+    const Report movement = {0x01, 0x00, 0x03, 0x00, 0xFD, 0xFF};
+    const Report lateReply = ScriptedDevice::Echo(command, 0, 0x80);  // the same header, other data
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<Report> queued;
+        size_t kept;  // what the node keeps of them
+    };
+    const Case cases[] = {
+        {"a full queue of mouse movement by cable", kChannelCable, std::vector<Report>(80, movement), 64},
+        {"a full queue of mouse movement through the receiver", kChannelWireless, std::vector<Report>(70, movement),
+         64},
+        {"a late reply of the same command", kChannelCable, {lateReply}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelRig rig(c.mode, [](size_t, const Report&) { return std::vector<Report>{}; });
+        ASSERT_TRUE(rig.Opened());
+        rig.channel.SetTimeLimits({10000, 10000});  // the write waits in the node until the device answered
+        HidInterface& link = c.mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable();
+        for (const auto& report : c.queued)
+            rig.LinkDevice().Send(report);
+        ASSERT_TRUE(WaitForQueued(rig, c.kept));
+        StallOutput(rig, link);
+        int result = kResultNoReply;
+        uint8_t reply[64] = {};
+        std::thread exchange([&] {
+            size_t n = 0;
+            result = rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n);
+        });
+        const bool drained = WaitForQueued(rig, 0);
+        rig.LinkDevice().Send(ScriptedDevice::Echo(command));
+        rig.LinkNode().StallOutput(false);
+        exchange.join();
+        EXPECT_TRUE(drained);
+        EXPECT_EQ(result, kResultOk);
+        EXPECT_EQ(Report(reply, reply + 64), ScriptedDevice::Echo(command));
     }
 }
 
@@ -135,6 +234,122 @@ TEST(CommandChannel, CloseWhileBlockedEndsTheExchange)
     exchanger.join();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));  // well before the two 1 s reads
     EXPECT_EQ(result, kResultNoReply);
+}
+
+// Each link has its own time limit for the write and for each read; the
+// quick exchange always goes by cable. The limit of the other link is none at
+// all, so an exchange that took the wrong one would not end by itself.
+TEST(CommandChannel, WritesAndReadsWaitTheTimeLimitOfTheirLink)
+{
+    {
+        SocketHidBackend backend;
+        const CommandChannel fresh(backend);
+        EXPECT_EQ(fresh.TimeLimits().cableMs, 1000u);
+        EXPECT_EQ(fresh.TimeLimits().wirelessMs, 5000u);
+    }
+    constexpr uint32_t kShort = 20;
+    constexpr uint32_t kNone = HidInterface::kNoTimeLimit;
+    struct Case {
+        const char* name;
+        int mode;
+        bool quick;
+        bool stallWrite;
+        int result;
+    };
+    const Case cases[] = {
+        {"cable read", kChannelCable, false, false, kResultNoReply},
+        {"receiver read", kChannelWireless, false, false, kResultNoReply},
+        {"cable write", kChannelCable, false, true, kResultWriteFailed},
+        {"receiver write", kChannelWireless, false, true, kResultWriteFailed},
+        {"quick read", kChannelCable, true, false, kResultNoReply},
+        {"quick write", kChannelCable, true, true, kResultWriteFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelRig rig(c.mode, [](size_t, const Report&) { return std::vector<Report>{}; });
+        ASSERT_TRUE(rig.Opened());
+        const bool wireless = c.mode == kChannelWireless;
+        rig.channel.SetTimeLimits({wireless ? kNone : kShort, wireless ? kShort : kNone});
+        if (c.stallWrite)
+            StallOutput(rig, wireless ? rig.channel.Receiver() : rig.channel.Cable());
+        std::atomic<bool> done{false};
+        int result = kResultOk;
+        std::thread exchange([&] {
+            const Report command = Command(0x01);
+            uint8_t reply[64];
+            size_t n = 0;
+            result = c.quick ? rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n)
+                             : rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n);
+            done = true;
+        });
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!done && Clock::now() < until)
+            std::this_thread::yield();
+        const bool ended = done;
+        if (!ended) {  // it waits without a limit: end it
+            rig.channel.Cable().Close();
+            rig.channel.Receiver().Close();
+        }
+        exchange.join();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+// A write that fails (here: the link's interface is closed) is -1, on
+// either link and for the quick exchange.
+TEST(CommandChannel, AFailedWriteIsMinusOne)
+{
+    const Report command = Command(0x01);
+    uint8_t reply[64];
+    size_t n = 0;
+    for (const int mode : {kChannelCable, kChannelWireless}) {
+        SCOPED_TRACE(mode);
+        ChannelRig rig(mode);
+        ASSERT_TRUE(rig.Opened());
+        (mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable()).Close();
+        EXPECT_EQ(rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n), kResultWriteFailed);
+        EXPECT_FALSE(rig.channel.IsBusy());
+        EXPECT_EQ(rig.commands.CMD_CONFIG_BEGIN(), kResultWriteFailed);
+    }
+    ChannelRig rig(kChannelCable);
+    ASSERT_TRUE(rig.Opened());
+    rig.channel.Cable().Close();
+    EXPECT_EQ(rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultWriteFailed);
+}
+
+// The quick exchange reads once and takes what comes, writes no debug text
+// and leaves the busy flag alone; it goes by cable whatever the link.
+TEST(CommandChannel, QuickExchangeReadsOnceQuietly)
+{
+    std::vector<std::string> texts;
+    SetDebugSink([&](std::string_view t) { texts.emplace_back(t); });
+    CommandChannel* channel = nullptr;
+    std::atomic<bool> busyWhileSent{false};
+    ChannelRig rig(kChannelCable, [&](size_t, const Report& r) {
+        busyWhileSent = channel->IsBusy();
+        Report other = ScriptedDevice::Echo(r);
+        other[ReportFrame::kCommandOffset] = 0x33;
+        return std::vector<Report>{other, ScriptedDevice::Echo(r)};
+    });
+    channel = &rig.channel;
+    ASSERT_TRUE(rig.Opened());
+    const Report command = Command(0x12);
+    uint8_t reply[64] = {};
+    size_t n = 0;
+    EXPECT_EQ(rig.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultOk);
+    SetDebugSink({});
+    EXPECT_EQ(reply[ReportFrame::kCommandOffset], 0x33);
+    EXPECT_EQ(rig.Received().size(), 1u);
+    EXPECT_FALSE(busyWhileSent);
+    EXPECT_FALSE(rig.channel.IsBusy());
+    EXPECT_TRUE(texts.empty());
+
+    ChannelRig wireless(kChannelWireless);
+    ASSERT_TRUE(wireless.Opened());
+    EXPECT_EQ(wireless.channel.QuickExchange(command.data(), command.size(), reply, sizeof reply, n), kResultOk);
+    EXPECT_EQ(wireless.ReceivedByCable().size(), 1u);
+    EXPECT_TRUE(wireless.ReceivedByReceiver().empty());
 }
 
 TEST(CommandChannel, DebugOutputShowsCommandAndReply)

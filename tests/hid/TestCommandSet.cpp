@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <numeric>
+#include <string>
 #include <thread>
 
 namespace {
@@ -18,6 +21,20 @@ std::vector<uint8_t> Bytes(size_t n)
     std::vector<uint8_t> v(n);
     std::iota(v.begin(), v.end(), uint8_t{1});
     return v;
+}
+
+// Which of the command and lighting locks another thread holds now (the
+// device asks while it has the report, i.e. while the exchange runs).
+std::string HeldLock(CommandChannel& channel)
+{
+    std::string held;
+    for (auto [lock, name] : {std::pair{&channel.CommandLock(), "command"}, {&channel.LightingLock(), "lighting"}}) {
+        if (lock->try_lock())
+            lock->unlock();
+        else
+            held += held.empty() ? name : std::string("+") + name;
+    }
+    return held.empty() ? "none" : held;
 }
 
 TEST(CommandSet, ConfigBeginIsTheBareFrame)
@@ -56,7 +73,9 @@ TEST(CommandSet, WriteReportsCarryDataAndChecksum)
     EXPECT_TRUE(std::all_of(second.begin() + 12, second.end(), [](uint8_t b) { return b == 0; }));
 }
 
-// Every command: its code, and the (length, address) of each report it sends.
+// Every command: its code, the (length, address) of each report it sends and
+// the channel lock held while each report is exchanged ("command",
+// "lighting" or "none").
 TEST(CommandSet, CommandsAndTheirChunks)
 {
     using Run = std::function<int(CommandSet&, CommandChannel&)>;
@@ -66,72 +85,111 @@ TEST(CommandSet, CommandsAndTheirChunks)
         Run run;
         uint8_t code;
         Chunks chunks;
+        const char* lock;
     };
     static std::vector<uint8_t> buffer(1024);
     static const auto data = Bytes(200);
     const Case cases[] = {
         {"config end", kChannelCable, [](CommandSet& c, CommandChannel&) { return c.CMD_CONFIG_END(0); }, 0x02,
-         {{0, 0}}},
+         {{0, 0}}, "command"},
         {"light control", kChannelCable, [](CommandSet& c, CommandChannel&) { return c.CMD_LIGHT_CONTROL(); },
-         0x1C, {{0, 0}}},
+         0x1C, {{0, 0}}, "command"},
         {"read params by cable", kChannelCable,
          [](CommandSet& c, CommandChannel&) { return c.CMD_READ_PARAMS(buffer.data(), 80, 128); }, 0x05,
-         {{56, 128}, {24, 184}}},
+         {{56, 128}, {24, 184}}, "command"},
         {"read params through the receiver", kChannelWireless,
          [](CommandSet& c, CommandChannel&) { return c.CMD_READ_PARAMS(buffer.data(), 80, 128); }, 0x05,
-         {{24, 128}, {24, 152}, {24, 176}, {8, 200}}},
+         {{24, 128}, {24, 152}, {24, 176}, {8, 200}}, "command"},
         {"read nothing", kChannelCable,
-         [](CommandSet& c, CommandChannel&) { return c.CMD_READ_PARAMS(buffer.data(), 0, 128); }, 0x05, {}},
+         [](CommandSet& c, CommandChannel&) { return c.CMD_READ_PARAMS(buffer.data(), 0, 128); }, 0x05, {},
+         "command"},
         {"read info through the receiver", kChannelWireless,
-         [](CommandSet& c, CommandChannel&) { return c.CMD_READ_INFO(buffer.data()); }, 0x03, {{24, 0}, {10, 24}}},
+         [](CommandSet& c, CommandChannel&) { return c.CMD_READ_INFO(buffer.data()); }, 0x03, {{24, 0}, {10, 24}},
+         "command"},
         {"read keymap, block 120", kChannelCable,
          [](CommandSet& c, CommandChannel& ch) {
              ch.SetBlockSize(120);
              return c.CMD_READ_KEYMAP(buffer.data());
          },
-         0x07, {{56, 0}, {56, 56}, {8, 112}}},
+         0x07, {{56, 0}, {56, 56}, {8, 112}}, "command"},
         {"write keymap page 0", kChannelCable,
          [](CommandSet& c, CommandChannel& ch) {
              ch.SetBlockSize(100);
              return c.CMD_WRITE_KEYMAP(data.data(), 0);
          },
-         0x09, {{56, 0}, {44, 56}}},
+         0x09, {{56, 0}, {44, 56}}, "command"},
         {"key colours page 2", kChannelCable,
          [](CommandSet& c, CommandChannel&) { return c.CMD_WRITE_KEY_COLORS(data.data(), 30, 2, 512); }, 0x0B,
-         {{30, 1024}}},
+         {{30, 1024}}, "lighting"},
         {"light frame by cable", kChannelCable,
          [](CommandSet& c, CommandChannel&) { return c.CMD_LIGHT_FRAME(data.data(), 60); }, 0x12,
-         {{56, 0}, {4, 56}}},
+         {{56, 0}, {4, 56}}, "lighting"},
         {"macros", kChannelWireless,
          [](CommandSet& c, CommandChannel&) { return c.CMD_WRITE_MACROS(data.data(), 30); }, 0x15,
-         {{24, 0}, {6, 24}}},
+         {{24, 0}, {6, 24}}, "command"},
         {"shoot is 56 even through the receiver", kChannelWireless,
          [](CommandSet& c, CommandChannel&) { return c.CMD_WRITE_SHOOT(data.data(), 100); }, 0x17,
-         {{56, 0}, {44, 56}}},
+         {{56, 0}, {44, 56}}, "none"},
         {"power is one report", kChannelWireless,
          [](CommandSet& c, CommandChannel&) { return c.CMD_READ_POWER(buffer.data(), 40, 0x20); }, 0x1A,
-         {{40, 0x20}}},
+         {{40, 0x20}}, "command"},
         {"LED map is a third of the block", kChannelCable,
          [](CommandSet& c, CommandChannel&) { return c.CMD_READ_LED_MAP(buffer.data()); }, 0x1B,
-         {{56, 0}, {56, 56}, {56, 112}, {2, 168}}},
+         {{56, 0}, {56, 56}, {56, 112}, {2, 168}}, "command"},
         {"link status through the receiver", kChannelWireless,
-         [](CommandSet& c, CommandChannel&) { return c.CMD_LINK_STATUS() ? 1 : 0; }, 0xAA, {{0, 0}}},
+         [](CommandSet& c, CommandChannel&) { return c.CMD_LINK_STATUS() ? 1 : 0; }, 0xAA, {{0, 0}}, "command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The link status answer: product present (0xFF in byte 8).
-        ChannelRig rig(c.mode, [](size_t, const Report& r) {
+        CommandChannel* channel = nullptr;
+        std::mutex heldMutex;
+        std::vector<std::string> held;
+        ChannelRig rig(c.mode, [&](size_t, const Report& r) {
+            {
+                std::lock_guard lock(heldMutex);
+                held.push_back(HeldLock(*channel));
+            }
             Report reply = ScriptedDevice::Echo(r);
             if (r[3] == 0xAA)
                 reply[8] = 0xFF;
             return std::vector<Report>{reply};
         });
+        channel = &rig.channel;
         ASSERT_TRUE(rig.Opened());
         EXPECT_EQ(c.run(rig.commands, rig.channel), kResultOk);
         EXPECT_EQ(rig.Chunks(), c.chunks);
+        std::lock_guard lock(heldMutex);
+        EXPECT_EQ(held, std::vector<std::string>(c.chunks.size(), c.lock));
         for (const auto& report : rig.Received())
             EXPECT_EQ(report[3], c.code);
     }
+}
+
+// CMD_CONFIG_END waits 10 ms before it takes its lock and sends; no other
+// command waits.
+TEST(CommandSet, ConfigEndWaitsBeforeItSends)
+{
+    ChannelRig rig(kChannelCable);
+    ASSERT_TRUE(rig.Opened());
+    struct Pause {
+        std::chrono::milliseconds duration;
+        size_t sentBefore;
+        bool lockFree;
+    };
+    std::vector<Pause> pauses;
+    rig.commands.SetPause([&](std::chrono::milliseconds d) {
+        pauses.push_back({d, rig.Received().size(), HeldLock(rig.channel) == "none"});
+    });
+    EXPECT_EQ(rig.commands.CMD_CONFIG_BEGIN(), kResultOk);
+    std::vector<uint8_t> params(60);
+    EXPECT_EQ(rig.commands.CMD_WRITE_PARAMS(params.data(), params.size(), 0), kResultOk);
+    EXPECT_EQ(rig.commands.CMD_CONFIG_END(0), kResultOk);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].duration, std::chrono::milliseconds(10));
+    EXPECT_EQ(pauses[0].sentBefore, 3u);  // begin and the two chunks, not yet the end
+    EXPECT_TRUE(pauses[0].lockFree);
+    EXPECT_EQ(rig.Received().size(), 4u);
 }
 
 TEST(CommandSet, ReadsCopyEachChunksData)

@@ -143,6 +143,48 @@ TEST_F(HidInterfaceTest, CloseFromAnotherThreadEndsAReadWithoutLimit)
     EXPECT_TRUE(hid.Read(buffer, sizeof buffer, n, 1000));
 }
 
+// Without the wake event (the eventfd could not be made) a read with no
+// time limit still ends when another thread closes the interface.
+TEST(HidInterface, CloseEndsABlockedReadWithoutAWakeEvent)
+{
+    class NoWakeEventBackend : public SocketHidBackend {
+    public:
+        UniqueFd CreateWakeEvent() override { return UniqueFd(); }
+    };
+    NoWakeEventBackend backend;
+    HidNode node;
+    node.devicePath = "sock:mouse";
+    node.reportDescriptor = TestDescriptors::ProductInterface();
+    const UniqueFd device = backend.AddNode(node);
+    HidInterface hid(backend);
+    ASSERT_TRUE(hid.Open("sock:mouse#vid_320f&pid_221c&mi_01&col03", true, false));
+    bool result = true;
+    std::thread reader([&] {
+        uint8_t buffer[3];
+        size_t n = 0;
+        result = hid.Read(buffer, sizeof buffer, n, HidInterface::kNoTimeLimit);
+    });
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!hid.IsReading() && Clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(hid.IsReading());
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        hid.Close();
+        closed = true;
+    });
+    while (!closed && Clock::now() < until + std::chrono::seconds(5))
+        std::this_thread::yield();
+    const bool closedByItself = closed;
+    if (!closedByItself)
+        (void)!::write(device.Get(), "\x03\x01\x00", 3);  // let the read end so that the test can finish
+    closer.join();
+    reader.join();
+    EXPECT_TRUE(closedByItself);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(hid.IsOpen());
+}
+
 TEST_F(HidInterfaceTest, ReadKeepsOnlyReportsOfItsCollection)
 {
     HidInterface events(m_backend);

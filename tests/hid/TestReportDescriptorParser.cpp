@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 namespace {
@@ -144,6 +145,42 @@ TEST(ReportDescriptorParser, RejectsHostileDescriptors)
         EXPECT_FALSE(error.empty());
     }
     EXPECT_TRUE(ReportDescriptorParser::Parse(nested(32)));
+}
+
+// Hostile but well-formed: 32-bit fields with the widest logical and physical
+// ranges. Scaling stays exact and within 32 bits (the spans' product needs 64).
+TEST(ReportDecoder, ExtremeRangesScaleWithoutOverflow)
+{
+    struct Case {
+        const char* name;
+        int32_t logicalMin, logicalMax, physicalMin, physicalMax;
+        uint32_t raw;
+        int32_t scaled;
+    };
+    const Case cases[] = {
+        {"widest ranges, top", INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0x7FFFFFFF, INT32_MAX},
+        {"widest ranges, bottom", INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0x80000000, INT32_MIN},
+        {"widest ranges, middle", INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0, 0},
+        {"value far above a small logical range", 0, 1, INT32_MIN, INT32_MAX, 0xFFFFFFFF, INT32_MAX},
+        {"reversed physical range", 0, 1, INT32_MAX, INT32_MIN, 0xFFFFFFFF, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DescriptorBytes d;
+        d.UsagePage(0x01).Usage(0x04).Collection();
+        d.Usage(0x30).LogicalMin(c.logicalMin).LogicalMax(c.logicalMax).PhysicalMin(c.physicalMin)
+            .PhysicalMax(c.physicalMax).ReportSize(32).ReportCount(1).Input(kVariable);
+        d.EndCollection();
+        const auto parsed = ReportDescriptorParser::Parse(d.Bytes());
+        ASSERT_TRUE(parsed);
+        ReportDecoder decoder(parsed->collections[0]);
+        const uint8_t report[] = {0x00, static_cast<uint8_t>(c.raw), static_cast<uint8_t>(c.raw >> 8),
+                                  static_cast<uint8_t>(c.raw >> 16), static_cast<uint8_t>(c.raw >> 24)};
+        decoder.Decode(report, sizeof report);
+        ASSERT_EQ(decoder.Elements().size(), 1u);
+        EXPECT_EQ(decoder.Elements()[0].rawValue, c.raw);
+        EXPECT_EQ(decoder.Elements()[0].scaledValue, c.scaled);
+    }
 }
 
 TEST(ReportDescriptorParser, SkipsLongItemsAndKeepsGoing)
