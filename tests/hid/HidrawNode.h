@@ -86,9 +86,13 @@ public:
 
     // While stalled the device takes no output report: writers find the file
     // full and wait, as a USB write does that the device does not complete.
+    // Once this returns, no further output report is taken until released.
     void StallOutput(bool stall)
     {
-        m_stallOutput = stall;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stallOutput = stall;
+        }
         Wake();
     }
 
@@ -169,7 +173,8 @@ private:
                 Disconnect();
                 continue;
             }
-            for (size_t i = 2; i < fds.size(); ++i) {
+            std::lock_guard lock(m_mutex);  // a stall set after the poll holds from here on
+            for (size_t i = 2; i < fds.size() && !m_stallOutput; ++i) {
                 if (!(fds[i].revents & POLLIN))
                     continue;
                 const ssize_t n = ::recv(fds[i].fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
