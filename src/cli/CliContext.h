@@ -16,7 +16,7 @@ struct CliOptions {
     std::string simState;    // emulator state file
     bool trace = false;
     std::string dataRoot;    // application data root; empty: the default location
-    std::string defaultData; // "DefaultData" folder; empty: beside the executable
+    std::string defaultData; // "DefaultData" folder; empty: the one the program ships
     int screenWidth = 1920;
     int screenHeight = 1080;
 };
@@ -42,9 +42,6 @@ public:
     HidBackend& Backend();
     // The emulator, or nullptr when the real devices are used.
     SimHidBackend* Simulator();
-
-    // The folder of the running executable.
-    static std::string ExecutableFolder();
 
 private:
     CliOptions m_options;

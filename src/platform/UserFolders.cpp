@@ -23,4 +23,6 @@ std::filesystem::path AppDataRoot() { return XdgBase("XDG_DATA_HOME", ".local/sh
 
 std::filesystem::path ConfigFolder() { return XdgBase("XDG_CONFIG_HOME", ".config") / "Gaming device"; }
 
+std::filesystem::path AutostartFolder() { return XdgBase("XDG_CONFIG_HOME", ".config") / "autostart"; }
+
 } // namespace UserFolders

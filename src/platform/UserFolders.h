@@ -11,4 +11,8 @@ std::filesystem::path AppDataRoot();
 // $XDG_CONFIG_HOME (default ~/.config) followed by "Gaming device".
 std::filesystem::path ConfigFolder();
 
+// $XDG_CONFIG_HOME (default ~/.config) followed by "autostart": the desktop's
+// entries started at login.
+std::filesystem::path AutostartFolder();
+
 } // namespace UserFolders
