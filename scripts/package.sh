@@ -8,9 +8,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-package}
 "$root/scripts/install-deps.sh" lintian desktop-file-utils appstream man-db groff-base dpkg-dev
 
-eval "$(dpkg-buildflags --export=sh)"
-export CXXFLAGS="$CXXFLAGS $CPPFLAGS" CFLAGS="$CFLAGS $CPPFLAGS"
-"$root/scripts/build.sh" "$build" -DGD_BUILD_TESTS=OFF -DGD_BUILD_BENCH=OFF
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cppflags=$(flags CPPFLAGS)
+ldflags=$(flags LDFLAGS)
+"$root/scripts/build.sh" "$build" -DGD_BUILD_TESTS=OFF -DGD_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$(flags CFLAGS) $cppflags" "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $cppflags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls "$build"/*.deb)
@@ -24,7 +27,7 @@ check() {  # check NAME COMMAND...: runs the command, counts a failure
 }
 
 echo "== lintian"
-check lintian lintian --fail-on error --no-tag-display-limit "$deb"
+check lintian lintian --fail-on error --display-info --tag-display-limit 0 "$deb"
 
 files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT
@@ -41,6 +44,12 @@ for page in "$files"/usr/share/man/man1/*.1.gz "$build"/packaging/man/*.1; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$1" 2>&1 > /dev/null)
     [ -z "$out" ] || { echo "$out"; exit 1; }' man "$page"
 done
+check "the packaged program finds the packaged data and audio library" bash -c '
+  cli=$1/usr/bin/gaming-device-cli
+  export XDG_DATA_HOME=$1/user-data XDG_CONFIG_HOME=$1/user-config
+  "$cli" profile mouse list > /dev/null && grep -qs "\"CorrectInfo\"" "$XDG_DATA_HOME/Gaming device"/mouse/*.Json &&
+    LD_DEBUG=files "$cli" --simulate headset connect headset 2>&1 > /dev/null |
+    grep -q "calling init: $1/usr/lib/gaming-device/SDK/libosConfLib.so"' check "$files"
 check "bash completion" bash "$root/tests/install/bash-completion-check.sh" \
   "$files"/usr/share/bash-completion/completions/gaming-device-cli
 check "udev rule tags a supported hidraw node" bash "$root/tests/install/udev-rule-check.sh" \
