@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian bookworm packages the build and the tests need.
+# install-deps.sh [PACKAGE...]: installs the Debian bookworm packages the build
+# and the tests need, and the ones named (tools of other scripts).
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libjsoncpp-dev qt6-base-dev qt6-tools-dev libcurl4-openssl-dev libssl-dev libasound2-dev libudev-dev
+  libjsoncpp-dev qt6-base-dev qt6-tools-dev qt6-svg-dev libcurl4-openssl-dev libssl-dev libasound2-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb dbus openssl
+  xvfb dbus openssl util-linux udev bash-completion
+  "$@"
 )
 
 missing=()

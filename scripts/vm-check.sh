@@ -6,6 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 vm=${GD_VM_DIR:-$root/../shared/vm}
 build=$root/build-vm
+if [ ! -f "$vm/run.sh" ]; then
+  echo "vm-check: no guest runner at $vm/run.sh: the workspace's shared/vm folder must lie beside the checkout (or set GD_VM_DIR)" >&2
+  exit 1
+fi
+"$root/scripts/install-deps.sh" qemu-system-x86 linux-image-amd64 busybox-static cpio kmod
 "$root/scripts/build.sh" "$build" -DGD_BUILD_TESTS=OFF -DGD_BUILD_BENCH=OFF
 guest=$(mktemp /var/tmp/gd-vm-XXXXXX.sh)
 trap 'rm -f "$guest"' EXIT

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <system_error>
 
 CliContext::CliContext(CliOptions options, std::ostream& out, std::ostream& err)
     : m_options(std::move(options)), m_out(out), m_err(err)
@@ -63,15 +62,6 @@ HidBackend& CliContext::Backend()
 }
 
 SimHidBackend* CliContext::Simulator() { return m_sim.get(); }
-
-std::string CliContext::ExecutableFolder()
-{
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return ".";
-    return self.parent_path().string();
-}
 
 namespace {
 std::vector<CliCommand>& Registry()

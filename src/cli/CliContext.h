@@ -17,7 +17,7 @@ struct CliOptions {
     uint32_t simInput = 0;   // spontaneous input of every emulated product, reports per second
     bool trace = false;
     std::string dataRoot;    // application data root; empty: the default location
-    std::string defaultData; // "DefaultData" folder; empty: beside the executable
+    std::string defaultData; // "DefaultData" folder; empty: the one the program ships
     int screenWidth = 1920;
     int screenHeight = 1080;
 };
@@ -43,9 +43,6 @@ public:
     HidBackend& Backend();
     // The emulator, or nullptr when the real devices are used.
     SimHidBackend* Simulator();
-
-    // The folder of the running executable.
-    static std::string ExecutableFolder();
 
 private:
     CliOptions m_options;

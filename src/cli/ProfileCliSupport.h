@@ -18,10 +18,7 @@
 
 inline CDataFolders CliDataFolders(const CliContext& context)
 {
-    const std::string& defaultData = context.Options().defaultData;
-    return CDataFolders(context.Options().dataRoot,
-        defaultData.empty() ? std::filesystem::path(CliContext::ExecutableFolder()) / "DefaultData"
-                            : std::filesystem::path(defaultData));
+    return CDataFolders(context.Options().dataRoot, context.Options().defaultData);
 }
 
 inline std::optional<DeviceKind> CliDeviceKind(const std::string& name, std::ostream& err)

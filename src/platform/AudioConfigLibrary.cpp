@@ -1,12 +1,13 @@
 #include "platform/AudioConfigLibrary.h"
 
+#include "platform/ProgramFiles.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 
 namespace {
 
@@ -100,14 +101,7 @@ std::optional<OsConfEndpoint> ChooseRecordingEndpoint(std::span<const OsConfEndp
     return FirstOfKind(endpoints, OSCONF_KIND_MICROPHONE);
 }
 
-std::filesystem::path AudioConfigLibrary::DefaultFolder()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "SDK";
-    return executable.parent_path() / "SDK";
-}
+std::filesystem::path AudioConfigLibrary::DefaultFolder() { return ProgramFiles::LibraryFolder("SDK"); }
 
 AudioConfigLibrary::AudioConfigLibrary(const std::filesystem::path& folder)
 {

@@ -45,7 +45,7 @@ class AudioConfigLibrary {
 public:
     static constexpr const char* kFileName = "libosConfLib.so";
 
-    // "SDK" in the folder of the running executable.
+    // "SDK" beside the running executable, else the installed one (ProgramFiles).
     static std::filesystem::path DefaultFolder();
 
     explicit AudioConfigLibrary(const std::filesystem::path& folder = DefaultFolder());

@@ -25,4 +25,6 @@ std::filesystem::path ConfigFolder() { return XdgBase("XDG_CONFIG_HOME", ".confi
 
 std::filesystem::path CacheFolder() { return XdgBase("XDG_CACHE_HOME", ".cache") / "Gaming device"; }
 
+std::filesystem::path AutostartFolder() { return XdgBase("XDG_CONFIG_HOME", ".config") / "autostart"; }
+
 } // namespace UserFolders

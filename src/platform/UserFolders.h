@@ -14,4 +14,8 @@ std::filesystem::path ConfigFolder();
 // $XDG_CACHE_HOME (default ~/.cache) followed by "Gaming device".
 std::filesystem::path CacheFolder();
 
+// $XDG_CONFIG_HOME (default ~/.config) followed by "autostart": the desktop's
+// entries started at login.
+std::filesystem::path AutostartFolder();
+
 } // namespace UserFolders

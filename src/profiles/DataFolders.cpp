@@ -1,5 +1,6 @@
 #include "profiles/DataFolders.h"
 
+#include "platform/ProgramFiles.h"
 #include "platform/UserFolders.h"
 
 #include <system_error>
@@ -16,7 +17,7 @@ void CreateFolder(const std::filesystem::path& folder)
 
 CDataFolders::CDataFolders(std::filesystem::path appDataRoot, std::filesystem::path defaultDataFolder)
     : m_root(appDataRoot.empty() ? DefaultAppDataRoot() : std::move(appDataRoot))
-    , m_defaultData(defaultDataFolder.empty() ? ExecutableFolder() / "DefaultData" : std::move(defaultDataFolder))
+    , m_defaultData(defaultDataFolder.empty() ? ProgramFiles::DataFolder("DefaultData") : std::move(defaultDataFolder))
 {
 }
 
@@ -41,10 +42,3 @@ std::filesystem::path CDataFolders::GetDefaultFile(std::string_view folderName) 
 }
 
 std::filesystem::path CDataFolders::DefaultAppDataRoot() { return UserFolders::AppDataRoot(); }
-
-std::filesystem::path CDataFolders::ExecutableFolder()
-{
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : self.parent_path();
-}

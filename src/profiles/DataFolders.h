@@ -5,7 +5,8 @@
 
 // Where user data and shipped data live. The application data root is
 // "$XDG_DATA_HOME/Gaming device" ("~/.local/share/Gaming device" without it);
-// the shipped data is the "DefaultData" folder beside the executable. Either
+// the shipped data is the "DefaultData" folder the program ships (beside the
+// executable, else the installed one; see ProgramFiles). Either
 // can be given explicitly (command-line options, tests).
 class CDataFolders {
 public:
@@ -20,7 +21,6 @@ public:
     std::filesystem::path GetDefaultFile(std::string_view folderName) const;
 
     static std::filesystem::path DefaultAppDataRoot();
-    static std::filesystem::path ExecutableFolder();
 
 private:
     std::filesystem::path m_root;
