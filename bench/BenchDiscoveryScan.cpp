@@ -1,7 +1,7 @@
 // The cost of one discovery pass (the discovery thread runs one every 100 ms):
 // over a sysfs tree laid out like a desktop's, and over the emulator with the
 // five products plugged.
-#include "devices/DiscoveryScan.h"
+#include "devices/discovery/DiscoveryScan.h"
 #include "hid/HidEnumerator.h"
 #include "hid/SysfsHidBackend.h"
 #include "sim/SimDescriptors.h"

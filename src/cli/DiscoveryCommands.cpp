@@ -1,12 +1,12 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCliSupport.h"
 
-#include "devices/DefaultDeviceModelFactory.h"
-#include "devices/DeviceAttach.h"
-#include "devices/DeviceManager.h"
-#include "devices/DeviceManagerListener.h"
-#include "devices/DevicePage.h"
-#include "devices/VarnokUSBDevice.h"
+#include "devices/discovery/DeviceAttach.h"
+#include "devices/discovery/DeviceManager.h"
+#include "devices/discovery/DeviceManagerListener.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/DefaultDeviceModelFactory.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "sim/SimHidBackend.h"
 
 #include <QCoreApplication>

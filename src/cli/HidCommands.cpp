@@ -3,7 +3,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliTargets.h"
 
-#include "devices/DeviceAttach.h"
+#include "devices/discovery/DeviceAttach.h"
 #include "hid/CommandChannel.h"
 #include "hid/CommandSet.h"
 #include "platform/HexText.h"

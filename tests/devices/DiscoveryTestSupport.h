@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devices/DeviceManagerListener.h"
-#include "devices/DeviceModelFactory.h"
-#include "devices/VarnokUSBDevice.h"
+#include "devices/discovery/DeviceManagerListener.h"
+#include "devices/models/DeviceModelFactory.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "hid/CommandSet.h"
 #include "platform/DebugLog.h"
 

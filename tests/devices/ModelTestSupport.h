@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devices/DeviceAttach.h"
-#include "devices/DevicePageObserver.h"
-#include "devices/VarnokUSBDevice.h"
+#include "devices/discovery/DeviceAttach.h"
+#include "devices/models/DevicePageObserver.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "hid/SupportedDeviceTable.h"
 #include "profiles/JsonFile.h"
 #include "sim/SimHidBackend.h"

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the selector's timers drive on one device.
+class ScheduledDevice {
+public:
+    virtual ~ScheduledDevice() = default;
+    virtual bool ChannelOpen() const = 0;
+    virtual bool Wireless() const = 0;
+    virtual bool HasPowerIndicator() const = 0;
+    virtual bool IsLinkUp() = 0;
+    virtual void Connect() = 0;
+    virtual void PaintLights() = 0;
+    virtual void RefreshFromDevice() = 0;
+    virtual void QueryPower() = 0;
+};

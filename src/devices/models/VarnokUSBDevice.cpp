@@ -1,0 +1,295 @@
+#include "devices/models/VarnokUSBDevice.h"
+
+#include "hid/HidBackend.h"
+#include "profiles/BasicProfiledata.h"
+#include "profiles/ProfileList.h"
+
+CVarnokUSBDevice::CVarnokUSBDevice(HidBackend& backend, DeviceKind kind)
+    : DeviceIdentity(kind), m_channelA(backend), m_channelB(backend)
+{
+}
+
+CVarnokUSBDevice::~CVarnokUSBDevice() { StopPreviewThread(); }
+
+void CVarnokUSBDevice::SetUp(const Setup& setup)
+{
+    SetPageLayoutPath(setup.pageLayoutPath);
+    SetProfileOwner(setup.profileOwner);
+    SetLightFilePrefix(setup.lightFilePrefix);
+    SetModelFolder(setup.modelFolder);
+    SetKeyCount(setup.keyCount);
+    SetLedCount(setup.ledCount);
+    SetDeviceIndex(setup.deviceIndex);
+    SetPowerIndicator(setup.powerIndicator);
+    SetSlot(setup.slot);
+}
+
+void CVarnokUSBDevice::SetLightControl(int flag)
+{
+    m_lightControl.store(flag);
+    if (flag != 0 && Kind() == DeviceKind::Keyboard)
+        CommandSet(m_channelA).CMD_LIGHT_CONTROL();
+}
+
+void CVarnokUSBDevice::SetLightInfo(const LightInfoWords& words)
+{
+    const LightInfoRecord record = UnpackLightInfo(words);
+    SetLightInfoRecord(record);
+    if (CBasicProfiledata* profile = ProfileData())
+        profile->WriteLightInfo(record);
+}
+
+void CVarnokUSBDevice::SetModelIndex(int index)
+{
+    m_modelIndex = index;
+    if (CBasicProfiledata* profile = ProfileData())
+        profile->SetDeviceIndex(0);
+}
+
+void CVarnokUSBDevice::InitPage()
+{
+    if (PageLayoutPath().empty()) {
+        SetKeyCount(0);
+        SetLedCount(0);
+    }
+}
+
+void CVarnokUSBDevice::PaintLights()
+{
+    if (m_lightControl.load() == 0)
+        return;
+    if (m_observer)
+        m_observer->PaintLights(*this);
+}
+
+void CVarnokUSBDevice::RefreshPage()
+{
+    LoadNameLists();
+    if (m_observer && ProfileData())
+        m_observer->LightingEditorState(GetLightInfoRecord());
+    NotifyPageRefresh();
+}
+
+void CVarnokUSBDevice::NotifyPageRefresh()
+{
+    if (m_observer)
+        m_observer->RefreshPage(*this);
+}
+
+void CVarnokUSBDevice::LoadNameLists()
+{
+    if (ProfileData())
+        m_lightValues.Load(GetDefaultDataFolder() / "default_light.json", m_modelIndex);
+}
+
+void CVarnokUSBDevice::ShowFunctionPage(int page)
+{
+    m_functionPage = page;
+    int function = 0;
+    int key = 0;
+    const bool mouseOrKeyboard = Kind() == DeviceKind::Mouse || Kind() == DeviceKind::Keyboard;
+    switch (page) {
+    case 2:
+    case 6: function = 0; key = 1; break;
+    case 3:
+    case 8: function = 1; key = -1; break;
+    case 4:
+        if (mouseOrKeyboard) {
+            function = 3;
+            key = -1;
+        } else {
+            function = 0;
+            key = 2;
+        }
+        break;
+    case 7: function = 0; key = 2; break;
+    case 5: function = 2; key = -1; break;
+    default: break;
+    }
+    if (m_observer)
+        m_observer->SelectFunctionTabs(function, key);
+}
+
+void CVarnokUSBDevice::SetAudioLight(uint32_t a, uint32_t b, uint32_t c) { m_audioLight = {a, b, c}; }
+
+std::array<uint32_t, 3> CVarnokUSBDevice::GetAudioLight() { return m_audioLight; }
+
+void CVarnokUSBDevice::SelectKey(int index)
+{
+    m_selectedKey = index;
+    if (m_observer)
+        m_observer->KeySelected(index);
+}
+
+void CVarnokUSBDevice::ShowMessage(const std::string& textKey, std::optional<int> number)
+{
+    if (m_observer)
+        m_observer->ShowMessage(textKey, number);
+}
+
+int CVarnokUSBDevice::LoadLighting()
+{
+    CBasicProfiledata* profile = ProfileData();
+    if (!profile)
+        return 0;
+    SetLightInfoRecord(profile->ReadLightInfo());
+    SetLedRecords(profile->ReadLightList());
+    SetLightList(profile->ReadCustomEffect());
+    return 1;
+}
+
+void CVarnokUSBDevice::SetProfilePaths()
+{
+    if (CBasicProfiledata* profile = ProfileData()) {
+        // An unusable identifier must not leave the previous profile's file in place.
+        if (const std::filesystem::path file = ProfileFilePath(); file.empty())
+            profile->ClearProfileFile();
+        else
+            profile->SetProfileFile(file);
+        profile->SetDefaultFile(GetDefaultFile());
+        profile->SetLightConfigFile(LightConfigPath());
+    }
+}
+
+std::filesystem::path CVarnokUSBDevice::GetProfilePath() const
+{
+    // ProfileData() hands out the kind's member; reading its path changes nothing.
+    const CBasicProfiledata* profile = const_cast<CVarnokUSBDevice*>(this)->ProfileData();
+    return profile ? profile->GetProfileFile() : std::filesystem::path();
+}
+
+void CVarnokUSBDevice::SaveProfileData()
+{
+    if (CBasicProfiledata* profile = ProfileData())
+        profile->Save();
+}
+
+int CVarnokUSBDevice::LoadProfile()
+{
+    CBasicProfiledata* profile = ProfileData();
+    if (!profile)
+        return 0;
+    SetProfilePaths();
+    LoadNameLists();
+    profile->LoadDeviceEntry(profile->GetProfileFile());
+    profile->LoadLightConfig(profile->GetLightConfigFile());
+    LoadProfileContents();
+    return 1;
+}
+
+void CVarnokUSBDevice::LoadDefaultProfile()
+{
+    CBasicProfiledata* profile = ProfileData();
+    if (!profile)
+        return;
+    LoadNameLists();
+    profile->LoadDeviceEntry(GetDefaultFile());
+    LoadProfileContents();
+    SaveProfileData();
+    RefreshPage();
+}
+
+bool CVarnokUSBDevice::LinkReady()
+{
+    if (!m_channelA.IsOpen())
+        return false;
+    return !m_channelA.IsWireless() || CommandSet(m_channelA).CMD_LINK_STATUS();
+}
+
+bool CVarnokUSBDevice::WirelessLinkUp()
+{
+    return m_channelA.IsOpen() && m_channelA.IsWireless() && CommandSet(m_channelA).CMD_LINK_STATUS();
+}
+
+void CVarnokUSBDevice::ReadPowerRecord()
+{
+    std::array<uint8_t, 6> record{};
+    if (CommandSet(m_channelA).CMD_READ_POWER(record.data(), record.size(), 0) != kResultOk)
+        return;
+    record[3] = m_channelA.IsWireless() ? 1 : 0;
+    if (auto* observer = PageObserver())
+        observer->PowerRecord(record, record[4]);
+}
+
+int CVarnokUSBDevice::ProfileCodeKind(int code)
+{
+    if (!m_channelA.IsOpen())
+        return 0;
+    const int hi = code >> 8;
+    return hi == 0x10 || hi == 0x11 ? hi : 0;
+}
+
+void CVarnokUSBDevice::ReportDeviceCode(int code)
+{
+    if (auto* observer = PageObserver())
+        observer->DeviceCode(code);
+    NotifyPageRefresh();
+}
+
+void CVarnokUSBDevice::ApplySelectedProfile()
+{
+    LoadProfile();
+    DropMissingMacros();
+    RefreshPage();
+    SendProfileBlock();
+    if (WriteUsedMacros())
+        ReportUnreadMemory(WriteKeyTableFromProfile());
+}
+
+void CVarnokUSBDevice::ReportUnreadMemory(int result)
+{
+    if (result == kResultMemoryNotRead)
+        ShowMessage(kWriteFailedMessage, result);
+}
+
+bool CVarnokUSBDevice::WriteUsedMacros()
+{
+    const int result = WriteMacros(CollectUsedMacros());
+    if (result == kResultMemoryNotRead) {
+        // Neither the macros nor the key table they belong to can be written.
+        ReportUnreadMemory(result);
+        return false;
+    }
+    if (result != 0 && result != -1) {
+        ShowMessage("message_text_16", result);
+        return false;
+    }
+    if (result == -1)
+        ShowMessage(kWriteFailedMessage);
+    return true;
+}
+
+bool CVarnokUSBDevice::WriteKeysAndMacros()
+{
+    if (!WriteUsedMacros())
+        return false;
+    const int keys = WriteKeyTableFromProfile();
+    ReportUnreadMemory(keys);
+    SaveProfileData();
+    return keys != kResultMemoryNotRead;
+}
+
+void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
+{
+    m_channelA.SetPreviewHold(false);
+    SetLightInfo(PackLightInfo(record));
+    SaveProfileData();
+    LoadLighting();
+    SendProfileBlock();
+}
+
+int CVarnokUSBDevice::SendProfileBlock()
+{
+    const int result = WriteProfileBlock(0, 0, 1, ScreenWidth(), ScreenHeight());
+    ReportUnreadMemory(result);
+    return result;
+}
+
+void CVarnokUSBDevice::SelectListedProfile()
+{
+    CProfileList list;
+    list.SetKind(Kind());
+    list.SetFolders(GetDeviceDataFolder(), GetDefaultFile());
+    list.LoadProfileList();
+    SetProfileId(list.GetCurrentUuid());
+}
