@@ -1,5 +1,7 @@
 #include "ui/LanguageTextTable.h"
 
+#include "ui/SkinPath.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -26,6 +28,16 @@ bool LanguageTextTable::Load(const QString& path)
     if (bytes.size() > kMaxFileBytes)
         return false;
     return LoadFromBytes(bytes);
+}
+
+bool LanguageTextTable::LoadFromSkin(const QString& skinFolder, QStringView fileName)
+{
+    const std::optional<QString> path = SkinPath::Resolve(skinFolder, fileName);
+    if (!path) {
+        m_texts.clear();
+        return false;
+    }
+    return Load(*path);
 }
 
 bool LanguageTextTable::LoadFromBytes(const QByteArray& bytes)

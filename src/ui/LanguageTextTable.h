@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QByteArray;
 
@@ -23,6 +24,9 @@ public:
     // when the file cannot be used.
     bool Load(const QString& path);
     bool LoadFromBytes(const QByteArray& bytes);
+    // A language file of the skin ("lan_en.xml", as "Language.config" names
+    // it); a name leading out of the skin folder is refused.
+    bool LoadFromSkin(const QString& skinFolder, QStringView fileName);
 
     // The text of key. An unknown key gives the key itself, so a missing
     // translation still shows something a developer can trace.

@@ -111,3 +111,33 @@ TEST(LanguageTextTable, UnreadableOrOversizedFilesLoadAsEmpty)
         EXPECT_EQ(table.Size(), 0) << path;
     }
 }
+
+TEST(LanguageTextTable, LoadsOnlyLanguageFilesInsideTheSkin)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "skin");
+    WriteFile(folder / "skin" / "lan_en.xml", kGoodFile);
+    WriteFile(folder / "lan_evil.xml", kGoodFile);
+    const QString skin = QString::fromStdString((folder / "skin").string());
+
+    struct Case {
+        const char* fileName;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"lan_en.xml", true},
+        {"./lan_en.xml", true},
+        {"lan_cn.xml", false},
+        {"../lan_evil.xml", false},
+        {"..\\lan_evil.xml", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        LanguageTextTable table;
+        ASSERT_TRUE(table.LoadFromBytes(kGoodFile));
+        EXPECT_EQ(table.LoadFromSkin(skin, QString::fromLatin1(c.fileName)), c.loads) << c.fileName;
+        EXPECT_EQ(table.Size(), c.loads ? 4 : 0) << c.fileName;
+    }
+    LanguageTextTable table;
+    EXPECT_FALSE(table.LoadFromSkin(skin, QString::fromStdString((folder / "lan_evil.xml").string())));
+}
