@@ -147,8 +147,7 @@ void StallOutput(ChannelRig& rig, HidInterface& link)
 // collection 1, a reply that came after its exchange gave up) are read out
 // before the command goes, so that the queue has room for the reply and only
 // the reply to this command is taken. The device here is as fast as it gets:
-// the command's write is held in the node (the device takes no output for a
-// while) and the answer is queued before the program reads anything.
+// it answers the moment it takes the command, before the program reads anything.
 TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
 {
     const Report command = [] {
@@ -174,9 +173,12 @@ TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelRig rig(c.mode, [](size_t, const Report&) { return std::vector<Report>{}; });
+        // The device answers the command the moment it takes it.
+        ChannelRig rig(c.mode, [&command](size_t, const Report& r) {
+            return r == command ? std::vector<Report>{ScriptedDevice::Echo(command)} : std::vector<Report>{};
+        });
         ASSERT_TRUE(rig.Opened());
-        rig.channel.SetTimeLimits({10000, 10000});  // the write waits in the node until the device answered
+        rig.channel.SetTimeLimits({10000, 10000});
         HidInterface& link = c.mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable();
         for (const auto& report : c.queued)
             rig.LinkDevice().Send(report);
@@ -188,8 +190,9 @@ TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
             size_t n = 0;
             result = rig.channel.Exchange(command.data(), command.size(), reply, sizeof reply, n);
         });
+        // The device takes output again only once the queue was read out, so
+        // the command, and with it the answer, comes after the read-out.
         const bool drained = WaitForQueued(rig, 0);
-        rig.LinkDevice().Send(ScriptedDevice::Echo(command));
         rig.LinkNode().StallOutput(false);
         exchange.join();
         EXPECT_TRUE(drained);
