@@ -40,6 +40,7 @@ bool ControlTimers::IsActive(int id) const
 
 void ControlTimers::Fire(int id)
 {
-    if (m_handler)
-        m_handler(id);
+    // A copy: the handler may destroy the owner, and with it these timers.
+    if (const Handler handler = m_handler)
+        handler(id);
 }

@@ -15,8 +15,8 @@ SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& fact
     clearPluginPaths();
     // Texts are translated by the program's own language tables.
     setTranslationEnabled(false);
-    const QStringList names = availableWidgets();
-    m_qtWidgets = QSet<QString>(names.cbegin(), names.cend());
+    for (const QString& name : availableWidgets())
+        m_qtWidgets.insert(name.toLower(), name);
 }
 
 SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QStringList chain)
@@ -86,8 +86,8 @@ QWidget* SkinUiLoader::createWidget(const QString& className, QWidget* parent, c
         return (*creator)(parent);
     if (const std::optional<QString> layout = m_factory.SubLayout(className))
         return LoadSubLayout(*layout, parent);
-    if (m_qtWidgets.contains(className))
-        return QUiLoader::createWidget(className, parent, name);
+    if (const auto it = m_qtWidgets.constFind(className.toLower()); it != m_qtWidgets.cend())
+        return QUiLoader::createWidget(*it, parent, name);
     m_error = QStringLiteral("no control class \"%1\"").arg(className);
     return nullptr;
 }

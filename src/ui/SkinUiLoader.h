@@ -2,7 +2,7 @@
 
 #include "ui/ControlFactory.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUiLoader>
@@ -51,7 +51,7 @@ private:
 
     QString m_skinFolder;
     const ControlFactory& m_factory;
-    QSet<QString> m_qtWidgets;
+    QHash<QString, QString> m_qtWidgets; // lower-case class name -> Qt's name
     QStringList m_chain; // canonical paths of the layouts being built, outermost first
     QString m_error;
 };

@@ -1,6 +1,9 @@
 #include "ui/ControlFactory.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlProps.h"
+#include "ui/LanguageTextTable.h"
+#include "ui/MainWindowSubLayouts.h"
+#include "ui/ResourceText.h"
 #include "ui/ResourceIndex.h"
 #include "ui/SkinUiLoader.h"
 
@@ -64,7 +67,7 @@ TEST_F(SkinFixture, BuildsQtWidgetsAndFactoryControlsByClassNameWithoutCase)
 {
     Write(QStringLiteral("XML/DeviceXml/mousedevice.xml"),
           Ui(QStringLiteral("QWidget"),
-             Widget(QStringLiteral("QPushButton"), QStringLiteral("closebtn"),
+             Widget(QStringLiteral("qpushbutton"), QStringLiteral("closebtn"),
                     QStringLiteral("<property name=\"text\"><string>x</string></property>"))
                  + Widget(QStringLiteral("circleprogress"), QStringLiteral("power_ring"))
                  + Widget(QStringLiteral("CIRCLEPROGRESS"), QStringLiteral("dpi_ring"))));
@@ -135,6 +138,40 @@ TEST_F(SkinFixture, SubLayoutNameBuildsThatLayoutWithTheSameFactory)
     EXPECT_FALSE(FindControl(bar, u"form_root"));
     EXPECT_TRUE(FindControlAs<QComboBox>(bar, u"profile_combo"));
     EXPECT_TRUE(dynamic_cast<RingControl*>(FindControl(bar, u"busy_ring")));
+}
+
+TEST_F(SkinFixture, MainWindowSubLayoutNamesBuildTheirFiles)
+{
+    struct Case {
+        const char* className;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"DeviceProfileUI", "DeviceProfile.xml"},     {"LightSetControlUI", "LightControl.xml"},
+        {"Voice6533SetControlUI", "Voice6533Control.xml"}, {"MagicSetControlUI", "MagicControl.xml"},
+        {"KeySetControlUI", "KeySetControl.xml"},     {"MacroSetControlUI", "MacroControl.xml"},
+        {"ShootKeySetControlUI", "ShootControl.xml"}, {"VirtualSetControlUI", "VirtualSet.xml"},
+    };
+    RegisterMainWindowSubLayouts(factory);
+    QString page;
+    for (const Case& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        Write(QStringLiteral("XML/CustomControlXML/") + file,
+              Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("inside_") + file)));
+        page += Widget(QString::fromLatin1(c.className), QStringLiteral("part_") + file);
+    }
+    Write(QStringLiteral("XML/page.xml"), Ui(QStringLiteral("QWidget"), page));
+
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(loader.LastError().isEmpty()) << loader.LastError().toStdString();
+    for (const Case& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        QObject* part = FindControl(root.get(), QStringLiteral("part_") + file);
+        ASSERT_TRUE(part) << c.className;
+        EXPECT_TRUE(FindControlAs<QLabel>(part, QStringLiteral("inside_") + file)) << c.className;
+    }
 }
 
 TEST_F(SkinFixture, SubLayoutThatContainsItselfIsRefused)
@@ -234,7 +271,9 @@ TEST_F(SkinFixture, PropertiesTheClassLacksArriveAsAttributes)
           Ui(QStringLiteral("QWidget"),
              Widget(QStringLiteral("CircleProgress"), QStringLiteral("key_3"),
                     QStringLiteral("<property name=\"userdata\" stdset=\"0\"><string>0x1E</string></property>"
-                                   "<property name=\"normalimage\" stdset=\"0\"><string>img/key.png</string></property>"))));
+                                   "<property name=\"normalimage\" stdset=\"0\"><string>img/key.png</string></property>"))
+                 + Widget(QStringLiteral("QLabel"), QStringLiteral("title_label"),
+                          QStringLiteral("<property name=\"resourcetext\" stdset=\"0\"><string>title_text</string></property>"))));
     SkinUiLoader loader(skin.path(), factory);
     const auto root = Load(loader, QStringLiteral("XML/page.xml"));
     ASSERT_TRUE(root);
@@ -242,6 +281,14 @@ TEST_F(SkinFixture, PropertiesTheClassLacksArriveAsAttributes)
     ASSERT_TRUE(key);
     EXPECT_EQ(ControlProps::UserData(key), QStringLiteral("0x1E"));
     EXPECT_EQ(ControlProps::Attribute(key, QStringLiteral("NormalImage")).toString(), QStringLiteral("img/key.png"));
+
+    // A label the layout marks as resource text shows the language's text.
+    LanguageTextTable table;
+    ASSERT_TRUE(table.LoadFromBytes("<Language><Text key=\"title_text\">Gaming device</Text></Language>"));
+    ResourceText::Retranslate(root.get(), table);
+    auto* title = FindControlAs<QLabel>(root.get(), u"title_label");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Gaming device"));
 }
 
 } // namespace
