@@ -107,3 +107,23 @@ TEST(ControlTimers, OwnerGoneTakesItsTimersAlong)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlTimers, HandlerMayDestroyTheOwner)
+{
+    auto* owner = new QObject;
+    bool ran = false;
+    auto* timers = new ControlTimers(
+        [&](int) {
+            delete owner;
+            owner = nullptr;
+            ran = true;
+        },
+        owner);
+    timers->Start(1, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return ran; }));
+    EXPECT_EQ(owner, nullptr);
+}
+
+} // namespace
