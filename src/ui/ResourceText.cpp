@@ -1,0 +1,81 @@
+#include "ui/ResourceText.h"
+
+#include "ui/ControlFinder.h"
+#include "ui/ControlProps.h"
+#include "ui/LanguageTextTable.h"
+
+#include <QMetaProperty>
+#include <QObject>
+#include <QWidget>
+
+namespace ResourceText {
+
+namespace {
+
+const QString kKey = QString::fromLatin1(kKeyProperty);
+
+int TextPropertyIndex(const QObject* control)
+{
+    const QMetaObject* meta = control->metaObject();
+    const int index = meta->indexOfProperty("text");
+    return index >= 0 && meta->property(index).isWritable() ? index : -1;
+}
+
+void Show(QObject* control, const QString& text)
+{
+    if (const int index = TextPropertyIndex(control); index >= 0)
+        control->metaObject()->property(index).write(control, text);
+    else if (auto* widget = qobject_cast<QWidget*>(control); widget && widget->isWindow())
+        widget->setWindowTitle(text);
+}
+
+QString Shown(const QObject* control)
+{
+    if (const int index = TextPropertyIndex(control); index >= 0)
+        return control->metaObject()->property(index).read(control).toString();
+    if (auto* widget = qobject_cast<const QWidget*>(control))
+        return widget->windowTitle();
+    return {};
+}
+
+void RetranslateOne(QObject* control, const LanguageTextTable& table)
+{
+    const QString key = Key(control);
+    if (!key.isEmpty())
+        Show(control, table.Text(key));
+}
+
+} // namespace
+
+void SetKey(QObject* control, const QString& key, const LanguageTextTable& table)
+{
+    if (!control)
+        return;
+    ControlProps::SetAttribute(control, kKey, key);
+    Show(control, key.isEmpty() ? QString() : table.Text(key));
+}
+
+QString Key(const QObject* control)
+{
+    return ControlProps::Attribute(control, kKey).toString();
+}
+
+void Retranslate(QObject* root, const LanguageTextTable& table)
+{
+    if (!root)
+        return;
+    RetranslateOne(root, table);
+    for (QObject* child : root->findChildren<QObject*>())
+        RetranslateOne(child, table);
+}
+
+QString TranslateViaTextTest(QObject* root, const QString& key, const LanguageTextTable& table)
+{
+    QObject* label = FindControl(root, QString::fromLatin1(kTextTestName));
+    if (!label || TextPropertyIndex(label) < 0)
+        return table.Text(key);
+    SetKey(label, key, table);
+    return Shown(label);
+}
+
+} // namespace ResourceText

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class LanguageTextTable;
+class QObject;
+
+// A control marked as resource text carries its language key as a dynamic
+// property and shows the key's text in the active language: its "text", or
+// the window title of a window without one. Retranslate after a language
+// change shows the new texts.
+namespace ResourceText {
+
+inline constexpr char kKeyProperty[] = "resourcetext";
+inline constexpr char kTextTestName[] = "text_test";
+
+// Marks control with key and shows its translation.
+void SetKey(QObject* control, const QString& key, const LanguageTextTable& table);
+// Empty when control is not resource text.
+QString Key(const QObject* control);
+// Every resource text control of root's tree (root included).
+void Retranslate(QObject* root, const LanguageTextTable& table);
+
+// The translation of key as the hidden label "text_test" of root's tree shows
+// it: the key goes into the label, the text comes back. Without that label the
+// table answers directly.
+QString TranslateViaTextTest(QObject* root, const QString& key, const LanguageTextTable& table);
+
+} // namespace ResourceText

@@ -1,0 +1,103 @@
+#include "ui/SkinUiLoader.h"
+
+#include "ui/ResourceIndex.h"
+#include "ui/SkinPath.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QObject* parent)
+    : QUiLoader(parent), m_skinFolder(skinFolder), m_factory(factory)
+{
+    // No designer plugins: a layout only gets Qt's widgets and the factory's.
+    clearPluginPaths();
+    // Texts are translated by the program's own language tables.
+    setTranslationEnabled(false);
+    for (const QString& name : availableWidgets())
+        m_qtWidgets.insert(name.toLower(), name);
+}
+
+SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QStringList chain)
+    : SkinUiLoader(skinFolder, factory)
+{
+    m_chain = std::move(chain);
+}
+
+QWidget* SkinUiLoader::LoadLayout(QStringView layoutFile, QWidget* parent)
+{
+    m_error.clear();
+    const std::optional<QString> path = SkinPath::Resolve(m_skinFolder, layoutFile);
+    if (!path) {
+        m_error = QStringLiteral("layout \"%1\" is not a file of the skin").arg(layoutFile);
+        return nullptr;
+    }
+    return LoadFile(*path, parent);
+}
+
+QWidget* SkinUiLoader::LoadResource(const ResourceIndex& index, const QString& resourceName, QWidget* parent)
+{
+    m_error.clear();
+    const std::optional<QString> path = index.FilePath(resourceName);
+    if (!path) {
+        m_error = QStringLiteral("no resource \"%1\" in the skin").arg(resourceName);
+        return nullptr;
+    }
+    return LoadFile(*path, parent);
+}
+
+QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QFile file(path);
+    if (canonical.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read layout %1").arg(path);
+        return nullptr;
+    }
+    if (m_chain.contains(canonical)) {
+        m_error = QStringLiteral("layout %1 contains itself").arg(path);
+        return nullptr;
+    }
+    if (m_chain.size() >= kMaxNesting) {
+        m_error = QStringLiteral("layout %1 is nested too deep").arg(path);
+        return nullptr;
+    }
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        m_error = QStringLiteral("layout %1 is too large").arg(path);
+        return nullptr;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    setWorkingDirectory(QFileInfo(path).dir());
+
+    m_chain.append(canonical);
+    QWidget* root = load(&buffer, parent);
+    m_chain.removeLast();
+    if (!root && m_error.isEmpty())
+        m_error = QStringLiteral("layout %1 cannot be built: %2").arg(path, errorString());
+    return root;
+}
+
+QWidget* SkinUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
+{
+    if (const ControlFactory::Creator* creator = m_factory.FindCreator(className))
+        return (*creator)(parent);
+    if (const std::optional<QString> layout = m_factory.SubLayout(className))
+        return LoadSubLayout(*layout, parent);
+    if (const auto it = m_qtWidgets.constFind(className.toLower()); it != m_qtWidgets.cend())
+        return QUiLoader::createWidget(*it, parent, name);
+    m_error = QStringLiteral("no control class \"%1\"").arg(className);
+    return nullptr;
+}
+
+QWidget* SkinUiLoader::LoadSubLayout(const QString& layoutFile, QWidget* parent)
+{
+    // A loader of its own: the builder of this one is in the middle of a tree.
+    SkinUiLoader nested(m_skinFolder, m_factory, m_chain);
+    QWidget* root = nested.LoadLayout(layoutFile, parent);
+    if (!nested.LastError().isEmpty())
+        m_error = nested.LastError();
+    return root;
+}

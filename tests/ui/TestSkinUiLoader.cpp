@@ -1,0 +1,294 @@
+#include "ui/ControlFactory.h"
+#include "ui/ControlFinder.h"
+#include "ui/ControlProps.h"
+#include "ui/LanguageTextTable.h"
+#include "ui/MainWindowSubLayouts.h"
+#include "ui/ResourceText.h"
+#include "ui/ResourceIndex.h"
+#include "ui/SkinUiLoader.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control of the program's own, as the factory makes it.
+class RingControl : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+QString Ui(const QString& rootClass, const QString& children)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n"
+                          " <class>Form</class>\n <widget class=\"%1\" name=\"form_root\">\n%2 </widget>\n</ui>\n")
+        .arg(rootClass, children);
+}
+
+QString Widget(const QString& cls, const QString& name, const QString& inner = {})
+{
+    return QStringLiteral("  <widget class=\"%1\" name=\"%2\">%3</widget>\n").arg(cls, name, inner);
+}
+
+struct SkinFixture : ::testing::Test {
+    QTemporaryDir skin;
+    ControlFactory factory;
+
+    SkinFixture()
+    {
+        factory.Register(QStringLiteral("CircleProgress"), [](QWidget* parent) { return new RingControl(parent); });
+    }
+
+    void Write(const QString& relative, const QString& text)
+    {
+        const QString path = skin.path() + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    std::unique_ptr<QWidget> Load(SkinUiLoader& loader, const QString& relative)
+    {
+        return std::unique_ptr<QWidget>(loader.LoadLayout(relative));
+    }
+};
+
+TEST_F(SkinFixture, BuildsQtWidgetsAndFactoryControlsByClassNameWithoutCase)
+{
+    Write(QStringLiteral("XML/DeviceXml/mousedevice.xml"),
+          Ui(QStringLiteral("QWidget"),
+             Widget(QStringLiteral("qpushbutton"), QStringLiteral("closebtn"),
+                    QStringLiteral("<property name=\"text\"><string>x</string></property>"))
+                 + Widget(QStringLiteral("circleprogress"), QStringLiteral("power_ring"))
+                 + Widget(QStringLiteral("CIRCLEPROGRESS"), QStringLiteral("dpi_ring"))));
+    SkinUiLoader loader(skin.path(), factory);
+    // The skin writes its file names with backslashes.
+    const auto root = Load(loader, QStringLiteral("XML\\DeviceXml\\mousedevice.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    EXPECT_TRUE(loader.LastError().isEmpty());
+
+    auto* close = FindControlAs<QPushButton>(root.get(), u"CloseBtn");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), QStringLiteral("x"));
+    for (const char16_t* name : {u"power_ring", u"dpi_ring"}) {
+        auto* ring = dynamic_cast<RingControl*>(FindControl(root.get(), name));
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(ring->parentWidget(), root.get());
+    }
+}
+
+TEST_F(SkinFixture, ClassNobodyKnowsYieldsNoControlAndTheRestIsBuilt)
+{
+    // A custom widget declaration naming a Qt base class does not make the name known.
+    const QString declared = QStringLiteral(" <customwidgets><customwidget><class>Ghost</class>"
+                                            "<extends>QPushButton</extends></customwidget></customwidgets>\n");
+    QString text = Ui(QStringLiteral("QWidget"),
+                      Widget(QStringLiteral("Ghost"), QStringLiteral("ghost"),
+                             Widget(QStringLiteral("QPushButton"), QStringLiteral("inside_ghost")))
+                          + Widget(QStringLiteral("QLabel"), QStringLiteral("title")));
+    text.replace(QStringLiteral("</ui>"), declared + QStringLiteral("</ui>"));
+    Write(QStringLiteral("XML/page.xml"), text);
+
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(FindControl(root.get(), u"ghost"));
+    EXPECT_FALSE(FindControl(root.get(), u"inside_ghost"));
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"title"));
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("Ghost")));
+}
+
+TEST_F(SkinFixture, UnknownRootClassGivesNoTree)
+{
+    Write(QStringLiteral("XML/page.xml"), Ui(QStringLiteral("NoSuchControl"), {}));
+    SkinUiLoader loader(skin.path(), factory);
+    EXPECT_FALSE(Load(loader, QStringLiteral("XML/page.xml")));
+    EXPECT_FALSE(loader.LastError().isEmpty());
+}
+
+TEST_F(SkinFixture, SubLayoutNameBuildsThatLayoutWithTheSameFactory)
+{
+    factory.RegisterSubLayout(QStringLiteral("DeviceProfileUI"),
+                              QStringLiteral("XML\\CustomControlXML\\DeviceProfile.xml"));
+    Write(QStringLiteral("XML/CustomControlXML/DeviceProfile.xml"),
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QComboBox"), QStringLiteral("profile_combo"))
+                                            + Widget(QStringLiteral("CircleProgress"), QStringLiteral("busy_ring"))));
+    Write(QStringLiteral("XML/main.xml"),
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("deviceprofileui"), QStringLiteral("profile_bar"))));
+
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/main.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    EXPECT_TRUE(loader.LastError().isEmpty()) << loader.LastError().toStdString();
+
+    // The sub-layout's root takes the name the outer layout gives it.
+    auto* bar = qobject_cast<QWidget*>(FindControl(root.get(), u"profile_bar"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->parentWidget(), root.get());
+    EXPECT_FALSE(FindControl(bar, u"form_root"));
+    EXPECT_TRUE(FindControlAs<QComboBox>(bar, u"profile_combo"));
+    EXPECT_TRUE(dynamic_cast<RingControl*>(FindControl(bar, u"busy_ring")));
+}
+
+TEST_F(SkinFixture, MainWindowSubLayoutNamesBuildTheirFiles)
+{
+    struct Case {
+        const char* className;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"DeviceProfileUI", "DeviceProfile.xml"},     {"LightSetControlUI", "LightControl.xml"},
+        {"Voice6533SetControlUI", "Voice6533Control.xml"}, {"MagicSetControlUI", "MagicControl.xml"},
+        {"KeySetControlUI", "KeySetControl.xml"},     {"MacroSetControlUI", "MacroControl.xml"},
+        {"ShootKeySetControlUI", "ShootControl.xml"}, {"VirtualSetControlUI", "VirtualSet.xml"},
+    };
+    RegisterMainWindowSubLayouts(factory);
+    QString page;
+    for (const Case& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        Write(QStringLiteral("XML/CustomControlXML/") + file,
+              Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("inside_") + file)));
+        page += Widget(QString::fromLatin1(c.className), QStringLiteral("part_") + file);
+    }
+    Write(QStringLiteral("XML/page.xml"), Ui(QStringLiteral("QWidget"), page));
+
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(loader.LastError().isEmpty()) << loader.LastError().toStdString();
+    for (const Case& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        QObject* part = FindControl(root.get(), QStringLiteral("part_") + file);
+        ASSERT_TRUE(part) << c.className;
+        EXPECT_TRUE(FindControlAs<QLabel>(part, QStringLiteral("inside_") + file)) << c.className;
+    }
+}
+
+TEST_F(SkinFixture, SubLayoutThatContainsItselfIsRefused)
+{
+    // a.xml holds b, b.xml holds a again; self.xml holds itself.
+    factory.RegisterSubLayout(QStringLiteral("PartA"), QStringLiteral("XML/a.xml"));
+    factory.RegisterSubLayout(QStringLiteral("PartB"), QStringLiteral("XML/b.xml"));
+    factory.RegisterSubLayout(QStringLiteral("PartSelf"), QStringLiteral("XML/self.xml"));
+    Write(QStringLiteral("XML/a.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("PartB"), QStringLiteral("b_in_a"))));
+    Write(QStringLiteral("XML/b.xml"),
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("PartA"), QStringLiteral("a_in_b"))
+                                            + Widget(QStringLiteral("QLabel"), QStringLiteral("b_label"))));
+    Write(QStringLiteral("XML/self.xml"),
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("PartSelf"), QStringLiteral("self_again"))));
+
+    SkinUiLoader loader(skin.path(), factory);
+    const auto a = Load(loader, QStringLiteral("XML/a.xml"));
+    ASSERT_TRUE(a);
+    QObject* b = FindControl(a.get(), u"b_in_a");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(FindControl(b, u"b_label"));
+    EXPECT_FALSE(FindControl(b, u"a_in_b"));
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("itself")));
+
+    const auto self = Load(loader, QStringLiteral("XML/self.xml"));
+    ASSERT_TRUE(self);
+    EXPECT_FALSE(FindControl(self.get(), u"self_again"));
+}
+
+TEST_F(SkinFixture, SubLayoutsNestOnlySoDeep)
+{
+    // level0.xml holds Level1, which holds Level2, ... each a file of its own.
+    const int levels = SkinUiLoader::kMaxNesting + 3;
+    for (int i = 0; i < levels; ++i) {
+        factory.RegisterSubLayout(QStringLiteral("Level%1").arg(i), QStringLiteral("XML/level%1.xml").arg(i));
+        Write(QStringLiteral("XML/level%1.xml").arg(i),
+              Ui(QStringLiteral("QWidget"),
+                 Widget(QStringLiteral("Level%1").arg(i + 1), QStringLiteral("level_%1").arg(i + 1))));
+    }
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/level0.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(FindControl(root.get(), QStringLiteral("level_%1").arg(SkinUiLoader::kMaxNesting - 1)));
+    EXPECT_FALSE(FindControl(root.get(), QStringLiteral("level_%1").arg(SkinUiLoader::kMaxNesting)));
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("deep")));
+}
+
+TEST_F(SkinFixture, LayoutThatCannotBeUsedGivesNothing)
+{
+    Write(QStringLiteral("XML/garbled.xml"), QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"x\">"));
+    Write(QStringLiteral("XML/not_a_layout.xml"), QStringLiteral("<Language><Text key=\"a\">b</Text></Language>"));
+    Write(QStringLiteral("XML/empty.xml"), QString());
+    Write(QStringLiteral("outside.xml"), Ui(QStringLiteral("QWidget"), {}));
+    QDir(skin.path()).mkpath(QStringLiteral("skin"));
+    const QString inner = skin.path() + QStringLiteral("/skin");
+
+    struct Case {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {
+        {"missing file", QStringLiteral("XML/missing.xml")},
+        {"garbled XML", QStringLiteral("XML/garbled.xml")},
+        {"XML that is no layout", QStringLiteral("XML/not_a_layout.xml")},
+        {"empty file", QStringLiteral("XML/empty.xml")},
+        {"a folder", QStringLiteral("XML")},
+        {"outside the skin", QStringLiteral("../outside.xml")},
+        {"absolute path", skin.path() + QStringLiteral("/outside.xml")},
+        {"empty name", QString()},
+    };
+    for (const Case& c : cases) {
+        SkinUiLoader loader(c.file == QStringLiteral("../outside.xml") ? inner : skin.path(), factory);
+        std::unique_ptr<QWidget> root(loader.LoadLayout(c.file));
+        EXPECT_FALSE(root) << c.what;
+        EXPECT_FALSE(loader.LastError().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)
+{
+    Write(QStringLiteral("res.xml"),
+          QStringLiteral("<Resources><Resource name=\"XML_MAIN\" file=\"XML/MainWnd.xml\"/></Resources>"));
+    Write(QStringLiteral("XML/MainWnd.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("text_test"))));
+    ResourceIndex index;
+    ASSERT_TRUE(index.Load(skin.path()));
+
+    SkinUiLoader loader(skin.path(), factory);
+    std::unique_ptr<QWidget> root(loader.LoadResource(index, QStringLiteral("xml_main")));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"text_test"));
+    EXPECT_FALSE(std::unique_ptr<QWidget>(loader.LoadResource(index, QStringLiteral("XML_MSG"))));
+}
+
+TEST_F(SkinFixture, PropertiesTheClassLacksArriveAsAttributes)
+{
+    Write(QStringLiteral("XML/page.xml"),
+          Ui(QStringLiteral("QWidget"),
+             Widget(QStringLiteral("CircleProgress"), QStringLiteral("key_3"),
+                    QStringLiteral("<property name=\"userdata\" stdset=\"0\"><string>0x1E</string></property>"
+                                   "<property name=\"normalimage\" stdset=\"0\"><string>img/key.png</string></property>"))
+                 + Widget(QStringLiteral("QLabel"), QStringLiteral("title_label"),
+                          QStringLiteral("<property name=\"resourcetext\" stdset=\"0\"><string>title_text</string></property>"))));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    QObject* key = FindControl(root.get(), u"key_3");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(ControlProps::UserData(key), QStringLiteral("0x1E"));
+    EXPECT_EQ(ControlProps::Attribute(key, QStringLiteral("NormalImage")).toString(), QStringLiteral("img/key.png"));
+
+    // A label the layout marks as resource text shows the language's text.
+    LanguageTextTable table;
+    ASSERT_TRUE(table.LoadFromBytes("<Language><Text key=\"title_text\">Gaming device</Text></Language>"));
+    ResourceText::Retranslate(root.get(), table);
+    auto* title = FindControlAs<QLabel>(root.get(), u"title_label");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Gaming device"));
+}
+
+} // namespace
