@@ -1,5 +1,6 @@
 #include "ui/LanguageTextTable.h"
 
+#include "ui/BoundedRead.h"
 #include "ui/SkinPath.h"
 
 #include <QByteArray>
@@ -20,14 +21,8 @@ bool LanguageTextTable::Load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() > kMaxFileBytes)
-        return false;
-    // Read at most the limit plus one byte: a file that grows (or a device
-    // file that reports size 0) cannot make the read unbounded.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        return false;
-    return LoadFromBytes(bytes);
+    const std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    return bytes && LoadFromBytes(*bytes);
 }
 
 bool LanguageTextTable::LoadFromSkin(const QString& skinFolder, QStringView fileName)

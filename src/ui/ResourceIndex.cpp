@@ -1,5 +1,6 @@
 #include "ui/ResourceIndex.h"
 
+#include "ui/BoundedRead.h"
 #include "ui/SkinPath.h"
 
 #include <QFile>
@@ -19,15 +20,15 @@ bool ResourceIndex::Load(const QString& skinFolder)
     m_files.clear();
     m_names.clear();
     QFile file(skinFolder + u'/' + kFileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
+    const std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    if (!bytes)
         return false;
 
     QHash<QString, QString> files;
     QHash<QString, QString> names;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(*bytes);
     if (!xml.readNextStartElement() || xml.name() != kRootElement)
         return false;
     while (xml.readNextStartElement()) {

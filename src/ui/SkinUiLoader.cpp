@@ -1,5 +1,6 @@
 #include "ui/SkinUiLoader.h"
 
+#include "ui/BoundedRead.h"
 #include "ui/ResourceIndex.h"
 #include "ui/SkinPath.h"
 
@@ -63,12 +64,12 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
         m_error = QStringLiteral("layout %1 is nested too deep").arg(path);
         return nullptr;
     }
-    QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
+    std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    if (!bytes) {
         m_error = QStringLiteral("layout %1 is too large").arg(path);
         return nullptr;
     }
-    QBuffer buffer(&bytes);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     setWorkingDirectory(QFileInfo(path).dir());
 
