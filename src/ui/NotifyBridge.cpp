@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QListWidget>
+#include <QMetaMethod>
 #include <QSlider>
 #include <QWidget>
 
@@ -42,7 +44,23 @@ void NotifyBridge::AttachOne(QWidget* widget)
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         connect(combo, &QComboBox::activated, this,
                 [this, combo](int index) { Send(combo, QStringLiteral("itemselect"), index); });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        connect(list, &QListWidget::itemActivated, this,
+                [this, list](QListWidgetItem* item) { Send(list, QStringLiteral("itemactivate"), list->row(item)); });
     }
+
+    const QMetaObject* meta = widget->metaObject();
+    const int own = meta->indexOfSignal("notify(QString,qint64,qint64)");
+    if (own >= 0) {
+        const int slot = metaObject()->indexOfSlot("ForwardOwn(QString,qint64,qint64)");
+        QMetaObject::connect(widget, own, this, slot);
+    }
+}
+
+void NotifyBridge::ForwardOwn(const QString& type, qint64 wParam, qint64 lParam)
+{
+    if (QObject* control = sender())
+        Send(control, type, wParam, lParam);
 }
 
 bool NotifyBridge::eventFilter(QObject* watched, QEvent* event)
@@ -51,6 +69,8 @@ bool NotifyBridge::eventFilter(QObject* watched, QEvent* event)
         Send(watched, QStringLiteral("setfocus"));
     else if (event->type() == QEvent::FocusOut)
         Send(watched, QStringLiteral("killfocus"));
+    else if (event->type() == QEvent::Resize && watched->objectName().compare(QLatin1String("root"), Qt::CaseInsensitive) == 0)
+        Send(watched, QStringLiteral("windowsize"));
     return QObject::eventFilter(watched, event);
 }
 

@@ -14,7 +14,13 @@ class QWidget;
 //   QAbstractButton clicked -> "click", toggled -> "selectchanged" (wParam 1/0)
 //   QSlider valueChanged -> "valuechanged", sliderMoved -> "movevaluechanged" (wParam the value)
 //   QComboBox activated -> "itemselect" (wParam the index)
+//   QListWidget itemActivated -> "itemactivate" (wParam the row)
 //   focus in / out -> "setfocus" / "killfocus"
+//   resize of the control named "root" -> "windowsize"
+// A control of the program's own reports what it has to say through a signal
+//   void notify(const QString& type, qint64 wParam, qint64 lParam);
+// which the bridge hands on with the control's name ("dbclick",
+// "click_select_end", "itemclick", ...).
 class NotifyBridge : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +34,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void ForwardOwn(const QString& type, qint64 wParam, qint64 lParam);
 
 private:
     void AttachOne(QWidget* widget);

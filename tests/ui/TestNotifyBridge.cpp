@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -172,3 +173,57 @@ TEST_F(PageFixture, FindsControlsByNameWithoutCase)
     EXPECT_EQ(FindControlAs<QComboBox>(&page, u"dpi_slider_2"), nullptr);
     EXPECT_EQ(FindControl(nullptr, u"page"), nullptr);
 }
+
+namespace {
+
+// A control of the program's own that speaks through its notify signal.
+class OwnControl : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void Say(const QString& type, qint64 wParam) { emit notify(type, wParam, 7); }
+signals:
+    void notify(const QString& type, qint64 wParam, qint64 lParam);
+};
+
+} // namespace
+
+TEST(NotifyBridgeOwn, OwnControlsListRowsAndTheRootReportThroughTheBridge)
+{
+    QWidget root;
+    root.setObjectName(QStringLiteral("Root"));
+    auto* own = new OwnControl(&root);
+    own->setObjectName(QStringLiteral("device_key_light"));
+    auto* list = new QListWidget(&root);
+    list->setObjectName(QStringLiteral("macro_action"));
+    list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    auto* inner = new QWidget(&root);
+    inner->setObjectName(QStringLiteral("panel"));
+
+    std::vector<Seen> seen;
+    std::vector<qint64> lParams;
+    NotifyBridge bridge([&](const Notification& n) {
+        seen.push_back(Seen{n.type, n.senderName, n.wParam});
+        lParams.push_back(n.lParam);
+    });
+    bridge.Attach(&root);
+    bridge.Attach(&root); // connected once only
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    seen.clear();
+    lParams.clear();
+
+    own->Say(QStringLiteral("click_select_end"), 3);
+    emit list->itemActivated(list->item(1));
+    inner->resize(41, 41);
+    root.resize(301, 201);
+
+    const std::vector<Seen> expected = {{"click_select_end", "device_key_light", 3},
+                                        {"itemactivate", "macro_action", 1},
+                                        {"windowsize", "Root", 0}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_FALSE(lParams.empty());
+    EXPECT_EQ(lParams.front(), 7);
+}
+
+#include "TestNotifyBridge.moc"
