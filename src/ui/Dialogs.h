@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// The modal dialogs every part of the GUI asks through: the program's message
+// box and the file dialogs. The shell installs the real message box window at
+// start-up. A test queues the next answers in advance; a queued answer is
+// taken instead of showing anything, so no test blocks on a modal window.
+namespace Dialogs {
+
+// Button kinds of the message box.
+inline constexpr int kConfirmOnly = 0;
+inline constexpr int kConfirmCancel = 1;
+
+using MessageBoxFn = std::function<int(QWidget* owner, const QString& title, const QString& text, int dpi,
+                                       bool textIsKey, int buttonKind)>;
+// The window that answers ShowMessageBox; none installed answers 0.
+void SetMessageBoxImpl(MessageBoxFn impl);
+
+// 1 when the user confirms, 0 when they cancel or close. All callers pass no
+// title and a language key ("message_text_22") with textIsKey set.
+int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi, bool textIsKey,
+                   int buttonKind);
+
+// Filters in Qt's form ("Profiles (*.json);;All files (*)"). Empty when the
+// user cancels.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter);
+
+// Test hooks.
+struct ShownMessage {
+    QString text;
+    int buttonKind = 0;
+};
+void QueueMessageBoxAnswer(int answer);
+// An empty name answers as a cancelled dialog.
+void QueueFileName(const QString& fileName);
+// The message boxes answered from the queue since the last call.
+std::vector<ShownMessage> TakeShownMessages();
+// Drops queued answers and the record (between tests).
+void ResetTestHooks();
+
+} // namespace Dialogs
