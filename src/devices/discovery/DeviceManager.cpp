@@ -224,6 +224,8 @@ DevicePage* CDeviceManager::CreatePage(size_t tableRow)
 
     m_pages[*option] =
         std::make_unique<DevicePage>(std::move(model), m_backend, *this, static_cast<int>(*option), m_listener);
+    if (m_listener)
+        m_listener->PageCreated(static_cast<int>(*option), *m_pages[*option]);
     return m_pages[*option].get();
 }
 
