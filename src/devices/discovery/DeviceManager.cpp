@@ -441,6 +441,16 @@ void CDeviceManager::ItemShowRequested(int deviceIndex, bool shown)
 
 void CDeviceManager::ItemPresence(int deviceIndex, bool present) { OnReachable(deviceIndex, present); }
 
+void CDeviceManager::ItemSelected(int deviceIndex)
+{
+    DevicePage* chosen = Page(deviceIndex);
+    if (!chosen || !chosen->Item().Shown())
+        return;
+    for (auto& page : m_pages)
+        if (page)
+            page->Item().RecordSelected(page.get() == chosen);
+}
+
 bool CDeviceManager::AnyItemShown() const
 {
     for (const auto& page : m_pages)
