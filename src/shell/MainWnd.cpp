@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -124,7 +125,10 @@ void CMainWnd::MakeTray()
     RetranslateTray();
     if (!m_trayAvailable)
         return;
-    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    QIcon icon = windowIcon();
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    m_tray = new QSystemTrayIcon(icon, this);
     m_tray->setToolTip(QStringLiteral("Gaming device"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
