@@ -523,7 +523,9 @@ void CMainWnd::ShowAndSelect(int deviceIndex)
     OnDeviceSelect();
 }
 
-void CMainWnd::InstanceNotification()
+void CMainWnd::InstanceNotification() { RaiseFromInstance(); }
+
+void CMainWnd::RaiseFromInstance()
 {
     DebugOutput("软件标示");
     SetTrayFlagAll(0);

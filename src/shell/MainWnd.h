@@ -77,8 +77,11 @@ public:
     void HideToTray();
     // The tray's left click: hide when shown, show when hidden.
     void ToggleFromTray();
-    // Shows the window in front (instance message, arrival).
+    // Shows the window in front (arrival).
     void BringToFront();
+    // The instance message (the first discovery report, a second instance):
+    // the pages leave the tray state and the window comes to the front.
+    void RaiseFromInstance();
     // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
     void MenuCommand(const QString& name);
     // Secondary windows register here while they are open (at most one per slot).

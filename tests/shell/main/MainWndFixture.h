@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -44,10 +45,8 @@ protected:
             return true;
         }();
         (void)registered;
-        const char* source = std::getenv("GD_SOURCE_DIR");
-        ASSERT_TRUE(source) << "GD_SOURCE_DIR names the source folder";
         SkinContext& skin = SkinContext::Instance();
-        skin.SetSkinFolder(QString::fromUtf8(source) + QStringLiteral("/tests/shell/main/skin"));
+        ASSERT_TRUE(skin.SetSkinFolder(QStringLiteral(GD_TEST_SKIN)));
         LanguageTextTable english;
         english.LoadFromSkin(skin.SkinFolder(), u"lan_en.xml");
         skin.SetLanguage(QStringLiteral("lan_en.xml"), english);

@@ -1,6 +1,7 @@
 #include "MainWndFixture.h"
 
 #include "editors/DeviceProfileUI.h"
+#include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
 #include "ui/ControlTimers.h"
 
@@ -14,7 +15,7 @@ using MainWnd = MainWndFixture;
 
 TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
 {
-    StartWindow({SimProductKind::Mouse});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
     GD_TRY_VERIFY(ItemSelected(kMouse));
     EXPECT_EQ(ShownPage(), PageWidget(kMouse));
     EXPECT_TRUE(Find("No_device_Link")->isHidden());
@@ -28,7 +29,7 @@ TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
 
 TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
 {
-    StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
     GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
     Click(SelectorBar::SelectButton(Item(kMouse)));
     GD_TRY_VERIFY(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
@@ -49,7 +50,7 @@ TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
 
 TEST_F(MainWnd, PrevAndNextWalkTheShownItems)
 {
-    StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
     GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
     Click(SelectorBar::SelectButton(Item(kMouse)));
     GD_TRY_VERIFY(ItemSelected(kMouse));
@@ -63,13 +64,16 @@ TEST_F(MainWnd, PrevAndNextWalkTheShownItems)
 
 TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
 {
-    StartWindow({SimProductKind::MouseReceiver});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::MouseReceiver}));
     GD_TRY_VERIFY(ItemSelected(kMouse));
     CVarnokUSBDevice* mouse = Model(kMouse);
     ASSERT_TRUE(mouse);
     EXPECT_TRUE(mouse->ChannelA().IsWireless());
-    // The power indicator of the wireless mouse is on show.
+    // The power indicator of the wireless mouse is on show and gets the power record.
     GD_TRY_VERIFY(!Window().Bar().PowerSwitch()->isHidden());
+    QWidget* power = Window().PageView(kMouse)->PowerIndicator();
+    EXPECT_EQ(Window().Bar().PowerSwitch()->currentWidget(), power);
+    GD_TRY_VERIFY(power->property("powerrecord").toByteArray().size() == 6);
 
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Sim().Plug(SimProductKind::Mouse);
@@ -81,7 +85,7 @@ TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
 
 TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
 {
-    StartWindow({SimProductKind::Mouse});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
     GD_TRY_VERIFY(Connected(kMouse));
     DevicePageView* page = Window().PageView(kMouse);
     ASSERT_TRUE(page && page->ProfileBar());
@@ -105,7 +109,7 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
 
 TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
 {
-    StartWindow({SimProductKind::Mouse});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
     GD_TRY_VERIFY(ItemSelected(kMouse));
     DevicePageView* page = Window().PageView(kMouse);
     auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
@@ -126,7 +130,7 @@ TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
 
 TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
 {
-    StartWindow({SimProductKind::Mouse});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
     GD_TRY_VERIFY(Connected(kMouse));
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Dialogs::QueueMessageBoxAnswer(0);
@@ -141,9 +145,57 @@ TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
 }
 
+TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Keyboard}));
+    GD_TRY_VERIFY(Connected(kKeyboard));
+    DevicePageView* page = Window().PageView(kKeyboard);
+    ASSERT_GE(page->LightButtons().size(), 4u);
+    QWidget* light = page->LightButtons()[2];
+    CVarnokUSBDevice* keyboard = Model(kKeyboard);
+    auto ledColour = [&] {
+        const LedColour led = keyboard->LedColours().Get(2);
+        return ControlBinding::LightColour(led.r, led.g, led.b, led.level);
+    };
+    // The preview thread animates the list; the paint timer keeps the button in step.
+    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ledColour());
+
+    // The key page (function page 2) shows key 2 of the key function switch, and the lights go dark.
+    Click(FindControlAs<QWidget>(page->Page(), u"key_Op_tab"));
+    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ControlBinding::LightColour(0, 0, 0, 255));
+    EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_key_function_switch")->currentIndex(), 1);
+    EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch")->currentIndex(), 0);
+
+    // With lighting control off nothing is painted.
+    Window().SetLightControlAll(0);
+    Click(FindControlAs<QWidget>(page->Page(), u"deng_Op_tab"));
+    const QColor marker(1, 2, 3, 4);
+    ControlBinding::PaintLight(light, marker);
+    page->PaintLights(*keyboard);
+    EXPECT_EQ(ControlBinding::PaintedLight(light), marker);
+}
+
+TEST_F(MainWnd, FeatureTabsSelectTheMousePagesFunctionPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    DevicePageView* page = Window().PageView(kMouse);
+    auto* functions = FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch");
+    struct Case {
+        const char* tab;
+        int functionPage;
+    };
+    for (const Case& c : {Case{"system_Op_tab", 3}, Case{"macro_Op_tab", 1}, Case{"cursor_Op_tab", 2},
+                          Case{"deng_Op_tab", 0}}) {
+        Click(FindControlAs<QWidget>(page->Page(), QString::fromLatin1(c.tab)));
+        EXPECT_EQ(functions->currentIndex(), c.functionPage) << c.tab;
+        EXPECT_TRUE(FindControlAs<QAbstractButton>(page->Page(), QString::fromLatin1(c.tab))->isChecked());
+    }
+}
+
 TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndTheTrayMenu)
 {
-    StartWindow({});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
     auto* label = Find<QLabel>("nodevice_label");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("No device connected"));
@@ -158,7 +210,7 @@ TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndTheTrayMenu)
 
 TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
 {
-    StartWindow({});
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
     GD_TRY_VERIFY(Window().isVisible());  // the first scan's report
     EXPECT_FALSE(Find("No_device_Link")->isHidden());
     Click(Find("nodevice_ok_btn"));
@@ -176,7 +228,7 @@ class MainWndClose : public MainWndFixture, public ::testing::WithParamInterface
 TEST_P(MainWndClose, TheCloseButtonHidesToTheTrayOrMinimisesWithoutOne)
 {
     const CloseCase c = GetParam();
-    StartWindow({}, c.tray);
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}, c.tray));
     Window().show();
     GD_TRY_VERIFY(Window().isVisible());
     Click(Find("closebtn"));
@@ -188,6 +240,9 @@ TEST_P(MainWndClose, TheCloseButtonHidesToTheTrayOrMinimisesWithoutOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tray, MainWndClose,
-                         ::testing::Values(CloseCase{true, false, false}, CloseCase{false, true, true}));
+                         ::testing::Values(CloseCase{true, false, false}, CloseCase{false, true, true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& param) {
+                             return std::string(param.param.tray ? "WithTray" : "WithoutTray");
+                         });
 
 } // namespace
