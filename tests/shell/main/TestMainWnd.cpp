@@ -3,10 +3,12 @@
 #include "editors/DeviceProfileUI.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
+#include "shell/pages/MousePageView.h"
 #include "ui/ControlTimers.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 
 namespace {
@@ -25,6 +27,14 @@ TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
     GD_TRY_VERIFY(Connected(kMouse));
     EXPECT_FALSE(Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
     EXPECT_EQ(Window().CurrentPage(), Window().PageView(kMouse));
+    // The page shows one key info row per key and names the effect on the logo.
+    auto* keyInfo = FindControlAs<QListWidget>(PageWidget(kMouse), u"device_setkeyinfo_list");
+    ASSERT_TRUE(keyInfo);
+    GD_TRY_VERIFY(keyInfo->count() == 11);
+    auto* mousePage = dynamic_cast<MousePageView*>(Window().PageView(kMouse));
+    ASSERT_TRUE(mousePage && mousePage->LogoButton());
+    EXPECT_TRUE(mousePage->LogoButton()->toolTip().startsWith(QStringLiteral("Light_Set\nOverall_Light_Set")))
+        << mousePage->LogoButton()->toolTip().toStdString();
 }
 
 TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
