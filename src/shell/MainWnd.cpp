@@ -9,7 +9,7 @@
 #include "editors/DeviceProfileUI.h"
 #include "platform/DebugLog.h"
 #include "shell/SelectorBar.h"
-#include "shell/WindowDpi.h"
+#include "shell/MainWindowDpi.h"
 #include "shell/pages/DevicePageView.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlTimers.h"
@@ -97,7 +97,7 @@ bool CMainWnd::Build(QString* error)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(m_root);
-    resize(WindowDpi::kBaseWidth, WindowDpi::kBaseHeight);
+    resize(MainWindowDpi::kBaseWidth, MainWindowDpi::kBaseHeight);
     ResourceText::Retranslate(this, skin.Texts());
     connect(&skin, &SkinContext::LanguageChanged, this, [this] {
         ResourceText::Retranslate(this, SkinContext::Instance().Texts());
@@ -342,11 +342,11 @@ void CMainWnd::ApplyWindowDpi()
     if (!screen)
         return;
     const QRect monitor = screen->geometry();
-    m_dpi = WindowDpi::Checked(WindowDpi::ForMonitor(monitor.width(), monitor.height()));
+    m_dpi = MainWindowDpi::Checked(MainWindowDpi::ForMonitor(monitor.width(), monitor.height()));
     setProperty("dpi", m_dpi);
     if (isMaximized() || isMinimized())
         return;
-    const QSize size = WindowDpi::ClientSize(m_dpi, screen->logicalDotsPerInch());
+    const QSize size = MainWindowDpi::ClientSize(m_dpi, screen->logicalDotsPerInch());
     resize(size);
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
@@ -485,7 +485,7 @@ void CMainWnd::leaveEvent(QEvent* event)
 void CMainWnd::mousePressEvent(QMouseEvent* event)
 {
     // A press no control took, on the title bar, moves the window.
-    const int caption = kCaptionHeight * m_dpi / WindowDpi::kDefault;
+    const int caption = kCaptionHeight * m_dpi / MainWindowDpi::kDefault;
     if (event->button() == Qt::LeftButton && event->position().y() < caption && windowHandle()) {
         windowHandle()->startSystemMove();
         event->accept();

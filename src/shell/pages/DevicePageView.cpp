@@ -144,7 +144,7 @@ void DevicePageView::RebuildKeyInfo()
 
 void DevicePageView::RefreshPage(CVarnokUSBDevice& /*device*/) { RebuildKeyInfo(); }
 
-int DevicePageView::WindowDpi() const
+int DevicePageView::OwnerDpi() const
 {
     const int dpi = m_window ? m_window->property("dpi").toInt() : 0;
     return dpi > 0 ? dpi : 96;
@@ -154,13 +154,13 @@ void DevicePageView::ShowMessage(const std::string& textKey, std::optional<int> 
 {
     const QString key = QString::fromStdString(textKey);
     if (!number) {
-        Dialogs::ShowMessageBox(m_window, QString(), key, WindowDpi(), true, Dialogs::kConfirmOnly);
+        Dialogs::ShowMessageBox(m_window, QString(), key, OwnerDpi(), true, Dialogs::kConfirmOnly);
         return;
     }
     // A format string with the number.
     QString text = SkinContext::Instance().Text(key);
     text.replace(QStringLiteral("%d"), QString::number(*number));
-    Dialogs::ShowMessageBox(m_window, QString(), text, WindowDpi(), false, Dialogs::kConfirmOnly);
+    Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
 }
 
 void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons)

@@ -71,7 +71,7 @@ protected:
     void PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons);
     QWidget* Window() const { return m_window; }
     // The main window's DPI (its "dpi" property), for the message boxes.
-    int WindowDpi() const;
+    int OwnerDpi() const;
 
     std::vector<QPointer<QWidget>> m_keyButtons;
     std::vector<QPointer<QWidget>> m_lightButtons;

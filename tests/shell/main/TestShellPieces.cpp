@@ -1,30 +1,30 @@
 #include "shell/AppOptions.h"
 #include "shell/NotifyDispatch.h"
-#include "shell/WindowDpi.h"
+#include "shell/MainWindowDpi.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(WindowDpi, MonitorRule)
+TEST(MainWindowDpi, MonitorRule)
 {
     struct Case {
         int width, height, dpi;
     };
     for (const Case& c : {Case{1920, 1080, 144}, Case{1500, 1000, 96}, Case{1501, 961, 144}, Case{1501, 960, 96},
                           Case{2560, 1440, 144}, Case{1280, 1024, 96}, Case{3840, 900, 96}})
-        EXPECT_EQ(WindowDpi::ForMonitor(c.width, c.height), c.dpi) << c.width << "x" << c.height;
+        EXPECT_EQ(MainWindowDpi::ForMonitor(c.width, c.height), c.dpi) << c.width << "x" << c.height;
 }
 
-TEST(WindowDpi, OnlyTheAllowedValuesAreUsed)
+TEST(MainWindowDpi, OnlyTheAllowedValuesAreUsed)
 {
     for (int dpi : {48, 72, 96, 120, 144, 168, 192})
-        EXPECT_EQ(WindowDpi::Checked(dpi), dpi);
+        EXPECT_EQ(MainWindowDpi::Checked(dpi), dpi);
     for (int dpi : {0, 95, 100, 240, -96})
-        EXPECT_EQ(WindowDpi::Checked(dpi), 96) << dpi;
+        EXPECT_EQ(MainWindowDpi::Checked(dpi), 96) << dpi;
 }
 
-TEST(WindowDpi, ClientSizeScalesOnlyWhatTheScreenDoesNotScaleAlready)
+TEST(MainWindowDpi, ClientSizeScalesOnlyWhatTheScreenDoesNotScaleAlready)
 {
     struct Case {
         int dpi;
@@ -33,7 +33,7 @@ TEST(WindowDpi, ClientSizeScalesOnlyWhatTheScreenDoesNotScaleAlready)
     };
     for (const Case& c : {Case{96, 96, {800, 572}}, Case{144, 96, {1200, 858}}, Case{144, 144, {800, 572}},
                           Case{192, 96, {1600, 1144}}, Case{96, 144, {800, 572}}, Case{144, 0, {1200, 858}}})
-        EXPECT_EQ(WindowDpi::ClientSize(c.dpi, c.screenDpi), c.size) << c.dpi << " on " << c.screenDpi;
+        EXPECT_EQ(MainWindowDpi::ClientSize(c.dpi, c.screenDpi), c.size) << c.dpi << " on " << c.screenDpi;
 }
 
 TEST(NotifyDispatch, NameRowsBeatPrefixRowsAndNamesIgnoreCase)

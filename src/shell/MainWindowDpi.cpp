@@ -1,4 +1,4 @@
-#include "shell/WindowDpi.h"
+#include "shell/MainWindowDpi.h"
 
 #include "platform/DebugLog.h"
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-namespace WindowDpi {
+namespace MainWindowDpi {
 
 bool IsAllowed(int dpi)
 {
@@ -31,4 +31,4 @@ QSize ClientSize(int dpi, double screenLogicalDpi)
     return {static_cast<int>(std::lround(kBaseWidth * scale)), static_cast<int>(std::lround(kBaseHeight * scale))};
 }
 
-} // namespace WindowDpi
+} // namespace MainWindowDpi

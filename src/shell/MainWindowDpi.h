@@ -7,7 +7,7 @@
 // the screen's device-pixel ratio, so the DPI only sizes the window: the base
 // client size 800 x 572 times DPI / the screen's logical DPI (never below the
 // base size); the layouts stretch into the room.
-namespace WindowDpi {
+namespace MainWindowDpi {
 
 inline constexpr int kDefault = 96;
 inline constexpr int kBaseWidth = 800;
@@ -21,4 +21,4 @@ int Checked(int dpi);
 // The client size for a DPI on a screen of this logical DPI.
 QSize ClientSize(int dpi, double screenLogicalDpi);
 
-} // namespace WindowDpi
+} // namespace MainWindowDpi
