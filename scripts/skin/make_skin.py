@@ -715,8 +715,11 @@ def main():
     write(skin, "res.xml", resource_index())
     write(skin, "lan_en.xml", language_table(1, "English texts of the skin and the program."))
     write(skin, "lan_cn.xml", language_table(2, "Simplified Chinese texts of the skin and the program."))
-    for relative, text in art.pictures().items():
+    with open(os.path.join(here, "..", "..", "packaging", "icons", "gaming-device.svg"), encoding="utf-8") as src:
+        app_icon = src.read()
+    for relative, text in art.pictures(kb, app_icon).items():
         write(skin, relative, text)
+    write(os.path.join(here, "..", "..", "tools", "skinrender"), "render.list", art.render_list(kb))
 
 
 if __name__ == "__main__":
