@@ -11,6 +11,8 @@
 #include "shell/SelectorBar.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/pages/DevicePageView.h"
+#include "shell/windows/DesktopSettingsShortcut.h"
+#include "shell/windows/LanguageManager.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlTimers.h"
 #include "ui/Dialogs.h"
@@ -53,6 +55,7 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     setWindowTitle(QStringLiteral("Gaming device"));
     setProperty("dpi", m_dpi);
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    m_language = std::make_unique<LanguageManager>();
     m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
     m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
 
@@ -279,6 +282,8 @@ void CMainWnd::AddOwnRows()
     });
     m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) { OnDeviceSelect(); });
     m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
+    m_dispatch.OnPrefix(click, QStringLiteral("windowdeviceset_"),
+                        [](int n, const Notification&) { DesktopSettingsShortcut().Run(n); });
     for (size_t i = 0; i < kFunctionTabs.size(); ++i) {
         const int page = static_cast<int>(i) + 1;
         m_dispatch.On(select, QString::fromLatin1(kFunctionTabs[i]), [current, page](const Notification& n) {
@@ -292,8 +297,11 @@ void CMainWnd::AddOwnRows()
     }
 }
 
+void CMainWnd::ApplyLanguage(int index) { m_language->Apply(index); }
+
 void CMainWnd::OnWindowInit()
 {
+    ApplyLanguage(m_language->ReadSavedIndex());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         m_screenWidth = screen->size().width();
         m_screenHeight = screen->size().height();

@@ -17,6 +17,7 @@ class CDeviceManager;
 class ControlTimers;
 class DevicePageView;
 class HidBackend;
+class LanguageManager;
 class NotifyBridge;
 class QMenu;
 class QSystemTrayIcon;
@@ -43,6 +44,11 @@ public:
         // Whether a notification area exists; unset: ask the desktop.
         std::optional<bool> trayAvailable;
     };
+    // The language table in use.
+    LanguageManager& Language() { return *m_language; }
+    // Makes the language of this index ("Language.config" order) the one in
+    // use and remembered; the key info lists follow.
+    void ApplyLanguage(int index);
 
     CMainWnd(HidBackend& backend, Options options, QWidget* parent = nullptr);
     ~CMainWnd() override;
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
+    std::unique_ptr<LanguageManager> m_language;
 
     CurrentDevice m_currentDevice;
     int m_lightControl = 1;

@@ -5,6 +5,8 @@
 #include "shell/AppOptions.h"
 #include "shell/MainWnd.h"
 #include "shell/ShellControls.h"
+#include "shell/windows/FontLoader.h"
+#include "shell/windows/SingleInstance.h"
 #include "sim/HidBackendChoice.h"
 #include "ui/SkinContext.h"
 
@@ -46,8 +48,17 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(AppOptions::Usage()), stdout);
         return 0;
     }
+
     if (options->trace)
         EnableDebugToStderr();
+
+    const FontLoader fonts;
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        // The running instance comes to the front; this one ends without a window.
+        SingleInstance::SignalFirst();
+        return 0;
+    }
 
     const CDataFolders folders(options->dataRoot.toStdString());
     QString simState = options->simState;
@@ -73,6 +84,7 @@ int main(int argc, char** argv)
             return 1;
         }
         QObject::connect(&window, &CMainWnd::QuitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&instance, &SingleInstance::Raised, &window, &CMainWnd::RaiseFromInstance);
         window.StartDiscovery();
         status = app.exec();
         window.Shutdown();

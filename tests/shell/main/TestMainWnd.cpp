@@ -4,6 +4,7 @@
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/pages/MousePageView.h"
+#include "shell/windows/LanguageManager.h"
 #include "ui/ControlTimers.h"
 
 #include <QComboBox>
@@ -203,19 +204,24 @@ TEST_F(MainWnd, FeatureTabsSelectTheMousePagesFunctionPage)
     }
 }
 
-TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndTheTrayMenu)
+TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndIsRemembered)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({}));
     auto* label = Find<QLabel>("nodevice_label");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("No device connected"));
-    SkinContext& skin = SkinContext::Instance();
-    LanguageTextTable chinese;
-    ASSERT_TRUE(chinese.LoadFromSkin(skin.SkinFolder(), u"lan_cn.xml"));
-    skin.SetLanguage(QStringLiteral("lan_cn.xml"), chinese);
+    Window().ApplyLanguage(1);  // the second entry of "Language.config"
     EXPECT_EQ(label->text(), QStringLiteral("未连接设备"));
     ASSERT_TRUE(Window().TrayMenu());
     EXPECT_EQ(Window().TrayMenu()->findChild<QAction*>(QStringLiteral("exit"))->text(), QStringLiteral("退出"));
+
+    // The next start shows the remembered language.
+    m_window->Shutdown();
+    m_window.reset();
+    m_sim.reset();
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
+    EXPECT_EQ(Find<QLabel>("nodevice_label")->text(), QStringLiteral("未连接设备"));
+    EXPECT_EQ(Window().Language().CurrentIndex(), 1);
 }
 
 TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
