@@ -437,15 +437,20 @@ void CMainWnd::UpdateNoDeviceLink()
 void CMainWnd::MenuCommand(const QString& name)
 {
     if (name == QLatin1String("exit")) {
-        CloseSecondaryWindows();
-        m_quitting = true;
-        emit QuitRequested();
-        close();
+        Quit();
     } else if (name.compare(u"about_menu", Qt::CaseInsensitive) == 0) {
         emit AboutRequested();
     } else if (name.compare(u"setwnd_menu", Qt::CaseInsensitive) == 0) {
         emit SettingsRequested(true);
     }
+}
+
+void CMainWnd::Quit()
+{
+    CloseSecondaryWindows();
+    m_quitting = true;
+    emit QuitRequested();
+    close();
 }
 
 void CMainWnd::closeEvent(QCloseEvent* event)

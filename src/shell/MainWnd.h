@@ -88,6 +88,9 @@ public:
     // The instance message (the first discovery report, a second instance):
     // the pages leave the tray state and the window comes to the front.
     void RaiseFromInstance();
+    // Ends the program: the secondary windows close, the window closes for
+    // good (threads stopped) and QuitRequested is sent.
+    void Quit();
     // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
     void MenuCommand(const QString& name);
     // Secondary windows register here while they are open (at most one per slot).

@@ -4,6 +4,7 @@
 #include "profiles/DataFolders.h"
 #include "shell/AppOptions.h"
 #include "shell/MainWnd.h"
+#include "shell/QuitOnSignal.h"
 #include "shell/ShellControls.h"
 #include "shell/windows/FontLoader.h"
 #include "shell/windows/SingleInstance.h"
@@ -83,9 +84,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the skin's main window cannot be built: %s\n", qPrintable(error));
             return 1;
         }
-        QObject::connect(&window, &CMainWnd::QuitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        // exit, not quit: quit asks the windows, and the main window only hides on a close.
+        QObject::connect(&window, &CMainWnd::QuitRequested, &app, [] { QCoreApplication::exit(0); },
+                         Qt::QueuedConnection);
         QObject::connect(&instance, &SingleInstance::Raised, &window, &CMainWnd::RaiseFromInstance);
         window.StartDiscovery();
+        const QuitOnSignal quitOnSignal;
+        QObject::connect(&quitOnSignal, &QuitOnSignal::Received, &window, &CMainWnd::Quit);
         status = app.exec();
         window.Shutdown();
     }
