@@ -54,3 +54,15 @@ void AppSettings::Remove(const char* key)
 {
     m_root.removeMember(key);
 }
+
+const Json::Value& AppSettings::Value(const char* key) const
+{
+    static const Json::Value null;
+    const Json::Value* value = m_root.find(key, key + std::char_traits<char>::length(key));
+    return value ? *value : null;
+}
+
+void AppSettings::SetValue(const char* key, Json::Value value)
+{
+    m_root[key] = std::move(value);
+}

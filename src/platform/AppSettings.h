@@ -31,6 +31,9 @@ public:
     std::string Text(const char* key) const;
     void SetText(const char* key, const std::string& value);
     void Remove(const char* key);
+    // Any value of a key (null when absent), for keys that are not texts.
+    const Json::Value& Value(const char* key) const;
+    void SetValue(const char* key, Json::Value value);
 
     std::string UpdateServer() const { return Text(kUpdateServer); }
     std::string UpdateCaFile() const { return Text(kUpdateCaFile); }

@@ -13,6 +13,7 @@ namespace ResourceText {
 namespace {
 
 const QString kKey = QString::fromLatin1(kKeyProperty);
+const QString kTooltipKey = QString::fromLatin1(kTooltipKeyProperty);
 
 int TextPropertyIndex(const QObject* control)
 {
@@ -38,11 +39,20 @@ QString Shown(const QObject* control)
     return {};
 }
 
+void ShowTooltip(QObject* control, const QString& text)
+{
+    if (auto* widget = qobject_cast<QWidget*>(control))
+        widget->setToolTip(text);
+}
+
 void RetranslateOne(QObject* control, const LanguageTextTable& table)
 {
     const QString key = Key(control);
     if (!key.isEmpty())
         Show(control, table.Text(key));
+    const QString tooltipKey = TooltipKey(control);
+    if (!tooltipKey.isEmpty())
+        ShowTooltip(control, table.Text(tooltipKey));
 }
 
 } // namespace
@@ -58,6 +68,19 @@ void SetKey(QObject* control, const QString& key, const LanguageTextTable& table
 QString Key(const QObject* control)
 {
     return ControlProps::Attribute(control, kKey).toString();
+}
+
+void SetTooltipKey(QObject* control, const QString& key, const LanguageTextTable& table)
+{
+    if (!control)
+        return;
+    ControlProps::SetAttribute(control, kTooltipKey, key);
+    ShowTooltip(control, key.isEmpty() ? QString() : table.Text(key));
+}
+
+QString TooltipKey(const QObject* control)
+{
+    return ControlProps::Attribute(control, kTooltipKey).toString();
 }
 
 void Retranslate(QObject* root, const LanguageTextTable& table)

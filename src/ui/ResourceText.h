@@ -8,16 +8,22 @@ class QObject;
 // A control marked as resource text carries its language key as a dynamic
 // property and shows the key's text in the active language: its "text", or
 // the window title of a window without one. Retranslate after a language
-// change shows the new texts.
+// change shows the new texts. A tooltip key works the same way for the
+// control's tooltip.
 namespace ResourceText {
 
 inline constexpr char kKeyProperty[] = "resourcetext";
+inline constexpr char kTooltipKeyProperty[] = "resourcetooltip";
 inline constexpr char kTextTestName[] = "text_test";
 
 // Marks control with key and shows its translation.
 void SetKey(QObject* control, const QString& key, const LanguageTextTable& table);
 // Empty when control is not resource text.
 QString Key(const QObject* control);
+// Marks control's tooltip with key and shows its translation as the tooltip.
+void SetTooltipKey(QObject* control, const QString& key, const LanguageTextTable& table);
+// Empty when control has no tooltip key.
+QString TooltipKey(const QObject* control);
 // Every resource text control of root's tree (root included).
 void Retranslate(QObject* root, const LanguageTextTable& table);
 

@@ -58,6 +58,24 @@ TEST_F(WindowFixture, MarkedControlsFollowTheLanguageAndOthersKeepTheirText)
     EXPECT_EQ(setting->text(), QStringLiteral("setting_text"));
 }
 
+TEST_F(WindowFixture, TooltipKeysFollowTheLanguageBesideTheText)
+{
+    // As a layout gives it: a dynamic property, no tooltip shown yet.
+    about->setProperty(ResourceText::kTooltipKeyProperty, QStringLiteral("about_text"));
+    ResourceText::SetKey(setting, QStringLiteral("setting_text"), english);
+    ResourceText::SetTooltipKey(setting, QStringLiteral("title_text"), english);
+    EXPECT_EQ(setting->toolTip(), QStringLiteral("Gaming device"));
+    plain->setToolTip(QStringLiteral("fixed"));
+
+    ResourceText::Retranslate(&window, chinese);
+    EXPECT_EQ(setting->text(), QStringLiteral("设置"));
+    EXPECT_EQ(setting->toolTip(), QStringLiteral("游戏设备"));
+    EXPECT_EQ(about->toolTip(), QStringLiteral("关于"));
+    EXPECT_TRUE(about->text().isEmpty()) << "a tooltip key leaves the text alone";
+    EXPECT_EQ(plain->toolTip(), QStringLiteral("fixed"));
+    EXPECT_EQ(ResourceText::TooltipKey(about), QStringLiteral("about_text"));
+}
+
 TEST_F(WindowFixture, TextTestLabelTranslatesAKeyInHand)
 {
     EXPECT_EQ(ResourceText::TranslateViaTextTest(&window, QStringLiteral("about_text"), english), QStringLiteral("About"));
