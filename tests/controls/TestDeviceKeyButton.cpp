@@ -1,0 +1,102 @@
+#include "ControlsTestSupport.h"
+
+#include "controls/DeviceKeyButtonUI.h"
+
+#include <QPainter>
+#include <QTest>
+
+using controls_test::Record;
+using controls_test::Render;
+using controls_test::Sent;
+using controls_test::TempSkin;
+
+namespace {
+
+struct KeyButtonFixture : ::testing::Test {
+    TempSkin skin;
+    CDeviceKeyButtonUI button;
+
+    KeyButtonFixture()
+    {
+        // The light image: a white disc shape filling the button. The key-set
+        // image: a green square over the left half only.
+        skin.Png(QStringLiteral("key/light.png"), QSize(40, 40), Qt::white);
+        QImage keySet(40, 40, QImage::Format_ARGB32);
+        keySet.fill(Qt::transparent);
+        QPainter painter(&keySet);
+        painter.fillRect(0, 0, 20, 40, Qt::green);
+        painter.end();
+        skin.Save(QStringLiteral("key/keyset.png"), keySet);
+
+        button.resize(40, 40);
+        // Status images make the button draw no themed frame of its own.
+        skin.Png(QStringLiteral("key/normal.png"), QSize(40, 40), Qt::black);
+        button.SetAttribute(QStringLiteral("normalimage"), QStringLiteral("file='key/normal.png'"));
+        button.SetAttribute(QStringLiteral("lightimage"), QStringLiteral("key/light.png"));
+        button.SetAttribute(QStringLiteral("KeySetImage"), QStringLiteral("file='key/keyset.png'"));
+    }
+};
+
+} // namespace
+
+TEST_F(KeyButtonFixture, AttributesAndInitialState)
+{
+    EXPECT_EQ(button.LightImage(), QStringLiteral("key/light.png"));
+    EXPECT_EQ(button.KeySetImage(), QStringLiteral("file='key/keyset.png'"));
+    EXPECT_TRUE(button.KeySetImageHidden());
+    EXPECT_FALSE(button.LightOn());
+    EXPECT_EQ(button.LightLevel(), 200);
+    EXPECT_FALSE(button.IsBandSelected());
+    EXPECT_EQ(button.FunctionTextColour(), QColor::fromRgba(0xFF0099FFu));
+
+    button.SetAttribute(QStringLiteral("gmnametextcolor"), QStringLiteral("#FF102030"));
+    EXPECT_EQ(button.NameTextColour(), QColor::fromRgba(0xFF102030u));
+    button.SetAttribute(QStringLiteral("gmnametextcolor"), QStringLiteral("not a colour"));
+    EXPECT_EQ(button.NameTextColour(), QColor::fromRgba(0xFF102030u));
+}
+
+TEST_F(KeyButtonFixture, PaintsStatusThenLightThenKeySetImage)
+{
+    struct Case {
+        const char* what;
+        bool lightOn;
+        bool keySetHidden;
+        QColor left;  // under the key-set image
+        QColor right; // beside it
+    };
+    const QColor orange(255, 128, 0);
+    const Case cases[] = {
+        {"nothing over the status image", false, true, Qt::black, Qt::black},
+        {"light only", true, true, orange, orange},
+        {"key-set image only", false, false, Qt::green, Qt::black},
+        {"light, then the key-set image over it", true, false, Qt::green, orange},
+    };
+    for (const Case& c : cases) {
+        button.SetLightDrawing(orange, 255, c.lightOn);
+        button.SetKeySetImageHidden(c.keySetHidden);
+        const QImage shown = Render(button);
+        EXPECT_EQ(shown.pixelColor(5, 20), c.left) << c.what;
+        EXPECT_EQ(shown.pixelColor(35, 20), c.right) << c.what;
+    }
+}
+
+TEST_F(KeyButtonFixture, LightLevelScalesTheLight)
+{
+    button.SetLightDrawing(QColor(255, 255, 255), 0, true);
+    EXPECT_EQ(Render(button).pixelColor(30, 20), QColor(Qt::black));
+    button.SetLightDrawing(QColor(255, 255, 255), 128, true);
+    const QColor half = Render(button).pixelColor(30, 20);
+    EXPECT_NEAR(half.red(), 128, 2);
+}
+
+TEST_F(KeyButtonFixture, DoubleClickSendsDbclickWhileEnabled)
+{
+    auto sent = Record(&button);
+    QTest::mouseDClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(*sent, (std::vector<Sent>{{QStringLiteral("dbclick"), 0, 0}}));
+
+    sent->clear();
+    button.setEnabled(false);
+    QTest::mouseDClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(sent->empty());
+}
