@@ -8,6 +8,18 @@
 #include <QPointer>
 #include <QScreen>
 
+namespace {
+
+// A plain text replaces the layout's language key, so a language change
+// leaves it alone.
+void ShowPlain(QWidget* label, const QString& text)
+{
+    ResourceText::SetKey(label, QString(), SkinContext::Instance().Texts());
+    label->setProperty("text", text);
+}
+
+} // namespace
+
 CMsgWnd::CMsgWnd(QWidget* owner) : CSkinDialog(owner, "msgwnd")
 {
     setWindowTitle(QStringLiteral("msgwnd"));
@@ -19,7 +31,7 @@ void CMsgWnd::SetTitle(const QString& title)
     if (title.isEmpty())
         return;
     if (QWidget* label = Control(u"MessageTitle"))
-        label->setProperty("text", title);
+        ShowPlain(label, title);
 }
 
 void CMsgWnd::SetText(const QString& text, bool textIsKey)
@@ -30,7 +42,7 @@ void CMsgWnd::SetText(const QString& text, bool textIsKey)
     if (textIsKey)
         ResourceText::SetKey(label, text, SkinContext::Instance().Texts());
     else
-        label->setProperty("text", text);
+        ShowPlain(label, text);
 }
 
 void CMsgWnd::SetDpi(int dpi)

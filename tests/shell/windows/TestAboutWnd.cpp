@@ -13,7 +13,8 @@ TEST_F(AboutWndTest, VersionLabelShowsTheTranslatedPrefixAndTheVersion)
     CAboutWnd about(nullptr, QStringLiteral("V1000"));
     ASSERT_TRUE(about.IsBuilt());
     auto* label = Find<QLabel>(&about, "software_ver_label");
-    EXPECT_EQ(label->text(), QStringLiteral("Software version: V1000"));
+    EXPECT_EQ(label->text(), T("software_rev_text") + QStringLiteral("V1000"));
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Software version")));
     EXPECT_TRUE(Find(&about, "text_test")->isHidden());
 
     SetLanguage("lan_cn.xml");

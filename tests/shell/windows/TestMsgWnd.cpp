@@ -12,13 +12,18 @@ using MsgWndTest = WindowsFixture;
 
 TEST_F(MsgWndTest, ButtonKindsShowTheirButtons)
 {
+    CMsgWnd asBuilt;
+    ASSERT_TRUE(asBuilt.IsBuilt());
+    const bool layoutConfirm = !Find(&asBuilt, "confirm_btn")->isHidden();
+    const bool layoutCancel = !Find(&asBuilt, "cancel_btn")->isHidden();
     struct Case {
         int kind;
         bool confirm;
         bool cancel;
     };
-    // The layout hides "cancel_btn"; a kind other than 0 and 1 keeps that.
-    const Case cases[] = {{0, true, false}, {1, true, true}, {7, true, false}, {-1, true, false}};
+    // A kind other than 0 and 1 leaves the buttons as the layout has them.
+    const Case cases[] = {{0, true, false}, {1, true, true}, {7, layoutConfirm, layoutCancel},
+                          {-1, layoutConfirm, layoutCancel}};
     for (const Case& c : cases) {
         CMsgWnd box;
         ASSERT_TRUE(box.IsBuilt());
@@ -49,16 +54,19 @@ TEST_F(MsgWndTest, ConfirmGivesOneCancelAndCloseGiveZero)
 TEST_F(MsgWndTest, TextKeyIsShownTranslatedAndFollowsTheLanguage)
 {
     CMsgWnd box;
+    const QString layoutTitle = Find<QLabel>(&box, "MessageTitle")->text();
     box.SetTitle(QString());
     box.SetText(QStringLiteral("message_text_22"), true);
-    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), QStringLiteral("layout title"));
-    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), QStringLiteral("Delete this profile?"));
+    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), layoutTitle);
+    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), T("message_text_22"));
+    EXPECT_NE(T("message_text_22"), QStringLiteral("message_text_22"));
 
     box.SetTitle(QStringLiteral("Gaming device"));
     EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), QStringLiteral("Gaming device"));
     SetLanguage("lan_cn.xml");
     ResourceText::Retranslate(&box, SkinContext::Instance().Texts());
-    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), QStringLiteral("删除此配置？"));
+    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), T("message_text_22"));
+    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), QStringLiteral("Gaming device")) << "a plain title stays";
 
     box.SetText(QStringLiteral("plain words"), false);
     EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), QStringLiteral("plain words"));

@@ -48,7 +48,7 @@ struct SetWndTest : WindowsFixture {
         CSetWnd::Options options;
         options.items = ItemsToQuery(BuildUpdateItems(present, 1005));
         options.update = {server.BaseUrl(), {}, folder.PathText()};
-        options.languageConfig = FixtureFolder() + QStringLiteral("/Language.config");
+        options.languageConfig = LanguageConfig();
         options.autostartFile = folder / "autostart" / "gaming-device.desktop";
         options.program = QStringLiteral("/opt/gd/bin/gaming-device");
         return options;
@@ -79,7 +79,7 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     EXPECT_TRUE(mouseCheck->isEnabled());
     EXPECT_EQ(RowText(window, 0, "OldRev"), QStringLiteral("V0105"));
     EXPECT_EQ(RowText(window, 0, "updateRev"), QStringLiteral("V0106"));
-    EXPECT_EQ(RowText(window, 0, "update_status_text"), QStringLiteral("Update available"));
+    EXPECT_EQ(RowText(window, 0, "update_status_text"), T("NeedUpdateText"));
     EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("state").toInt(), 1);
     EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("userdata").toString(),
               QStringLiteral("http://h/ms"));
@@ -89,7 +89,7 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     EXPECT_FALSE(programCheck->isEnabled());
     EXPECT_EQ(RowText(window, 1, "OldRev"), QStringLiteral("V1005"));
     EXPECT_EQ(RowText(window, 1, "updateRev"), QString());
-    EXPECT_EQ(RowText(window, 1, "update_status_text"), QStringLiteral("Up to date"));
+    EXPECT_EQ(RowText(window, 1, "update_status_text"), T("UpdateOkText"));
 
     // The selection box decides whether the update can start.
     QWidget* updateButton = Find(&window, "update_fw_and_ap");
@@ -107,7 +107,7 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     Find<QAbstractButton>(&window, "update_OK_btn")->click();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::DownloadWait);
-    EXPECT_EQ(RowText(window, 0, "update_status_text"), QStringLiteral("Waiting"));
+    EXPECT_EQ(RowText(window, 0, "update_status_text"), T("DownloadWaitText"));
 }
 
 TEST_F(SetWndTest, CloseIsRefusedWhileARowIsBeingInstalled)
@@ -159,11 +159,13 @@ TEST_F(SetWndTest, UpToDateShowsTheCheckDateInTheLanguageInUse)
     GD_WAIT_TRUE(window.Model().State() == UpdateState::UpToDate);
     const QString date = QString::fromStdString(UpdateTimeFile::FormatDate(std::time(nullptr)));
     auto* status = Find<QLabel>(&window, "Update_Status_text");
-    EXPECT_EQ(status->text(), QStringLiteral("Up to date, checked ") + date);
+    EXPECT_EQ(status->text(), T("UpdateIsLastText") + date);
     EXPECT_TRUE(Find(&window, "update_status_ring")->isHidden());
+    EXPECT_FALSE(Find(&window, "update_status_image")->isHidden());
 
     SetLanguage("lan_cn.xml");
-    EXPECT_EQ(status->text(), QStringLiteral("已是最新，检查于 ") + date);
+    EXPECT_EQ(status->text(), T("UpdateIsLastText") + date);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("已是最新")));
 }
 
 TEST_F(SetWndTest, LanguageListChoiceIsReportedAlsoForTheLanguageInUse)
@@ -172,8 +174,9 @@ TEST_F(SetWndTest, LanguageListChoiceIsReportedAlsoForTheLanguageInUse)
     window.show();
     auto* combo = Find<QComboBox>(&window, "Language_combox_info");
     ASSERT_EQ(combo->count(), 2);
-    EXPECT_EQ(combo->itemText(0), QStringLiteral("English"));
-    EXPECT_EQ(combo->itemText(1), QStringLiteral("Chinese"));
+    EXPECT_EQ(combo->itemText(0), T("language_english_text"));
+    EXPECT_EQ(combo->itemText(1), T("language_chinese_text"));
+    EXPECT_EQ(combo->itemData(1).toString(), QStringLiteral("language_chinese_text"));
     EXPECT_EQ(combo->currentIndex(), 1);
 
     QSignalSpy chosen(&window, &CSetWnd::LanguageChosen);
@@ -186,7 +189,7 @@ TEST_F(SetWndTest, LanguageListChoiceIsReportedAlsoForTheLanguageInUse)
 
     // A language change shows the list in the new language, the choice kept.
     SetLanguage("lan_cn.xml");
-    EXPECT_EQ(combo->itemText(0), QStringLiteral("英语"));
+    EXPECT_EQ(combo->itemText(1), T("language_chinese_text"));
     EXPECT_EQ(combo->currentIndex(), 0);
 }
 

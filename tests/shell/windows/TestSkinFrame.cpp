@@ -5,6 +5,9 @@
 #include "shell/windows/SkinChangedObserver.h"
 #include "shell/windows/SkinFrame.h"
 
+#include "ui/ControlProps.h"
+
+#include <QColor>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -78,23 +81,31 @@ TEST_F(SkinFrameTest, OpensUnderTheSkinButtonWithItsRightEdgesAligned)
 TEST_F(SkinFrameTest, ImageIsRememberedAndAColourAfterItRemovesTheImage)
 {
     QPointer<CSkinFrame> frame = Open();
-    Nth(frame, "skin_image_btn", 1)->click();
-    EXPECT_EQ(receiver.background.image, QStringLiteral("common/background_2.png"));
-    EXPECT_EQ(IniValues(), std::make_pair(QStringLiteral("1"), QStringLiteral("common/background_2.png")));
+    QAbstractButton* imageButton = Nth(frame, "skin_image_btn", 1);
+    const QString image = ControlProps::UserData(imageButton);
+    ASSERT_FALSE(image.isEmpty());
+    imageButton->click();
+    EXPECT_EQ(receiver.background.image, image);
+    EXPECT_EQ(IniValues(), std::make_pair(QStringLiteral("1"), image));
 
-    Nth(frame, "skin_color_btn", 0)->click();
-    EXPECT_EQ(receiver.background.colour, 0xFF2A6CE0u);
+    QAbstractButton* swatch = Nth(frame, "skin_color_btn", 0);
+    const QColor colour(ControlProps::Attribute(swatch, QStringLiteral("bkcolor")).toString());
+    ASSERT_TRUE(colour.isValid());
+    swatch->click();
+    EXPECT_EQ(receiver.background.colour, colour.rgba());
     EXPECT_TRUE(receiver.background.image.isEmpty());
-    Nth(frame, "skin_color_btn", 1)->click();
-    EXPECT_EQ(receiver.background.colour, 0xFF14161Cu) << "six digits are an opaque colour";
+    QAbstractButton* sixDigits = Nth(frame, "skin_color_btn", 1);
+    sixDigits->setProperty("bkcolor", QStringLiteral("2A6CE0"));
+    sixDigits->click();
+    EXPECT_EQ(receiver.background.colour, 0xFF2A6CE0u) << "six digits are an opaque colour";
     // Colours are not written.
-    EXPECT_EQ(IniValues(), std::make_pair(QStringLiteral("1"), QStringLiteral("common/background_2.png")));
+    EXPECT_EQ(IniValues(), std::make_pair(QStringLiteral("1"), image));
 
     std::ifstream in(Ini());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("[SKINIMAGE]"), std::string::npos) << text;
     EXPECT_NE(text.find("FLAGS=1"), std::string::npos) << text;
-    EXPECT_NE(text.find("IMAGE=common/background_2.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("IMAGE=" + image.toStdString()), std::string::npos) << text;
 }
 
 TEST_F(SkinFrameTest, ResetWritesTheDefaultImageEvenWithoutAnEarlierChoice)

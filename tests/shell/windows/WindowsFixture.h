@@ -18,21 +18,31 @@
 #include <string>
 #include <vector>
 
-// The windows' tests run on the small skin of fixtures/ (the layouts with the
-// control names the windows bind), in English; debug texts are recorded.
+// The windows' tests run on the program's skin from the source tree, in
+// English; debug texts are recorded. Controls of the program's own that a
+// window's layout holds are stood in for by plain widgets where none is
+// registered (the windows bind them by name only).
 struct WindowsFixture : ::testing::Test {
     std::vector<std::string> debug;
 
-    static QString FixtureFolder()
+    static QString SourceFolder()
     {
         const char* source = std::getenv("GD_SOURCE_DIR");
-        return QString::fromLocal8Bit(source && *source ? source : GD_SOURCE_TREE) + QStringLiteral("/tests/shell/windows/fixtures");
+        return QString::fromLocal8Bit(source && *source ? source : GD_SOURCE_TREE);
     }
-    static QString SkinFolder() { return FixtureFolder() + QStringLiteral("/skin"); }
+    static QString SkinFolder() { return SourceFolder() + QStringLiteral("/skin"); }
+    static QString LanguageConfig() { return SourceFolder() + QStringLiteral("/DefaultData/Language.config"); }
+    // The active language's text of key.
+    static QString T(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
 
     WindowsFixture()
     {
-        SkinContext::Instance().SetSkinFolder(SkinFolder());
+        SkinContext& skin = SkinContext::Instance();
+        EXPECT_TRUE(skin.SetSkinFolder(SkinFolder()));
+        for (const char* name : {"CircleProgress", "UpdateInfoListItem"}) {
+            if (!skin.Factory().FindCreator(QString::fromLatin1(name)))
+                skin.Factory().Register(QString::fromLatin1(name), [](QWidget* parent) { return new QWidget(parent); });
+        }
         SetLanguage("lan_en.xml");
         Dialogs::ResetTestHooks();
         SetDebugSink([this](std::string_view text) { debug.emplace_back(text); });
