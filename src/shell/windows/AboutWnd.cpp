@@ -10,7 +10,7 @@ CAboutWnd::CAboutWnd(QWidget* owner, const QString& versionText, int dpi)
     BuildFromFile(QStringLiteral("AboutWnd.xml"));
     SetBaseSize(QSize(800, 572));
     // The about window has no DPI error text of its own.
-    ApplyDpi(dpi, "SET_WND DPI SET ERROR");
+    ApplyDpi(dpi, {});
     ShowVersion();
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, &CAboutWnd::ShowVersion);
 }

@@ -17,7 +17,8 @@ int Checked(int dpi, std::string_view errorText)
 {
     if (IsAccepted(dpi))
         return dpi;
-    DebugOutput(errorText);
+    if (!errorText.empty())
+        DebugOutput(errorText);
     return kDefault;
 }
 

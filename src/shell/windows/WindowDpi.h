@@ -8,7 +8,8 @@ namespace WindowDpi {
 inline constexpr int kDefault = 96;
 
 bool IsAccepted(int dpi);
-// dpi when accepted; else writes errorText to the debug output and gives 96.
+// dpi when accepted; else writes errorText (when not empty) to the debug
+// output and gives 96.
 int Checked(int dpi, std::string_view errorText);
 
 } // namespace WindowDpi
