@@ -1,3 +1,4 @@
+#include "WaitFor.h"
 #include "SingleInstanceChild.h"
 #include "TempFolder.h"
 
@@ -48,7 +49,7 @@ TEST_F(SingleInstanceTest, SecondObjectKnocksAndTheFirstIsRaised)
     SingleInstance second(name);
     EXPECT_FALSE(second.Acquire());
     EXPECT_TRUE(SingleInstance::SignalFirst(name));
-    QTRY_COMPARE(raised.count(), 1);
+    GD_WAIT_TRUE(raised.count() == 1);
 }
 
 TEST_F(SingleInstanceTest, SecondProcessRaisesTheFirstAndEndsWithZero)
@@ -58,7 +59,7 @@ TEST_F(SingleInstanceTest, SecondProcessRaisesTheFirstAndEndsWithZero)
     QSignalSpy raised(&first, &SingleInstance::Raised);
 
     EXPECT_EQ(RunChild("second"), 0);
-    QTRY_COMPARE(raised.count(), 1);
+    GD_WAIT_TRUE(raised.count() == 1);
 }
 
 TEST_F(SingleInstanceTest, LockOfADeadProcessDoesNotBlockStart)
@@ -71,7 +72,7 @@ TEST_F(SingleInstanceTest, LockOfADeadProcessDoesNotBlockStart)
     // And it is a working first instance: a knock reaches it.
     QSignalSpy raised(&next, &SingleInstance::Raised);
     EXPECT_TRUE(SingleInstance::SignalFirst(name));
-    QTRY_COMPARE(raised.count(), 1);
+    GD_WAIT_TRUE(raised.count() == 1);
 }
 
 TEST_F(SingleInstanceTest, NoKnockArrivesWithoutAFirstInstance)

@@ -1,0 +1,217 @@
+#include "shell/windows/SetWnd.h"
+
+#include "platform/AppSettings.h"
+#include "platform/AutostartEntry.h"
+#include "platform/DebugLog.h"
+#include "shell/windows/LanguageConfig.h"
+#include "shell/windows/LanguageManager.h"
+#include "shell/windows/UpdateRowView.h"
+#include "ui/ControlName.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+#include "update/UpdatePaths.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+UpdateCheckConfig CSetWnd::DefaultUpdateConfig()
+{
+    AppSettings settings;
+    settings.Load();
+    UpdateCheckConfig config;
+    config.baseUrl = settings.UpdateServer();
+    config.http.extraCaFile = settings.UpdateCaFile();
+    config.dataFolder = UpdatePaths::DefaultDataFolder();
+    return config;
+}
+
+CSetWnd::CSetWnd(QWidget* owner, int dpi, int languageIndex, Options options)
+    : CSkinDialog(owner, "SetWnd"), m_options(std::move(options)), m_languageIndex(languageIndex),
+      m_updates(std::make_unique<UpdateThread>(m_options.update))
+{
+    setWindowTitle(QStringLiteral("SetWnd"));
+    if (m_options.languageConfig.isEmpty())
+        m_options.languageConfig = LanguageConfig::DefaultPath();
+    if (m_options.autostartFile.empty())
+        m_options.autostartFile = AutostartEntry::DefaultFile();
+    if (m_options.program.isEmpty())
+        m_options.program = QCoreApplication::applicationFilePath();
+
+    BuildFromFile(QStringLiteral("setwnd.xml"));
+    SetBaseSize(QSize(kWidth, kHeight));
+    SetDpi(dpi);
+    m_languageList = qobject_cast<QComboBox*>(Control(u"Language_combox_info"));
+    m_updateList = qobject_cast<QListWidget*>(Control(u"device_update_list_info"));
+    BindAutostart();
+    // Texts the window composes itself follow a language change; the marked
+    // controls are re-translated by the language's owner.
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        ShowLanguages();
+        ShowUpdates();
+    });
+}
+
+CSetWnd::~CSetWnd()
+{
+    m_updates->Stop();
+}
+
+void CSetWnd::SetDpi(int dpi)
+{
+    ApplyDpi(dpi, "SET_WND DPI SET ERROR");
+}
+
+void CSetWnd::showEvent(QShowEvent* event)
+{
+    CSkinDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    ShowLanguages();
+    StartUpdateCheck();
+}
+
+void CSetWnd::ShowLanguages()
+{
+    LanguageManager::FillLanguageList(m_languageList, m_options.languageConfig, m_languageIndex);
+}
+
+void CSetWnd::StartUpdateCheck()
+{
+    // The thread tells of every change; the window shows it on its own thread.
+    m_updates->Start(m_options.items, [this] {
+        QMetaObject::invokeMethod(this, &CSetWnd::ShowUpdates, Qt::QueuedConnection);
+    });
+    ShowUpdates();
+}
+
+void CSetWnd::StopUpdateWorkers()
+{
+    // The request running is cancelled, so the thread ends promptly.
+    m_updates->Stop();
+    DebugOutput("所有对象处于激发状态\n");
+}
+
+void CSetWnd::ShowUpdates()
+{
+    const UpdateListModel model = m_updates->Snapshot();
+    QList<QWidget*> added;
+    UpdateRowView::Show(m_updateList, model, &added);
+    for (QWidget* row : added)
+        AttachNotifications(row);
+
+    if (QWidget* button = Control(u"update_fw_and_ap")) {
+        button->setEnabled(model.UpdateButtonEnabled());
+        button->setVisible(model.UpdateButtonVisible());
+    }
+    if (auto* pages = qobject_cast<QStackedWidget*>(Control(u"get_update_tab_layout")))
+        pages->setCurrentIndex(model.Page());
+    const bool checking = model.State() == UpdateState::Checking;
+    if (QWidget* ring = Control(u"update_status_ring"))
+        ring->setVisible(checking);
+    if (QWidget* image = Control(u"update_status_image"))
+        image->setVisible(!checking);
+    if (QWidget* status = Control(u"Update_Status_text")) {
+        const LanguageTextTable& texts = SkinContext::Instance().Texts();
+        const QString key = QString::fromLatin1(UpdateListModel::StateTextKey(model.State()));
+        if (model.State() == UpdateState::UpToDate) {
+            // The date makes it a plain text, built again on a language change.
+            ResourceText::SetKey(status, QString(), texts);
+            status->setProperty("text", texts.Text(key) + QString::fromStdString(model.LastCheckDate()));
+        } else {
+            ResourceText::SetKey(status, key, texts);
+        }
+    }
+}
+
+void CSetWnd::OnNotify(const Notification& notification)
+{
+    const QString& name = notification.senderName;
+    const auto is = [&name](QStringView control) { return ControlName::Same(name, control); };
+    if (notification.type == QLatin1String("click")) {
+        if (is(u"laterbtn")) {
+            OnCloseButton();
+        } else if (is(u"set_in_update_wnd_btn")) {
+            if (QWidget* hint = Control(u"update_tishi_layout"))
+                hint->hide();
+            SetBaseSize(QSize(kWidth, kHeight));
+        } else if (is(u"update_fw_and_ap")) {
+            m_updates->Modify([](UpdateListModel& model) { model.OpenUpdatePage(); });
+            ShowUpdates();
+        } else if (is(u"update_OK_btn")) {
+            m_updates->Modify([](UpdateListModel& model) { model.ConfirmUpdate(); });
+            ShowUpdates();
+        } else {
+            CSkinDialog::OnNotify(notification);
+        }
+    } else if (notification.type == QLatin1String("selectchanged")) {
+        if (is(u"check_name_select")) {
+            const int row = UpdateRowView::RowOf(m_updateList, notification.sender);
+            if (row >= 0) {
+                const bool selected = notification.wParam != 0;
+                m_updates->Modify([row, selected](UpdateListModel& model) {
+                    model.SetRowSelected(static_cast<size_t>(row), selected);
+                });
+            }
+            ShowUpdates();
+        } else if (is(u"autostart_check")) {
+            OnAutostartToggled(notification.wParam != 0);
+        }
+    } else if (notification.type == QLatin1String("itemselect") && is(u"Language_combox_info")) {
+        m_languageIndex = static_cast<int>(notification.wParam);
+        emit LanguageChosen(m_languageIndex);
+    }
+}
+
+void CSetWnd::OnUpdaterStatus(qint64 wParam, qint64 lParam)
+{
+    if (wParam < 1 || wParam > 4)
+        return;
+    m_updates->Modify([wParam, lParam](UpdateListModel& model) {
+        model.OnInstallerReport(static_cast<uint32_t>(wParam), lParam);
+    });
+    ShowUpdates();
+}
+
+void CSetWnd::OnCloseButton()
+{
+    StopUpdateWorkers();
+    done(0);
+}
+
+void CSetWnd::done(int result)
+{
+    // Every way out (close button, Escape, the window manager) ends here.
+    if (!m_updates->Snapshot().CanClose())
+        return;
+    StopUpdateWorkers();
+    CSkinDialog::done(result);
+}
+
+void CSetWnd::BindAutostart()
+{
+    auto* check = qobject_cast<QAbstractButton*>(Control(u"autostart_check"));
+    if (!check)
+        return;
+    check->setCheckable(true);
+    const QSignalBlocker blocker(check);
+    check->setChecked(AutostartEntry(m_options.autostartFile).Enabled());
+}
+
+void CSetWnd::OnAutostartToggled(bool on)
+{
+    const AutostartEntry entry(m_options.autostartFile);
+    if (on)
+        entry.Enable(m_options.program.toStdString());
+    else
+        entry.Disable();
+    // The switch shows what the desktop will do, also when a write failed.
+    if (auto* check = qobject_cast<QAbstractButton*>(Control(u"autostart_check"))) {
+        const QSignalBlocker blocker(check);
+        check->setChecked(entry.Enabled());
+    }
+}

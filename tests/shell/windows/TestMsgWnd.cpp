@@ -1,0 +1,90 @@
+#include "WindowsFixture.h"
+
+#include "shell/windows/MsgWnd.h"
+
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+using MsgWndTest = WindowsFixture;
+
+TEST_F(MsgWndTest, ButtonKindsShowTheirButtons)
+{
+    CMsgWnd asBuilt;
+    ASSERT_TRUE(asBuilt.IsBuilt());
+    const bool layoutConfirm = !Find(&asBuilt, "confirm_btn")->isHidden();
+    const bool layoutCancel = !Find(&asBuilt, "cancel_btn")->isHidden();
+    struct Case {
+        int kind;
+        bool confirm;
+        bool cancel;
+    };
+    // A kind other than 0 and 1 leaves the buttons as the layout has them.
+    const Case cases[] = {{0, true, false}, {1, true, true}, {7, layoutConfirm, layoutCancel},
+                          {-1, layoutConfirm, layoutCancel}};
+    for (const Case& c : cases) {
+        CMsgWnd box;
+        ASSERT_TRUE(box.IsBuilt());
+        box.SetButtons(c.kind);
+        EXPECT_EQ(!Find(&box, "confirm_btn")->isHidden(), c.confirm) << c.kind;
+        EXPECT_EQ(!Find(&box, "cancel_btn")->isHidden(), c.cancel) << c.kind;
+    }
+}
+
+TEST_F(MsgWndTest, ConfirmGivesOneCancelAndCloseGiveZero)
+{
+    CMsgWnd::Install();
+    struct Case {
+        const char* button;
+        int result;
+    };
+    const Case cases[] = {{"confirm_btn", 1}, {"cancel_btn", 0}, {"closebtn", 0}};
+    for (const Case& c : cases) {
+        ClickInModalWindow(c.button);
+        EXPECT_EQ(Dialogs::ShowMessageBox(nullptr, QString(), QStringLiteral("message_text_22"), 96, true,
+                                          Dialogs::kConfirmCancel),
+                  c.result)
+            << c.button;
+    }
+    Dialogs::SetMessageBoxImpl({});
+}
+
+TEST_F(MsgWndTest, TextKeyIsShownTranslatedAndFollowsTheLanguage)
+{
+    CMsgWnd box;
+    const QString layoutTitle = Find<QLabel>(&box, "MessageTitle")->text();
+    box.SetTitle(QString());
+    box.SetText(QStringLiteral("message_text_22"), true);
+    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), layoutTitle);
+    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), T("message_text_22"));
+    EXPECT_NE(T("message_text_22"), QStringLiteral("message_text_22"));
+
+    box.SetTitle(QStringLiteral("Gaming device"));
+    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), QStringLiteral("Gaming device"));
+    SetLanguage("lan_cn.xml");
+    ResourceText::Retranslate(&box, SkinContext::Instance().Texts());
+    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), T("message_text_22"));
+    EXPECT_EQ(Find<QLabel>(&box, "MessageTitle")->text(), QStringLiteral("Gaming device")) << "a plain title stays";
+
+    box.SetText(QStringLiteral("plain words"), false);
+    EXPECT_EQ(Find<QLabel>(&box, "MessageText")->text(), QStringLiteral("plain words"));
+}
+
+TEST_F(MsgWndTest, UnacceptedDpiUsesNinetySixAndSaysSo)
+{
+    CMsgWnd box;
+    const QSize base = box.size();
+    box.SetDpi(100);
+    EXPECT_EQ(box.Dpi(), 96);
+    EXPECT_EQ(debug, std::vector<std::string>{"MSG_WND DPI SET ERROR"});
+    EXPECT_EQ(box.size(), base);
+
+    box.SetDpi(144);
+    EXPECT_EQ(box.Dpi(), 144);
+    EXPECT_EQ(box.size(), base * 3 / 2);
+    EXPECT_EQ(debug.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "WaitFor.h"
+#include "LocalHttpServer.h"
+#include "TempFolder.h"
+#include "WindowsFixture.h"
+
+#include "shell/windows/SetWnd.h"
+#include "update/UpdateItemBuilder.h"
+#include "update/UpdateTimeFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The settings window against an update server on this machine that knows a
+// newer mouse firmware (0106 over 0105) and no newer program.
+struct SetWndTest : WindowsFixture {
+    TempFolder folder{"gd-setwnd"};
+    LocalHttpServer server;
+
+    SetWndTest()
+    {
+        ClearProxyVariables();
+        ::setenv("XDG_CACHE_HOME", folder.PathText().c_str(), 1);  // the installer folder
+        server.SetReplyFn([](const RecordedRequest& request) -> std::string {
+            if (request.body.starts_with("app_key=MIRVA_1_QX27M58R_MS_1&"))
+                return R"({"name":"MS","version":"0106","version_name":"1.06","path":"http://h/ms"})";
+            return R"({"name":"AP","version":"1005","version_name":"V1.0.0.5"})";
+        });
+    }
+
+    CSetWnd::Options Options(bool withMouse = true) const
+    {
+        std::vector<PresentProduct> present;
+        if (withMouse)
+            present.push_back({0x320F, 0x221C, 0x0105});
+        CSetWnd::Options options;
+        options.items = ItemsToQuery(BuildUpdateItems(present, 1005));
+        options.update = {server.BaseUrl(), {}, folder.PathText()};
+        options.languageConfig = LanguageConfig();
+        options.autostartFile = folder / "autostart" / "gaming-device.desktop";
+        options.program = QStringLiteral("/opt/gd/bin/gaming-device");
+        return options;
+    }
+
+    static QWidget* RowControl(CSetWnd& window, int row, const char* name)
+    {
+        auto* list = Find<QListWidget>(&window, "device_update_list_info");
+        return Find(list->itemWidget(list->item(row)), name);
+    }
+    static QString RowText(CSetWnd& window, int row, const char* name)
+    {
+        return RowControl(window, row, name)->property("text").toString();
+    }
+};
+
+TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
+{
+    CSetWnd window(nullptr, 96, 0, Options());
+    ASSERT_TRUE(window.IsBuilt());
+    window.show();
+    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    GD_WAIT_TRUE(Find<QListWidget>(&window, "device_update_list_info")->count() == 2);
+
+    auto* mouseCheck = qobject_cast<QCheckBox*>(RowControl(window, 0, "check_name_select"));
+    EXPECT_EQ(mouseCheck->text(), QStringLiteral("MS"));
+    EXPECT_TRUE(mouseCheck->isChecked());
+    EXPECT_TRUE(mouseCheck->isEnabled());
+    EXPECT_EQ(RowText(window, 0, "OldRev"), QStringLiteral("V0105"));
+    EXPECT_EQ(RowText(window, 0, "updateRev"), QStringLiteral("V0106"));
+    EXPECT_EQ(RowText(window, 0, "update_status_text"), T("NeedUpdateText"));
+    EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("state").toInt(), 1);
+    EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("userdata").toString(),
+              QStringLiteral("http://h/ms"));
+
+    auto* programCheck = qobject_cast<QCheckBox*>(RowControl(window, 1, "check_name_select"));
+    EXPECT_EQ(programCheck->text(), QStringLiteral("AP"));
+    EXPECT_FALSE(programCheck->isEnabled());
+    EXPECT_EQ(RowText(window, 1, "OldRev"), QStringLiteral("V1005"));
+    EXPECT_EQ(RowText(window, 1, "updateRev"), QString());
+    EXPECT_EQ(RowText(window, 1, "update_status_text"), T("UpdateOkText"));
+
+    // The selection box decides whether the update can start.
+    QWidget* updateButton = Find(&window, "update_fw_and_ap");
+    EXPECT_TRUE(updateButton->isEnabled());
+    EXPECT_FALSE(updateButton->isHidden());
+    mouseCheck->click();
+    EXPECT_FALSE(updateButton->isEnabled());
+    EXPECT_TRUE(updateButton->isHidden());
+    mouseCheck->click();
+    EXPECT_TRUE(updateButton->isEnabled());
+
+    auto* pages = Find<QStackedWidget>(&window, "get_update_tab_layout");
+    Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
+    EXPECT_EQ(pages->currentIndex(), 1);
+    Find<QAbstractButton>(&window, "update_OK_btn")->click();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::DownloadWait);
+    EXPECT_EQ(RowText(window, 0, "update_status_text"), T("DownloadWaitText"));
+}
+
+TEST_F(SetWndTest, CloseIsRefusedWhileARowIsBeingInstalled)
+{
+    CSetWnd window(nullptr, 96, 0, Options());
+    window.show();
+    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
+    Find<QAbstractButton>(&window, "update_OK_btn")->click();
+
+    // Queued (3), then the installer's progress: every way out is refused.
+    for (const char* way : {"closebtn", "laterbtn"}) {
+        Find<QAbstractButton>(&window, way)->click();
+        EXPECT_TRUE(window.isVisible()) << way;
+    }
+    EXPECT_FALSE(window.close());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+
+    window.OnUpdaterStatus(4, 42);
+    EXPECT_EQ(RowText(window, 0, "update_progress_value"), QStringLiteral("42%"));
+    window.OnUpdaterStatus(9, 0);  // not a report
+    EXPECT_FALSE(window.close());
+
+    window.OnUpdaterStatus(1, 0);
+    EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::UpdateOk);
+    EXPECT_EQ(RowText(window, 0, "OldRev"), QStringLiteral("V0106"));
+    Find<QAbstractButton>(&window, "closebtn")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), 0);
+}
+
+TEST_F(SetWndTest, FailedInstallLetsTheWindowClose)
+{
+    CSetWnd window(nullptr, 96, 0, Options());
+    window.show();
+    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
+    Find<QAbstractButton>(&window, "update_OK_btn")->click();
+    window.OnUpdaterStatus(3, 0);
+    EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::UpdateFail);
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(SetWndTest, UpToDateShowsTheCheckDateInTheLanguageInUse)
+{
+    CSetWnd window(nullptr, 96, 0, Options(false));
+    window.show();
+    GD_WAIT_TRUE(window.Model().State() == UpdateState::UpToDate);
+    const QString date = QString::fromStdString(UpdateTimeFile::FormatDate(std::time(nullptr)));
+    auto* status = Find<QLabel>(&window, "Update_Status_text");
+    EXPECT_EQ(status->text(), T("UpdateIsLastText") + date);
+    EXPECT_TRUE(Find(&window, "update_status_ring")->isHidden());
+    EXPECT_FALSE(Find(&window, "update_status_image")->isHidden());
+
+    SetLanguage("lan_cn.xml");
+    EXPECT_EQ(status->text(), T("UpdateIsLastText") + date);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("已是最新")));
+}
+
+TEST_F(SetWndTest, LanguageListChoiceIsReportedAlsoForTheLanguageInUse)
+{
+    CSetWnd window(nullptr, 96, 1, Options(false));
+    window.show();
+    auto* combo = Find<QComboBox>(&window, "Language_combox_info");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), T("language_english_text"));
+    EXPECT_EQ(combo->itemText(1), T("language_chinese_text"));
+    EXPECT_EQ(combo->itemData(1).toString(), QStringLiteral("language_chinese_text"));
+    EXPECT_EQ(combo->currentIndex(), 1);
+
+    QSignalSpy chosen(&window, &CSetWnd::LanguageChosen);
+    emit combo->activated(1);
+    emit combo->activated(0);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen[0][0].toInt(), 1);
+    EXPECT_EQ(chosen[1][0].toInt(), 0);
+    EXPECT_EQ(window.LanguageIndex(), 0);
+
+    // A language change shows the list in the new language, the choice kept.
+    SetLanguage("lan_cn.xml");
+    EXPECT_EQ(combo->itemText(1), T("language_chinese_text"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(SetWndTest, AutostartSwitchWritesAndRemovesTheEntry)
+{
+    const CSetWnd::Options options = Options(false);
+    CSetWnd window(nullptr, 96, 0, options);
+    auto* check = Find<QCheckBox>(&window, "autostart_check");
+    EXPECT_FALSE(check->isChecked());
+
+    check->click();
+    EXPECT_TRUE(check->isChecked());
+    ASSERT_TRUE(std::filesystem::exists(options.autostartFile));
+    std::ifstream entry(options.autostartFile);
+    const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Exec=/opt/gd/bin/gaming-device"), std::string::npos) << text;
+
+    CSetWnd reopened(nullptr, 96, 0, options);
+    EXPECT_TRUE(Find<QCheckBox>(&reopened, "autostart_check")->isChecked());
+    Find<QCheckBox>(&reopened, "autostart_check")->click();
+    EXPECT_FALSE(std::filesystem::exists(options.autostartFile));
+}
+
+TEST_F(SetWndTest, UnacceptedDpiUsesNinetySixAndSaysSo)
+{
+    CSetWnd window(nullptr, 100, 0, Options(false));
+    EXPECT_EQ(window.Dpi(), 96);
+    EXPECT_EQ(window.size(), QSize(CSetWnd::kWidth, CSetWnd::kHeight));
+    EXPECT_EQ(debug, std::vector<std::string>{"SET_WND DPI SET ERROR"});
+    window.SetDpi(192);
+    EXPECT_EQ(window.size(), QSize(2 * CSetWnd::kWidth, 2 * CSetWnd::kHeight));
+}
+
+} // namespace
