@@ -31,8 +31,19 @@ CDeviceProfileUI::~CDeviceProfileUI() = default;
 
 void CDeviceProfileUI::Register()
 {
-    SkinContext::Instance().Factory().Register(QStringLiteral("DeviceProfile"),
-                                               [](QWidget* parent) { return new CDeviceProfileUI(parent); });
+    ControlFactory& factory = SkinContext::Instance().Factory();
+    factory.Register(QStringLiteral("DeviceProfile"), [](QWidget* parent) { return new CDeviceProfileUI(parent); });
+    factory.Register(QStringLiteral("DeviceProfileUI"), [](QWidget* parent) {
+        auto* bar = new CDeviceProfileUI(parent);
+        // A layout that names this class again inside itself is not followed.
+        static int depth = 0;
+        if (depth == 0) {
+            ++depth;
+            bar->BuildChildren();
+            --depth;
+        }
+        return bar;
+    });
 }
 
 QWidget* CDeviceProfileUI::Child(const char* name) const
@@ -40,23 +51,19 @@ QWidget* CDeviceProfileUI::Child(const char* name) const
     return FindControlAs<QWidget>(const_cast<CDeviceProfileUI*>(this), QString::fromLatin1(name));
 }
 
-void CDeviceProfileUI::EnsureChildren()
+bool CDeviceProfileUI::BuildChildren()
 {
-    if (m_childrenChecked)
-        return;
-    m_childrenChecked = true;
-    if (Child("device_profile_combo"))
-        return;
     SkinContext& skin = SkinContext::Instance();
     SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
     QWidget* built = loader.LoadLayout(QString::fromLatin1(kLayoutFile), this);
     if (!built)
-        return;
+        return false;
     if (!layout()) {
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
     }
     layout()->addWidget(built);
+    return true;
 }
 
 QComboBox* CDeviceProfileUI::Combo() const { return qobject_cast<QComboBox*>(Child("device_profile_combo")); }
@@ -97,7 +104,6 @@ void CDeviceProfileUI::SyncCombo()
 
 void CDeviceProfileUI::LoadProfileList()
 {
-    EnsureChildren();
     m_list.LoadProfileList();
     SyncCombo();
     SetNameText(QString::fromStdWString(m_list.GetNameText()));
@@ -126,7 +132,6 @@ void CDeviceProfileUI::ApplyTabVisibility()
 
 void CDeviceProfileUI::SelectProfile(int index, bool takeFocus)
 {
-    EnsureChildren();
     m_list.SelectProfile(index);
     SyncCombo();
     SetNameText(QString::fromStdWString(m_list.GetNameText()));

@@ -16,10 +16,9 @@ class QLineEdit;
 // "device_profile_combo", the name field "device_profile_name_edit", the
 // profile menu "profile_menu_layout" and the row of feature tab options. It
 // keeps the combo in step with the kind's profile list (the list file is the
-// truth; see CProfileList). Its children come from
-// "XML/CustomControlXML/DeviceProfile.xml": either the layout's root is this
-// control, or, when the bar is placed on its own, it builds the layout
-// inside itself on first use.
+// truth; see CProfileList). Layouts name it "DeviceProfile" (its children
+// given in the layout) or "DeviceProfileUI" (it builds
+// "XML/CustomControlXML/DeviceProfile.xml" inside itself).
 class CDeviceProfileUI : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +28,10 @@ public:
     explicit CDeviceProfileUI(QWidget* parent = nullptr);
     ~CDeviceProfileUI() override;
 
-    // Registers "DeviceProfile" with the skin context's control factory.
+    // Registers "DeviceProfile" and "DeviceProfileUI" with the skin context's control factory.
     static void Register();
+    // Builds the profile bar's layout inside it; false when it cannot be built.
+    bool BuildChildren();
 
     void SetKind(DeviceKind kind);
     void SetFolders(const std::filesystem::path& folder, const std::filesystem::path& defaultFile);
@@ -71,12 +72,10 @@ public:
 
 private:
     QWidget* Child(const char* name) const;
-    void EnsureChildren();
     // The combo shows the list's items and selection, without notifications.
     void SyncCombo();
     void ApplyTabVisibility();
 
     CProfileList m_list;
     DeviceKind m_kind = DeviceKind::None;
-    bool m_childrenChecked = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/MainWnd.h"
 
+#include "controls/DeviceOptionUI.h"
+#include "controls/MpDevicePowerUI.h"
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceOptionTable.h"
 #include "devices/discovery/DevicePage.h"
@@ -11,7 +13,14 @@
 #include "shell/SelectorBar.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/pages/DevicePageView.h"
+#include "shell/windows/AboutWnd.h"
 #include "shell/windows/DesktopSettingsShortcut.h"
+#include "shell/windows/SetWnd.h"
+#include "shell/windows/SkinFrame.h"
+#include "update/ProgramVersion.h"
+#include "update/UpdateItemBuilder.h"
+#include "hid/HidBackend.h"
+#include "ui/SkinPath.h"
 #include "shell/windows/LanguageManager.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlTimers.h"
@@ -23,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -70,6 +80,7 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
         return model;
     };
     m_devices = std::make_unique<CDeviceManager>(m_backend, factory, static_cast<DeviceManagerListener*>(this));
+    SkinChangedObserver::Instance().AddReceiver(this);
     AddOwnRows();
 }
 
@@ -117,11 +128,18 @@ bool CMainWnd::Build(QString* error)
 
 void CMainWnd::MakeTray()
 {
-    m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->setObjectName(QStringLiteral("menu"));
-    for (const char* item : kTrayItems) {
-        QAction* action = m_trayMenu->addAction(QString::fromLatin1(item));
-        action->setObjectName(QString::fromLatin1(item));
+    // The skin's "menu.xml" with the items "about_menu", "setwnd_menu" and "exit".
+    QWidget* loaded = LoadLayout(QStringLiteral("XML/menu.xml"), nullptr);
+    m_trayMenu.reset(qobject_cast<QMenu*>(loaded));
+    if (!m_trayMenu) {
+        delete loaded;
+        m_trayMenu = std::make_unique<QMenu>();
+        for (const char* item : kTrayItems) {
+            QAction* action = m_trayMenu->addAction(QString::fromLatin1(item));
+            action->setObjectName(QString::fromLatin1(item));
+        }
+    }
+    for (QAction* action : m_trayMenu->actions()) {
         const QString name = action->objectName();
         connect(action, &QAction::triggered, this, [this, name] { MenuCommand(name); });
     }
@@ -144,10 +162,8 @@ void CMainWnd::MakeTray()
 
 void CMainWnd::RetranslateTray()
 {
-    if (!m_trayMenu)
-        return;
-    for (QAction* action : m_trayMenu->actions())
-        action->setText(SkinContext::Instance().Text(action->objectName()));
+    if (m_trayMenu)
+        ResourceText::Retranslate(m_trayMenu.get(), SkinContext::Instance().Texts());
 }
 
 void CMainWnd::StartDiscovery() { m_devices->StartDiscovery(); }
@@ -208,7 +224,10 @@ void CMainWnd::AddOwnRows()
     m_dispatch.On(click, QStringLiteral("minbtn"), [this](const Notification&) { showMinimized(); });
     m_dispatch.On(click, QStringLiteral("maxbtn"), [this](const Notification&) { showMaximized(); });
     m_dispatch.On(click, QStringLiteral("restorebtn"), [this](const Notification&) { showNormal(); });
-    m_dispatch.On(click, QStringLiteral("setbtn"), [this](const Notification&) { emit SettingsRequested(false); });
+    m_dispatch.On(click, QStringLiteral("setbtn"), [this](const Notification&) { OpenSettingsWindow(false); });
+    m_dispatch.On(click, QStringLiteral("skinbtn"), [this](const Notification& n) {
+        CSkinFrame::Open(this, qobject_cast<QWidget*>(n.sender.data()), m_options.folders.GetAppDataRoot());
+    });
     for (const char* name : {"gamemodebtn", "cloudbtn", "smarteyesbtn"})
         m_dispatch.On(click, QString::fromLatin1(name), [](const Notification&) {});
     m_dispatch.On(click, QStringLiteral("default_btn"), [this, current](const Notification&) {
@@ -439,9 +458,73 @@ void CMainWnd::MenuCommand(const QString& name)
     if (name == QLatin1String("exit")) {
         Quit();
     } else if (name.compare(u"about_menu", Qt::CaseInsensitive) == 0) {
-        emit AboutRequested();
+        OpenAboutWindow();
     } else if (name.compare(u"setwnd_menu", Qt::CaseInsensitive) == 0) {
-        emit SettingsRequested(true);
+        OpenSettingsWindow(true);
+    }
+}
+
+std::vector<UpdateItem> CMainWnd::UpdateItems() const
+{
+    std::vector<PresentProduct> present;
+    for (const HidNode& node : m_backend.ListNodes())
+        present.push_back({node.vendorId, node.productId, node.version});
+    return BuildUpdateItems(present, ProgramVersion());
+}
+
+void CMainWnd::OpenSettingsWindow(bool centred)
+{
+    if (m_secondary[kSettings])
+        return;
+    CSetWnd::Options options;
+    options.items = ItemsToQuery(UpdateItems());
+    options.update = CSetWnd::DefaultUpdateConfig();
+    options.update.dataFolder = m_options.folders.GetAppDataRoot();
+    CSetWnd window(this, m_dpi, m_language->CurrentIndex(), std::move(options));
+    connect(&window, &CSetWnd::LanguageChosen, this, &CMainWnd::ApplyLanguage);
+    if (!centred) {
+        // Its right edge 30 and its top 60 scaled pixels inside the main window's.
+        const int right = 30 * m_dpi / MainWindowDpi::kDefault;
+        const int top = 60 * m_dpi / MainWindowDpi::kDefault;
+        const QRect frame = geometry();
+        window.move(frame.right() - right - window.width(), frame.top() + top);
+    }
+    m_secondary[kSettings] = &window;
+    window.Exec();
+    m_secondary[kSettings] = nullptr;
+}
+
+void CMainWnd::OpenAboutWindow()
+{
+    if (m_secondary[kAbout])
+        return;
+    QString version;
+    for (const UpdateItem& item : UpdateItems())
+        if (item.IsProgram())
+            version = QString::fromStdString(item.versionText);
+    CAboutWnd window(this, version, m_dpi);
+    m_secondary[kAbout] = &window;
+    window.Exec();
+    m_secondary[kAbout] = nullptr;
+}
+
+void CMainWnd::Receive(const SkinChangedParam& change)
+{
+    m_background.Apply(change);
+    if (!m_root)
+        return;
+    m_root->setAttribute(Qt::WA_StyledBackground, true);
+    if (!m_background.image.isEmpty()) {
+        // A skin image name, or a file of the user's.
+        const auto inSkin = SkinPath::Resolve(SkinContext::Instance().SkinFolder(), m_background.image);
+        const QString file = inSkin && QFileInfo::exists(*inSkin) ? *inSkin : m_background.image;
+        m_root->setStyleSheet(QStringLiteral("QWidget#%1 { border-image: url(\"%2\") 0 0 0 0 stretch stretch; }")
+                                  .arg(m_root->objectName(), file));
+    } else if (m_background.colour != 0) {
+        m_root->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2; }")
+                                  .arg(m_root->objectName(), QColor::fromRgb(m_background.colour).name()));
+    } else {
+        m_root->setStyleSheet(QString());
     }
 }
 
@@ -549,12 +632,13 @@ void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
 {
     if (!m_bar || deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DeviceOptionTable::kRowCount)
         return;
-    const DeviceOption& option = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
+    const DeviceOption& row = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
     const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
     QWidget* power = LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), m_bar->PowerSwitch());
-    QWidget* item = LoadLayout(QString::fromStdString(option.selectorLayout), m_bar->Bar());
+    QWidget* item = LoadLayout(QString::fromStdString(row.selectorLayout), m_bar->Bar());
     QWidget* pageWidget = LoadLayout(QString::fromStdString(pageRow.pageLayout), m_bar->PageSwitch());
-    if (!power || !item || !pageWidget || !m_bar->PowerSwitch() || !m_bar->PageSwitch()) {
+    auto* option = qobject_cast<CDeviceOptionUI*>(item);
+    if (!power || !option || !pageWidget || !m_bar->PowerSwitch() || !m_bar->PageSwitch()) {
         delete power;
         delete item;
         delete pageWidget;
@@ -562,18 +646,17 @@ void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
     }
     const int powerIndex = m_bar->PowerSwitch()->addWidget(power);
     const int pageIndex = m_bar->PageSwitch()->addWidget(pageWidget);
-    if (auto* name = FindControlAs<QLabel>(item, u"device_select_name"))
-        name->setText(QString::fromStdString(option.modelFolder));
-    if (QWidget* synchro = FindControlAs<QWidget>(item, u"synchro_device_select"))
-        synchro->setVisible(false);
+    if (auto* indicator = qobject_cast<CMpDevicePowerUI*>(power))
+        indicator->SetKind(row.kind, row.role);
     SelectorBar::Item record;
     record.deviceIndex = deviceIndex;
-    record.kind = option.kind;
-    record.variant = option.role;
-    record.widget = item;
+    record.kind = row.kind;
+    record.variant = row.role;
+    record.widget = option;
     record.pageIndex = pageIndex;
     record.powerIndex = page.Model().HasPowerIndicator() ? powerIndex : -1;
-    m_bar->AddItem(record);
+    m_bar->AddItem(record, QString::fromStdString(row.modelFolder));
+    option->SetPage(pageWidget);
 
     auto view = DevicePageView::Make(page.Model(), pageWidget, power, this);
     view->Bind();

@@ -3,6 +3,9 @@
 #include "devices/discovery/DeviceManagerListener.h"
 #include "profiles/DataFolders.h"
 #include "shell/NotifyDispatch.h"
+#include "shell/windows/SkinChangedObserver.h"
+#include "shell/windows/SkinChangedParam.h"
+#include "update/UpdateItem.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CDeviceManager;
 class ControlTimers;
@@ -28,7 +32,7 @@ class SelectorBar;
 // tray icon and the secondary windows, and routes every notification of its
 // controls through its dispatch tables. Frameless: the skin draws the title
 // bar, and a press on its empty part moves the window.
-class CMainWnd : public QWidget, private DeviceManagerListener {
+class CMainWnd : public QWidget, private DeviceManagerListener, public SkinChangedReceiver {
     Q_OBJECT
 public:
     static constexpr int kTimerDpi = 1011;
@@ -100,10 +104,14 @@ public:
     // The notification entry: every control's notification arrives here.
     void Notify(const Notification& notification);
 
+    // The settings window, modal, centred or near the main window's top right;
+    // at most one. Its language choice becomes the program's.
+    void OpenSettingsWindow(bool centred);
+    void OpenAboutWindow();
+    // SkinChangedReceiver: the background of "root" (a colour or an image).
+    void Receive(const SkinChangedParam& change) override;
+
 signals:
-    // The tray menu asked for the settings window (centred) or the about window.
-    void SettingsRequested(bool centred);
-    void AboutRequested();
     // The user ended the program ("exit").
     void QuitRequested();
 
@@ -138,6 +146,8 @@ private:
     void MakeTray();
     void RetranslateTray();
     QWidget* LoadLayout(const QString& file, QWidget* parent);
+    // The update item table with the versions of the products present.
+    std::vector<UpdateItem> UpdateItems() const;
 
     HidBackend& m_backend;
     Options m_options;
@@ -155,6 +165,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
+    SkinBackground m_background;
 
     CurrentDevice m_currentDevice;
     int m_lightControl = 1;

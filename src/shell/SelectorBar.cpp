@@ -1,9 +1,10 @@
 #include "shell/SelectorBar.h"
 
+#include "controls/DeviceOptionList.h"
+#include "controls/DeviceOptionUI.h"
 #include "ui/ControlFinder.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QLayout>
 #include <QStackedWidget>
 
@@ -11,32 +12,34 @@ SelectorBar::SelectorBar(QWidget* root)
     : m_root(root),
       m_bar(FindControlAs<QWidget>(root, u"device_select_layout")),
       m_pages(FindControlAs<QStackedWidget>(root, u"device_switch")),
-      m_power(FindControlAs<QStackedWidget>(root, u"device_power_switch")),
-      m_group(new QButtonGroup(root))
+      m_power(FindControlAs<QStackedWidget>(root, u"device_power_switch"))
 {
-    m_group->setObjectName(QStringLiteral("tab_header_device"));
-    m_group->setExclusive(true);
 }
 
-SelectorBar::~SelectorBar() = default;
-
-QAbstractButton* SelectorBar::SelectButton(QWidget* item) { return FindControlAs<QAbstractButton>(item, u"device_select"); }
-
-void SelectorBar::AddItem(const Item& item)
+QAbstractButton* SelectorBar::SelectButton(QWidget* item)
 {
-    if (!item.widget)
+    auto* option = qobject_cast<CDeviceOptionUI*>(item);
+    return option ? option->SelectButton() : FindControlAs<QAbstractButton>(item, u"device_select");
+}
+
+void SelectorBar::AddItem(const Item& item, const QString& name)
+{
+    CDeviceOptionUI* option = item.widget;
+    if (!option)
         return;
-    item.widget->setVisible(false);
     if (m_bar) {
         if (QLayout* layout = m_bar->layout())
-            layout->addWidget(item.widget);
+            layout->addWidget(option);
         else
-            item.widget->setParent(m_bar);
+            option->setParent(m_bar);
     }
-    if (QAbstractButton* button = SelectButton(item.widget)) {
-        button->setCheckable(true);
-        m_group->addButton(button);
-    }
+    option->setVisible(false);
+    option->SetKind(item.kind, item.variant);
+    option->SetGroup(QString::fromLatin1(CDeviceOptionUI::kDeviceGroup));
+    option->BindPage(QStringLiteral("device_switch"), item.pageIndex);
+    option->SetPowerIndicator(QString::fromLatin1(CDeviceOptionUI::kPowerSwitchName), item.powerIndex);
+    option->SetName(name);
+    option->SetSynchroVisible(false);
     m_items.push_back(item);
 }
 
@@ -48,50 +51,26 @@ const SelectorBar::Item* SelectorBar::Find(int deviceIndex) const
     return nullptr;
 }
 
-void SelectorBar::ShowPowerOf(int deviceIndex)
-{
-    const Item* item = Find(deviceIndex);
-    if (!m_power || !item)
-        return;
-    if (item->powerIndex >= 0 && item->powerIndex < m_power->count()) {
-        m_power->setVisible(true);
-        m_power->setCurrentIndex(item->powerIndex);
-    } else {
-        m_power->setVisible(false);
-    }
-}
-
 void SelectorBar::ShowItem(int deviceIndex, bool shown, bool select)
 {
+    const QList<CDeviceOptionUI*> items = DeviceOptionList::ItemsOf(m_bar);
     const Item* item = Find(deviceIndex);
-    if (!item || !item->widget)
-        return;
-    item->widget->setVisible(shown);
-    QAbstractButton* button = SelectButton(item->widget);
-    if (select) {
-        if (m_pages && item->pageIndex >= 0 && item->pageIndex < m_pages->count())
-            m_pages->setCurrentIndex(item->pageIndex);
-        ShowPowerOf(deviceIndex);
-    }
-    if (button && button->isChecked() != select) {
-        // An exclusive group refuses to uncheck its checked button.
-        m_group->setExclusive(select);
-        button->setChecked(select);
-        m_group->setExclusive(true);
-    }
+    const int position = item ? static_cast<int>(items.indexOf(item->widget.data())) : -1;
+    DeviceOptionList::ShowCallbacks callbacks;
+    callbacks.sameModeAllowed = m_sameMode;
+    DeviceOptionList::ShowItem(m_root, items, position, shown, select, callbacks);
 }
 
 bool SelectorBar::Shown(int deviceIndex) const
 {
     const Item* item = Find(deviceIndex);
-    return item && item->widget && !item->widget->isHidden();
+    return item && item->widget && item->widget->Shown();
 }
 
 bool SelectorBar::Selected(int deviceIndex) const
 {
     const Item* item = Find(deviceIndex);
-    QAbstractButton* button = item && item->widget ? SelectButton(item->widget) : nullptr;
-    return button && button->isChecked();
+    return item && item->widget && item->widget->IsSelected();
 }
 
 int SelectorBar::CurrentDevice() const
@@ -125,14 +104,4 @@ int SelectorBar::Neighbour(int direction) const
     return -1;
 }
 
-void SelectorBar::ShowNoDeviceLink(bool shown)
-{
-    if (QWidget* label = FindControlAs<QWidget>(m_root, u"No_device_Link"))
-        label->setVisible(shown);
-    if (!shown)
-        return;
-    if (m_power && m_power->count() > 0)
-        m_power->setCurrentIndex(0);
-    if (m_pages && m_pages->count() > 0)
-        m_pages->setCurrentIndex(0);
-}
+void SelectorBar::ShowNoDeviceLink(bool shown) { DeviceOptionList::ShowNoDeviceLink(m_root, !shown); }

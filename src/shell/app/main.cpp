@@ -7,6 +7,7 @@
 #include "shell/QuitOnSignal.h"
 #include "shell/ShellControls.h"
 #include "shell/windows/FontLoader.h"
+#include "shell/windows/MsgWnd.h"
 #include "shell/windows/SingleInstance.h"
 #include "sim/HidBackendChoice.h"
 #include "ui/SkinContext.h"
@@ -22,9 +23,11 @@ namespace {
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// The skin's style sheet for the whole application, when the skin has one.
+// The skin's style sheet for the whole application, when the skin has one;
+// it names its images "skin:...".
 void ApplyTheme(QApplication& app, const QString& skinFolder)
 {
+    QDir::addSearchPath(QStringLiteral("skin"), skinFolder);
     QFile theme(QDir(skinFolder).filePath(QStringLiteral("theme.qss")));
     constexpr qint64 kMaxThemeBytes = 1024 * 1024;
     if (theme.size() <= kMaxThemeBytes && theme.open(QIODevice::ReadOnly))
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
     skin.SetSkinFolder(PathText(ProgramFiles::DataFolder("skin")));
     RegisterShellControls();
     ApplyTheme(app, skin.SkinFolder());
+    CMsgWnd::Install();
 
     int status = 0;
     {

@@ -1,13 +1,9 @@
 #include "shell/pages/ControlBinding.h"
 
-#include <QByteArray>
-#include <QVariant>
-#include <QWidget>
+#include "controls/DeviceKeyButtonUI.h"
+#include "controls/MpDevicePowerUI.h"
 
-namespace {
-constexpr char kLightColour[] = "lightcolor";
-constexpr char kPowerRecord[] = "powerrecord";
-} // namespace
+#include <QWidget>
 
 namespace ControlBinding {
 
@@ -15,24 +11,28 @@ QColor LightColour(uint8_t r, uint8_t g, uint8_t b, uint8_t level) { return QCol
 
 void PaintLight(QWidget* button, const QColor& colour)
 {
-    if (!button || button->property(kLightColour).value<QColor>() == colour)
+    auto* key = qobject_cast<CDeviceKeyButtonUI*>(button);
+    if (!key)
         return;
-    button->setProperty(kLightColour, colour);
-    button->update();
+    const QColor rgb(colour.red(), colour.green(), colour.blue());
+    if (key->LightOn() && key->LightColour() == rgb && key->LightLevel() == colour.alpha())
+        return;
+    key->SetLightDrawing(rgb, colour.alpha(), true);
 }
 
 QColor PaintedLight(const QWidget* button)
 {
-    return button ? button->property(kLightColour).value<QColor>() : QColor();
+    const auto* key = qobject_cast<const CDeviceKeyButtonUI*>(button);
+    if (!key)
+        return {};
+    const QColor rgb = key->LightColour();
+    return QColor(rgb.red(), rgb.green(), rgb.blue(), key->LightLevel());
 }
 
 void ShowPower(QWidget* indicator, const std::array<uint8_t, 6>& record)
 {
-    if (!indicator)
-        return;
-    indicator->setProperty(kPowerRecord,
-                           QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())));
-    indicator->update();
+    if (auto* power = qobject_cast<CMpDevicePowerUI*>(indicator))
+        power->ShowPower(record.data(), record.size());
 }
 
 } // namespace ControlBinding

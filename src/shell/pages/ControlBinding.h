@@ -7,8 +7,9 @@
 
 class QWidget;
 
-// What a page does to the program's own controls on it: a light button takes
-// a colour and level, a power indicator a power record.
+// What a page does to the program's own controls on it: a key button
+// ("DeviceKeyButton") draws a light colour and level (the level travels as the
+// colour's alpha), a power indicator ("MpDevicePower") shows a power record.
 namespace ControlBinding {
 
 // The colour a light button shows for an LED (the level as alpha).

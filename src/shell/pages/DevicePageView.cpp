@@ -1,5 +1,7 @@
 #include "shell/pages/DevicePageView.h"
 
+#include "controls/DeviceKeyButtonUI.h"
+#include "controls/SelectPanelUI.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "shell/pages/ControlBinding.h"
@@ -68,14 +70,14 @@ QWidget* DevicePageView::ButtonContainer() const
 {
     if (!m_page)
         return nullptr;
-    for (QWidget* child : m_page->findChildren<QWidget*>())
-        if (child->inherits("CSelectPanelUI"))
-            return child;
-    return m_page;
+    auto* panel = m_page->findChild<CSelectPanelUI*>();
+    return panel ? static_cast<QWidget*>(panel) : m_page.data();
 }
 
 void DevicePageView::BindButton(QWidget* button, const QString& prefix, int index)
 {
+    if (index < 0)
+        return;
     if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < m_model.KeyCount()) {
         m_keyButtons.resize(std::max(m_keyButtons.size(), static_cast<size_t>(index) + 1));
         m_keyButtons[static_cast<size_t>(index)] = button;
@@ -93,9 +95,10 @@ void DevicePageView::Bind()
     if (m_model.PageLayoutPath().empty())
         return;
     if (QWidget* container = ButtonContainer())
-        for (QWidget* button : container->findChildren<QWidget*>())
-            if (const auto split = ControlName::Split(button->objectName()))
-                BindButton(button, split->prefix, split->index);
+        for (CDeviceKeyButtonUI* button : container->findChildren<CDeviceKeyButtonUI*>()) {
+            const auto split = ControlName::Split(button->objectName());
+            BindButton(button, split ? split->prefix : QString(), split ? split->index : -1);
+        }
 
     m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
     if (m_profileBar) {

@@ -63,7 +63,8 @@ protected:
     // The container whose key and light buttons are bound; the base takes the
     // first selection panel of the page (or the page).
     virtual QWidget* ButtonContainer() const;
-    // A button named by prefix and number; the base knows "key_" and "light_".
+    // A key button named by prefix and number (index -1: its name has no
+    // number); the base knows "key_" and "light_".
     virtual void BindButton(QWidget* button, const QString& prefix, int index);
     // The key list the key info list shows; empty for kinds without keys.
     std::vector<KeyEntry> KeyList() const;

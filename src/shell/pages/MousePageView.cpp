@@ -16,7 +16,7 @@ void MousePageView::BindButton(QWidget* button, const QString& prefix, int index
 {
     if (button->toolTip() == QLatin1String("logo") || button->property("resourcetooltip").toString() == QLatin1String("logo"))
         m_logo = button;
-    if (prefix.compare(u"light_0_", Qt::CaseInsensitive) == 0) {
+    if (index >= 0 && prefix.compare(u"light_0_", Qt::CaseInsensitive) == 0) {
         m_zoneLights.resize(std::max(m_zoneLights.size(), static_cast<size_t>(index) + 1));
         m_zoneLights[static_cast<size_t>(index)] = button;
         ControlBinding::PaintLight(button, ControlBinding::LightColour(255, 255, 255, 255));

@@ -29,7 +29,7 @@
 #define GD_TRY_VERIFY(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 10000)) << #cond
 
 // The real main window on a temporary data folder and configuration folder,
-// with emulated products and the test skin beside this file.
+// with emulated products and the program's skin.
 class MainWndFixture : public ::testing::Test {
 protected:
     static constexpr int kMouse = 0;     // option-table rows: the device indices
@@ -74,6 +74,21 @@ protected:
     T* Find(const char* name)
     {
         return FindControlAs<T>(m_window.get(), QString::fromLatin1(name));
+    }
+    // A control of a device page by name.
+    template <class T = QWidget>
+    T* OnPage(int deviceIndex, const char* name)
+    {
+        return FindControlAs<T>(PageWidget(deviceIndex), QString::fromLatin1(name));
+    }
+    // The profile bar's buttons sit in its menu, opened by its spread button.
+    void OpenProfileMenu(int deviceIndex)
+    {
+        QWidget* menu = OnPage(deviceIndex, "profile_menu_layout");
+        ASSERT_TRUE(menu);
+        if (menu->isHidden())
+            Click(OnPage(deviceIndex, "profile_fun_spread_btn"));
+        ASSERT_FALSE(menu->isHidden());
     }
 
     QWidget* Item(int deviceIndex)

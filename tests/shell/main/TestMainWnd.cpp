@@ -6,6 +6,7 @@
 #include "shell/pages/MousePageView.h"
 #include "shell/windows/LanguageManager.h"
 #include "ui/ControlTimers.h"
+#include "ui/ResourceText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,8 +35,10 @@ TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
     GD_TRY_VERIFY(keyInfo->count() == 11);
     auto* mousePage = dynamic_cast<MousePageView*>(Window().PageView(kMouse));
     ASSERT_TRUE(mousePage && mousePage->LogoButton());
-    EXPECT_TRUE(mousePage->LogoButton()->toolTip().startsWith(QStringLiteral("Light_Set\nOverall_Light_Set")))
-        << mousePage->LogoButton()->toolTip().toStdString();
+    const SkinContext& skin = SkinContext::Instance();
+    const QString heading = skin.Text(QStringLiteral("Light_Set")) + u'\n' + skin.Text(QStringLiteral("Overall_Light_Set"));
+    const QString tip = mousePage->LogoButton()->toolTip();
+    EXPECT_TRUE(tip.startsWith(heading) && tip.size() > heading.size()) << tip.toStdString();
 }
 
 TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
@@ -84,7 +87,10 @@ TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
     GD_TRY_VERIFY(!Window().Bar().PowerSwitch()->isHidden());
     QWidget* power = Window().PageView(kMouse)->PowerIndicator();
     EXPECT_EQ(Window().Bar().PowerSwitch()->currentWidget(), power);
-    GD_TRY_VERIFY(power->property("powerrecord").toByteArray().size() == 6);
+    // The power record shows a battery level in per cent.
+    auto* level = FindControlAs<QWidget>(power, u"device_power_value");
+    ASSERT_TRUE(level);
+    GD_TRY_VERIFY(level->property("text").toString().endsWith(u'%'));
 
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Sim().Plug(SimProductKind::Mouse);
@@ -102,8 +108,9 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     ASSERT_TRUE(page && page->ProfileBar());
     auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
     ASSERT_TRUE(combo);
-    Click(FindControlAs<QWidget>(page->Page(), u"device_add_btn"));
-    Click(FindControlAs<QWidget>(page->Page(), u"device_add_btn"));
+    ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
+    Click(OnPage(kMouse, "device_add_btn"));
+    Click(OnPage(kMouse, "device_add_btn"));
     ASSERT_EQ(combo->count(), 3);
     ASSERT_EQ(combo->currentIndex(), 0);
 
@@ -126,6 +133,7 @@ TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
     auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
     const QString file = QString::fromStdString((m_data.Path() / "game.json").string());
 
+    ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
     Dialogs::QueueFileName(file);
     Click(FindControlAs<QWidget>(page->Page(), u"device_export_btn"));
     ASSERT_TRUE(std::filesystem::exists(m_data.Path() / "game.json"));
@@ -143,16 +151,17 @@ TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
     GD_TRY_VERIFY(Connected(kMouse));
+    ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Dialogs::QueueMessageBoxAnswer(0);
-    Click(Find("device_reset_btn"));
+    Click(OnPage(kMouse, "device_reset_btn"));
     auto shown = Dialogs::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("message_text_22"));
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 0);
 
     Dialogs::QueueMessageBoxAnswer(1);
-    Click(Find("device_reset_btn"));
+    Click(OnPage(kMouse, "device_reset_btn"));
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
 }
 
@@ -204,24 +213,40 @@ TEST_F(MainWnd, FeatureTabsSelectTheMousePagesFunctionPage)
     }
 }
 
+// The first label of "No_device_Link" that shows a language text.
+QLabel* NoDeviceText(QWidget* window)
+{
+    for (QLabel* label : FindControlAs<QWidget>(window, u"No_device_Link")->findChildren<QLabel*>())
+        if (!ResourceText::Key(label).isEmpty())
+            return label;
+    return nullptr;
+}
+
 TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndIsRemembered)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({}));
-    auto* label = Find<QLabel>("nodevice_label");
+    QLabel* label = NoDeviceText(&Window());
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), QStringLiteral("No device connected"));
+    const QString key = ResourceText::Key(label);
+    const QString english = label->text();
+    EXPECT_EQ(english, SkinContext::Instance().Text(key));
     Window().ApplyLanguage(1);  // the second entry of "Language.config"
-    EXPECT_EQ(label->text(), QStringLiteral("未连接设备"));
+    EXPECT_EQ(SkinContext::Instance().LanguageName(), QStringLiteral("cn"));
+    EXPECT_EQ(label->text(), SkinContext::Instance().Text(key));
+    EXPECT_NE(label->text(), english);
     ASSERT_TRUE(Window().TrayMenu());
-    EXPECT_EQ(Window().TrayMenu()->findChild<QAction*>(QStringLiteral("exit"))->text(), QStringLiteral("退出"));
+    QAction* exit = Window().TrayMenu()->findChild<QAction*>(QStringLiteral("exit"));
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->text(), SkinContext::Instance().Text(ResourceText::Key(exit)));
 
     // The next start shows the remembered language.
     m_window->Shutdown();
     m_window.reset();
     m_sim.reset();
     ASSERT_NO_FATAL_FAILURE(StartWindow({}));
-    EXPECT_EQ(Find<QLabel>("nodevice_label")->text(), QStringLiteral("未连接设备"));
     EXPECT_EQ(Window().Language().CurrentIndex(), 1);
+    EXPECT_EQ(NoDeviceText(&Window())->text(), SkinContext::Instance().Text(key));
+    EXPECT_NE(NoDeviceText(&Window())->text(), english);
 }
 
 TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
