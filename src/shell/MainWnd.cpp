@@ -120,6 +120,12 @@ bool CMainWnd::Build(QString* error)
             view->RebuildKeyInfo();
     });
     m_bar = std::make_unique<SelectorBar>(m_root);
+    m_bar->SetSameModeHandler([this](bool moreThanOne) {
+        // One product alone previews its own lighting: nothing holds it.
+        if (!moreThanOne)
+            for (auto& [index, view] : m_views)
+                view->Model().ChannelA().SetPreviewHold(false);
+    });
     m_bridge->Attach(m_root);
     MakeTray();
     Notify(Notification{QStringLiteral("windowinit"), m_root->objectName(), m_root.data(), 0, 0});

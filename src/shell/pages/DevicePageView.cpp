@@ -195,3 +195,10 @@ void DevicePageView::PowerRecord(const std::array<uint8_t, 6>& record, int /*bat
 {
     ControlBinding::ShowPower(m_power, record);
 }
+
+void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
+{
+    if (logicalKey >= 0 && static_cast<size_t>(logicalKey) < m_keyButtons.size())
+        if (QWidget* button = m_keyButtons[static_cast<size_t>(logicalKey)])
+            button->setEnabled(enabled);
+}

@@ -58,6 +58,7 @@ public:
     void PaintLights(CVarnokUSBDevice& device) override;
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
+    void EnableKeyButton(int logicalKey, bool enabled) override;
 
 protected:
     // The container whose key and light buttons are bound; the base takes the

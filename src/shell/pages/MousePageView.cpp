@@ -6,6 +6,8 @@
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
+#include <QStackedWidget>
+
 QWidget* MousePageView::ButtonContainer() const
 {
     QWidget* layout = Page() ? FindControlAs<QWidget>(Page(), u"mouse_device_seting_layout") : nullptr;
@@ -61,4 +63,12 @@ void MousePageView::PaintLights(CVarnokUSBDevice& device)
         ControlBinding::PaintLight(m_logo, ControlBinding::LightColour(led.r, led.g, led.b, led.level));
     }
     DevicePageView::PaintLights(device);
+}
+
+void MousePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
+{
+    DevicePageView::SelectFunctionTabs(functionSwitch, keyFunctionSwitch);
+    if (auto* tips = Page() ? FindControlAs<QStackedWidget>(Page(), u"device_tishi_info") : nullptr)
+        if (tips->count() > 0)
+            tips->setCurrentIndex(0);
 }

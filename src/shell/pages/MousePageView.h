@@ -14,6 +14,8 @@ public:
 
     void RefreshPage(CVarnokUSBDevice& device) override;
     void PaintLights(CVarnokUSBDevice& device) override;
+    // Also shows the first page of the tip area "device_tishi_info".
+    void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
 
 protected:
     QWidget* ButtonContainer() const override;
