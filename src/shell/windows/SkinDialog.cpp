@@ -44,7 +44,6 @@ bool CSkinDialog::Finish(QWidget* root)
     resize(m_baseSize);
     m_bridge->Attach(root);
     root->installEventFilter(this);
-    ShowMaximiseButtons();
     return true;
 }
 
@@ -92,8 +91,13 @@ void CSkinDialog::OnNotify(const Notification& notification)
 void CSkinDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        ShowMaximiseButtons();
+    // The layout decides which of the two shows at first; they swap only when
+    // the maximised state changes.
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool wasMaximised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+        if (wasMaximised != isMaximized())
+            ShowMaximiseButtons();
+    }
 }
 
 void CSkinDialog::ShowMaximiseButtons()
