@@ -112,14 +112,34 @@ void CSkinDialog::ShowMaximiseButtons()
 
 bool CSkinDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // A press on the title strip that no control took moves the window.
-    if (watched == m_root && event->type() == QEvent::MouseButtonPress) {
+    // A press on the title strip that no control took moves the window: by
+    // the window system where it can, else by following the pointer.
+    if (watched != m_root)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int titleHeight = kTitleHeight * m_dpi / WindowDpi::kDefault;
-        if (mouse->button() == Qt::LeftButton && mouse->position().y() < titleHeight && windowHandle()) {
-            windowHandle()->startSystemMove();
+        if (mouse->button() != Qt::LeftButton || mouse->position().y() >= titleHeight)
+            break;
+        if (!windowHandle() || !windowHandle()->startSystemMove())
+            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragOffset) {
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_dragOffset);
             return true;
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragOffset) {
+            m_dragOffset.reset();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }
