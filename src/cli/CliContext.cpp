@@ -1,18 +1,15 @@
 #include "cli/CliContext.h"
 
-#include "hid/SysfsHidBackend.h"
-#include "sim/SimHidBackend.h"
-
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 
 CliContext::CliContext(CliOptions options, std::ostream& out, std::ostream& err)
-    : m_options(std::move(options)), m_out(out), m_err(err)
+    : m_options(std::move(options)),
+      m_out(out),
+      m_err(err),
+      m_backend(HidBackendChoice::Options{m_options.simulate, m_options.simState, m_options.simInput})
 {
 }
 
@@ -20,20 +17,8 @@ CliContext::~CliContext() = default;
 
 bool CliContext::Start()
 {
-    if (m_options.simulate.empty()) {
-        m_real = std::make_unique<SysfsHidBackend>();
-        return true;
-    }
     std::string error;
-    auto kinds = SimHidBackend::ParseKinds(m_options.simulate, &error);
-    if (!kinds) {
-        m_err << error << '\n';
-        return false;
-    }
-    m_sim = std::make_unique<SimHidBackend>(*kinds);
-    m_sim->SetSpontaneousInput(m_options.simInput);
-    if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState)
-        && !m_sim->LoadState(m_options.simState, &error)) {
+    if (!m_backend.Start(&error)) {
         m_err << error << '\n';
         return false;
     }
@@ -42,26 +27,20 @@ bool CliContext::Start()
 
 bool CliContext::Finish()
 {
-    if (m_sim && m_options.trace && m_sim->TotalViolations() > 0)
-        m_err << "emulator: protocol violations: " << m_sim->DescribeViolations() << '\n';
-    if (!m_sim || m_options.simState.empty())
-        return true;
+    if (m_options.trace)
+        if (const std::string report = m_backend.ViolationReport(); !report.empty())
+            m_err << report << '\n';
     std::string error;
-    if (!m_sim->SaveState(m_options.simState, &error)) {
+    if (!m_backend.Finish(&error)) {
         m_err << error << '\n';
         return false;
     }
     return true;
 }
 
-HidBackend& CliContext::Backend()
-{
-    if (m_sim)
-        return *m_sim;
-    return *m_real;
-}
+HidBackend& CliContext::Backend() { return m_backend.Backend(); }
 
-SimHidBackend* CliContext::Simulator() { return m_sim.get(); }
+SimHidBackend* CliContext::Simulator() { return m_backend.Simulator(); }
 
 namespace {
 std::vector<CliCommand>& Registry()

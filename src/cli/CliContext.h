@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/HidBackendChoice.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -48,8 +50,7 @@ private:
     CliOptions m_options;
     std::ostream& m_out;
     std::ostream& m_err;
-    std::unique_ptr<SimHidBackend> m_sim;
-    std::unique_ptr<HidBackend> m_real;
+    HidBackendChoice m_backend;
 };
 
 // One command of the command line, registered by the file that implements it.

@@ -37,6 +37,27 @@ QColor FromArgb(quint32 argb)
     return QColor::fromRgba(argb);
 }
 
+std::optional<Qt::CursorShape> ParseCursor(const QString& text)
+{
+    struct Named {
+        const char* name;
+        Qt::CursorShape shape;
+    };
+    static constexpr Named kCursors[] = {
+        {"arrow", Qt::ArrowCursor},      {"ibeam", Qt::IBeamCursor},       {"wait", Qt::WaitCursor},
+        {"cross", Qt::CrossCursor},      {"uparrow", Qt::UpArrowCursor},   {"size", Qt::SizeAllCursor},
+        {"icon", Qt::ArrowCursor},       {"sizenwse", Qt::SizeFDiagCursor}, {"sizenesw", Qt::SizeBDiagCursor},
+        {"sizewe", Qt::SizeHorCursor},   {"sizens", Qt::SizeVerCursor},    {"sizeall", Qt::SizeAllCursor},
+        {"no", Qt::ForbiddenCursor},     {"hand", Qt::PointingHandCursor},
+    };
+    const QString t = text.trimmed();
+    for (const Named& named : kCursors) {
+        if (t.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
+            return named.shape;
+    }
+    return std::nullopt;
+}
+
 bool ParseBool(const QString& text)
 {
     const QString t = text.trimmed();

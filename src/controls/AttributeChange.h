@@ -27,6 +27,11 @@ std::optional<QColor> ParseColor(const QString& text);
 // The colour a 32-bit value 0xAARRGGBB stands for.
 QColor FromArgb(quint32 argb);
 
+// The "cursor" attribute's names ("arrow", "ibeam", "wait", "cross",
+// "uparrow", "size", "icon", "sizenwse", "sizenesw", "sizewe", "sizens",
+// "sizeall", "no", "hand") as cursor shapes.
+std::optional<Qt::CursorShape> ParseCursor(const QString& text);
+
 // "true" (any case) or a non-zero number.
 bool ParseBool(const QString& text);
 

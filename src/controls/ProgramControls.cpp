@@ -1,9 +1,19 @@
 #include "controls/ProgramControls.h"
 
+#include "controls/AudioRecordUI.h"
+#include "controls/ChartViewUI.h"
+#include "controls/CircleProgressUI.h"
+#include "controls/CloudShareListItemUI.h"
+#include "controls/ComboEditContainerElementUI.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/DeviceOptionUI.h"
+#include "controls/HandImgButtonUI.h"
+#include "controls/HandImgSelectButtonUI.h"
 #include "controls/MpDevicePowerUI.h"
+#include "controls/RedioMacroButtonUI.h"
 #include "controls/SelectPanelUI.h"
+#include "controls/UpdateInfoListItemUI.h"
+#include "controls/WndUI.h"
 #include "ui/ControlFactory.h"
 
 #include <initializer_list>
@@ -21,8 +31,18 @@ void RegisterAs(ControlFactory& factory, std::initializer_list<const char*> name
 
 void RegisterProgramControls(ControlFactory& factory)
 {
-    RegisterAs<CDeviceKeyButtonUI>(factory, {"DeviceKeyButton", "CDeviceKeyButtonUI"});
+    RegisterAs<CCircleProgressUI>(factory, {"CircleProgress", "CCircleProgressUI"});
     RegisterAs<CSelectPanelUI>(factory, {"SelectPanel", "CSelectPanelUI"});
+    RegisterAs<CDeviceKeyButtonUI>(factory, {"DeviceKeyButton", "CDeviceKeyButtonUI"});
+    RegisterAs<CHandImgButtonUI>(factory, {"HandImgButton", "CHandImgButtonUI"});
+    RegisterAs<CAudioRecordUI>(factory, {"AudioRecord", "CAudioRecordUI"});
+    RegisterAs<CHandImgSelectButtonUI>(factory, {"HandImgSelectButton", "CHandImgSelectButtonUI"});
+    RegisterAs<CRedioMacroButtonUI>(factory, {"RedioMacroButton", "CRedioMacroButtonUI"});
+    RegisterAs<CComboEditContainerElementUI>(factory, {"ComboEditContainerElement", "CComboEditContainerElementUI"});
+    RegisterAs<CWndUI>(factory, {"Wnd", "CWndUI"});
+    RegisterAs<CChartViewUI>(factory, {"ChartView", "CChartViewUI"});
+    RegisterAs<CCloudShareListItemUI>(factory, {"CloudShareListItem", "CloudShareListItemUI", "CCloudShareListItemUI"});
     RegisterAs<CMpDevicePowerUI>(factory, {"MpDevicePower", "CMpDevicePowerUI"});
     RegisterAs<CDeviceOptionUI>(factory, {"DeviceOption", "CDeviceOptionUI"});
+    RegisterAs<CUpdateInfoListItemUI>(factory, {"UpdateInfoListItem", "UpdateInfoListItemUI", "CUpdateInfoListItemUI"});
 }

@@ -224,6 +224,8 @@ DevicePage* CDeviceManager::CreatePage(size_t tableRow)
 
     m_pages[*option] =
         std::make_unique<DevicePage>(std::move(model), m_backend, *this, static_cast<int>(*option), m_listener);
+    if (m_listener)
+        m_listener->PageCreated(static_cast<int>(*option), *m_pages[*option]);
     return m_pages[*option].get();
 }
 
@@ -438,6 +440,16 @@ void CDeviceManager::ItemShowRequested(int deviceIndex, bool shown)
 }
 
 void CDeviceManager::ItemPresence(int deviceIndex, bool present) { OnReachable(deviceIndex, present); }
+
+void CDeviceManager::ItemSelected(int deviceIndex)
+{
+    DevicePage* chosen = Page(deviceIndex);
+    if (!chosen || !chosen->Item().Shown())
+        return;
+    for (auto& page : m_pages)
+        if (page)
+            page->Item().RecordSelected(page.get() == chosen);
+}
 
 bool CDeviceManager::AnyItemShown() const
 {

@@ -62,6 +62,10 @@ public:
     // The first shown and selected item's device index, or -1.
     int CurrentDevice() const;
 
+    // The user chose an item: it is recorded as the selected one (the others
+    // as not selected); nothing is told back.
+    void ItemSelected(int deviceIndex);
+
     // SelectorItemHost: requests of the items' timer schedules.
     void ItemShowRequested(int deviceIndex, bool shown) override;
     void ItemPresence(int deviceIndex, bool present) override;

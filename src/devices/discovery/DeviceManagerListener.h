@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class DevicePage;
+
 // What the device manager tells its owner, always on the owner's thread.
 class DeviceManagerListener {
 public:
@@ -13,6 +15,8 @@ public:
 
     // The first discovery scan completed (once per run).
     virtual void InstanceNotification() {}
+    // A page was made (set up, before it is attached); the GUI builds its widgets here.
+    virtual void PageCreated(int /*deviceIndex*/, DevicePage& /*page*/) {}
     virtual void DeviceArrived(size_t /*slotIndex*/, const DeviceSlot& /*slot*/) {}
     virtual void DeviceRemoved(size_t /*slotIndex*/, const DeviceSlot& /*slot*/) {}
     virtual void Reachability(int /*deviceIndex*/, bool /*reachable*/) {}

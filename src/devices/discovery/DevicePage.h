@@ -43,16 +43,34 @@ public:
     void DeviceCode(uint16_t code) override;
     void CodeReceived(uint16_t code) override;
 
-    // DevicePageObserver (the owner's thread).
+    // The page's widgets: every model call is handed on, on the owner's
+    // thread (calls from other threads are queued there). Null: none.
+    void SetGuiObserver(DevicePageObserver* observer) { m_gui = observer; }
+    DevicePageObserver* GuiObserver() const { return m_gui; }
+
+    // DevicePageObserver (the model's calls).
+    void RefreshPage(CVarnokUSBDevice& device) override;
+    void ShowMessage(const std::string& textKey, std::optional<int> number) override;
+    void LightingEditorState(const LightInfoRecord& lightInfo) override;
+    void PaintLights(CVarnokUSBDevice& device) override;
+    void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
+    void DeviceCode(int code) override;
+    void ProfileNumber(int profile) override;
+    void AudioValue(const std::string& name, double value) override;
+    void KeySelected(int keyIndex) override;
+    void EnableKeyButton(int logicalKey, bool enabled) override;
 
 private:
     // Runs fn on the owner's thread (dropped once the page is gone).
     void Post(std::function<void()> fn);
+    // Runs fn with the GUI observer: at once on the owner's thread, queued from another.
+    void ToGui(std::function<void(DevicePageObserver&)> fn);
 
     int m_deviceIndex;
     DeviceManagerListener* m_listener;
     std::function<void(int)> m_onCode;
+    DevicePageObserver* m_gui = nullptr;
     std::unique_ptr<CVarnokUSBDevice> m_model;
     QtTimerDriver m_timers;
     HeadlessSelectorItem m_item;

@@ -5,6 +5,7 @@
 void LightValueList::Load(const std::filesystem::path& defaultLightFile, int modelIndex)
 {
     m_codes.clear();
+    m_names.clear();
     const Json::Value document = ReadJsonFile(defaultLightFile);
     if (!document.isObject() || modelIndex < 0)
         return;
@@ -17,6 +18,8 @@ void LightValueList::Load(const std::filesystem::path& defaultLightFile, int mod
     for (const auto& entry : row) {
         const Json::Value& value = entry.isObject() ? entry["value"] : Json::Value();
         m_codes.push_back(value.isInt() ? value.asInt() : 0);
+        const Json::Value& name = entry.isObject() ? entry["LightName"] : Json::Value();
+        m_names.push_back(name.isString() ? name.asString() : std::string());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The effect codes of one model: the "value" of each entry of the model's row
@@ -10,8 +11,14 @@
 class LightValueList {
 public:
     void Load(const std::filesystem::path& defaultLightFile, int modelIndex);
-    void Set(std::vector<int> codes) { m_codes = std::move(codes); }
+    void Set(std::vector<int> codes)
+    {
+        m_codes = std::move(codes);
+        m_names.clear();
+    }
     const std::vector<int>& Codes() const { return m_codes; }
+    // The entries' "LightName" language keys, in the order of the codes.
+    const std::vector<std::string>& Names() const { return m_names; }
 
     // The code at the index; the index itself when the list has no such entry.
     uint8_t CodeOf(unsigned index) const;
@@ -20,4 +27,5 @@ public:
 
 private:
     std::vector<int> m_codes;
+    std::vector<std::string> m_names;
 };

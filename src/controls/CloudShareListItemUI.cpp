@@ -1,0 +1,6 @@
+#include "controls/CloudShareListItemUI.h"
+
+CCloudShareListItemUI::CCloudShareListItemUI(QWidget* parent)
+    : CListRowUI(parent)
+{
+}

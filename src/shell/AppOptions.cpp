@@ -1,0 +1,58 @@
+#include "shell/AppOptions.h"
+
+std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QString* error)
+{
+    AppOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& flag = arguments[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= arguments.size()) {
+                if (error)
+                    *error = flag + QStringLiteral(" needs a value");
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        if (flag == QLatin1String("--help") || flag == QLatin1String("-h")) {
+            options.help = true;
+        } else if (flag == QLatin1String("--trace")) {
+            options.trace = true;
+        } else if (flag == QLatin1String("--demo")) {
+            options.demo = true;
+        } else if (flag == QLatin1String("--simulate")) {
+            if (!value(options.simulate))
+                return std::nullopt;
+        } else if (flag == QLatin1String("--sim-state")) {
+            if (!value(options.simState))
+                return std::nullopt;
+        } else if (flag == QLatin1String("--data-root")) {
+            if (!value(options.dataRoot))
+                return std::nullopt;
+        } else {
+            if (error)
+                *error = QStringLiteral("unknown option ") + flag;
+            return std::nullopt;
+        }
+    }
+    if (options.demo && !options.simulate.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("--demo emulates every product; it takes no --simulate");
+        return std::nullopt;
+    }
+    if (options.demo)
+        options.simulate = QString::fromLatin1(kDemoProducts);
+    return options;
+}
+
+QString AppOptions::Usage()
+{
+    return QStringLiteral(
+        "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo] [--help]\n"
+        "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
+        "              keyboard, keyboard-receiver, mousepad, headset\n"
+        "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n"
+        "  --data-root the folder of profiles and macros (default: $XDG_DATA_HOME/Gaming device)\n"
+        "  --trace     debug texts to stderr; with emulated products also their protocol violations\n"
+        "  --demo      all five products emulated, their memories kept in the data folder\n");
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The desktop program's command line:
+//   gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo] [--help]
+struct AppOptions {
+    QString simulate;  // comma list of emulated products; empty: the real devices
+    QString simState;
+    QString dataRoot;
+    bool trace = false;
+    bool demo = false;
+    bool help = false;
+
+    // The products --demo emulates and the name of its state file in the data root.
+    static constexpr const char* kDemoProducts = "mouse,mouse-receiver,keyboard,mousepad,headset";
+    static constexpr const char* kDemoStateFile = "demo-devices.state";
+
+    // Arguments after the program name; nullopt with *error on a bad one.
+    static std::optional<AppOptions> Parse(const QStringList& arguments, QString* error);
+    static QString Usage();
+};

@@ -1,0 +1,593 @@
+#include "shell/MainWnd.h"
+
+#include "devices/discovery/DeviceManager.h"
+#include "devices/discovery/DeviceOptionTable.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DevicePageTable.h"
+#include "devices/models/DefaultDeviceModelFactory.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "editors/DeviceProfileUI.h"
+#include "platform/DebugLog.h"
+#include "shell/SelectorBar.h"
+#include "shell/MainWindowDpi.h"
+#include "shell/pages/DevicePageView.h"
+#include "ui/ControlFinder.h"
+#include "ui/ControlTimers.h"
+#include "ui/Dialogs.h"
+#include "ui/NotifyBridge.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+#include "ui/SkinUiLoader.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr std::array<const char*, 8> kFunctionTabs = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab",
+                                                       "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
+                                                       "magic_Op_tab",  "Virtual7.1_Op_tab"};
+constexpr std::array<const char*, 3> kTrayItems = {"about_menu", "setwnd_menu", "exit"};
+
+bool IsMouseKind(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
+bool IsKeyboardKind(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
+
+} // namespace
+
+CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(backend), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("MainWnd"));
+    setWindowTitle(QStringLiteral("Gaming device"));
+    setProperty("dpi", m_dpi);
+    m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
+    m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
+
+    const CDataFolders folders = m_options.folders;
+    auto factory = [this, folders](DeviceKind kind, HidBackend& hid) {
+        DeviceModel model = DefaultDeviceModelFactory::Create(kind, hid);
+        if (model.device) {
+            model.device->SetDataFolders(folders);
+            model.device->SetScreenSize(m_screenWidth, m_screenHeight);
+            model.device->SetProfileOwner(m_profileOwner);
+        }
+        return model;
+    };
+    m_devices = std::make_unique<CDeviceManager>(m_backend, factory, static_cast<DeviceManagerListener*>(this));
+    AddOwnRows();
+}
+
+CMainWnd::~CMainWnd() { Shutdown(); }
+
+QWidget* CMainWnd::LoadLayout(const QString& file, QWidget* parent)
+{
+    SkinContext& skin = SkinContext::Instance();
+    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
+    QWidget* widget = loader.LoadLayout(file, parent);
+    if (!widget)
+        DebugOutput("layout " + file.toStdString() + ": " + loader.LastError().toStdString());
+    return widget;
+}
+
+bool CMainWnd::Build(QString* error)
+{
+    DebugOutput("InitWindow");
+    SkinContext& skin = SkinContext::Instance();
+    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
+    m_root = loader.LoadResource(skin.Resources(), QStringLiteral("XML_MAIN"), this);
+    if (!m_root) {
+        if (error)
+            *error = loader.LastError();
+        return false;
+    }
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(m_root);
+    resize(MainWindowDpi::kBaseWidth, MainWindowDpi::kBaseHeight);
+    ResourceText::Retranslate(this, skin.Texts());
+    connect(&skin, &SkinContext::LanguageChanged, this, [this] {
+        ResourceText::Retranslate(this, SkinContext::Instance().Texts());
+        RetranslateTray();
+        for (auto& [index, view] : m_views)
+            view->RebuildKeyInfo();
+    });
+    m_bar = std::make_unique<SelectorBar>(m_root);
+    m_bridge->Attach(m_root);
+    MakeTray();
+    Notify(Notification{QStringLiteral("windowinit"), m_root->objectName(), m_root.data(), 0, 0});
+    return true;
+}
+
+void CMainWnd::MakeTray()
+{
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->setObjectName(QStringLiteral("menu"));
+    for (const char* item : kTrayItems) {
+        QAction* action = m_trayMenu->addAction(QString::fromLatin1(item));
+        action->setObjectName(QString::fromLatin1(item));
+        const QString name = action->objectName();
+        connect(action, &QAction::triggered, this, [this, name] { MenuCommand(name); });
+    }
+    RetranslateTray();
+    if (!m_trayAvailable)
+        return;
+    QIcon icon = windowIcon();
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    m_tray = new QSystemTrayIcon(icon, this);
+    m_tray->setToolTip(QStringLiteral("Gaming device"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            ToggleFromTray();
+        else if (reason == QSystemTrayIcon::Context)
+            m_timers->Start(kTimerTrayMenu, 10);
+    });
+    m_tray->show();
+}
+
+void CMainWnd::RetranslateTray()
+{
+    if (!m_trayMenu)
+        return;
+    for (QAction* action : m_trayMenu->actions())
+        action->setText(SkinContext::Instance().Text(action->objectName()));
+}
+
+void CMainWnd::StartDiscovery() { m_devices->StartDiscovery(); }
+
+void CMainWnd::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    DebugOutput("退出测试");
+    hide();
+    m_timers->KillAll();
+    m_devices->StopDiscovery();
+    for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
+        if (DevicePage* page = m_devices->Page(index)) {
+            page->SetGuiObserver(nullptr);
+            page->Shutdown();
+        }
+    if (m_tray)
+        m_tray->hide();
+}
+
+// --- notifications -------------------------------------------------------------
+
+void CMainWnd::Notify(const Notification& n)
+{
+    if (n.type != QLatin1String("timer"))
+        DebugOutput((n.type + u' ' + n.senderName).toStdString());
+    if (n.type == QLatin1String("windowinit")) {
+        OnWindowInit();
+        return;
+    }
+    if (n.type == QLatin1String("windowsize")) {
+        if (n.senderName.compare(u"root", Qt::CaseInsensitive) == 0 && m_resolutionChanged) {
+            m_resolutionChanged = false;
+            ApplyWindowDpi();
+        }
+        return;
+    }
+    m_dispatch.Dispatch(n);
+}
+
+void CMainWnd::AddOwnRows()
+{
+    const QString click = QStringLiteral("click");
+    const QString select = QStringLiteral("selectchanged");
+    auto current = [this]() { return CurrentPage(); };
+    auto bar = [this]() -> CDeviceProfileUI* {
+        DevicePageView* page = CurrentPage();
+        return page ? page->ProfileBar() : nullptr;
+    };
+
+    m_dispatch.On(click, QStringLiteral("closebtn"), [this](const Notification&) {
+        CloseSecondaryWindows();
+        HideToTray();
+    });
+    m_dispatch.On(click, QStringLiteral("nodevice_ok_btn"), [this](const Notification&) { hide(); });
+    m_dispatch.On(click, QStringLiteral("minbtn"), [this](const Notification&) { showMinimized(); });
+    m_dispatch.On(click, QStringLiteral("maxbtn"), [this](const Notification&) { showMaximized(); });
+    m_dispatch.On(click, QStringLiteral("restorebtn"), [this](const Notification&) { showNormal(); });
+    m_dispatch.On(click, QStringLiteral("setbtn"), [this](const Notification&) { emit SettingsRequested(false); });
+    for (const char* name : {"gamemodebtn", "cloudbtn", "smarteyesbtn"})
+        m_dispatch.On(click, QString::fromLatin1(name), [](const Notification&) {});
+    m_dispatch.On(click, QStringLiteral("default_btn"), [this, current](const Notification&) {
+        DevicePageView* page = current();
+        if (!page || Dialogs::ShowMessageBox(this, QString(), QStringLiteral("message_text_22"), m_dpi, true,
+                                             Dialogs::kConfirmCancel) != 1)
+            return;
+        CVarnokUSBDevice& model = page->Model();
+        model.LoadDefaultProfile();
+        model.WriteKeyTableFromProfile();
+        model.WriteProfileBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    });
+    m_dispatch.On(click, QStringLiteral("reset_repeat_btn"), [current](const Notification&) {
+        DevicePageView* page = current();
+        if (!page || !IsKeyboardKind(page->Model().Kind()))
+            return;
+        if (auto* box = FindControlAs<QPlainTextEdit>(page->Page(), u"repeat_input_richedit"))
+            box->clear();
+    });
+
+    // The profile bar of the current page.
+    m_dispatch.On(click, QStringLiteral("device_add_btn"), [bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->AddProfile();
+    });
+    m_dispatch.On(click, QStringLiteral("device_sub_btn"), [this, bar](const Notification&) {
+        CDeviceProfileUI* b = bar();
+        // The combo moved to another profile: it is applied as a user's choice.
+        if (b && b->DeleteProfile())
+            m_timers->Start(kTimerProfile, kProfileDelayMs);
+    });
+    m_dispatch.On(click, QStringLiteral("device_copy_btn"), [bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->CopyProfile();
+    });
+    m_dispatch.On(click, QStringLiteral("device_import_btn"), [this, bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->RunImport(this);
+    });
+    m_dispatch.On(click, QStringLiteral("device_export_btn"), [this, bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->RunExport(this);
+    });
+    m_dispatch.On(click, QStringLiteral("device_reset_btn"), [this, current](const Notification&) {
+        DevicePageView* page = current();
+        CDeviceProfileUI* b = page ? page->ProfileBar() : nullptr;
+        if (!b || Dialogs::ShowMessageBox(this, QString(), QStringLiteral("message_text_22"), m_dpi, true,
+                                          Dialogs::kConfirmCancel) != 1)
+            return;
+        b->ResetProfile();
+        page->Model().SetProfileId(b->GetCurrentUuid());
+        page->Model().ApplySelectedProfile();
+    });
+    m_dispatch.On(click, QStringLiteral("device_profile_edit_save_btn"), [this, bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->RunRename(this, m_dpi);
+    });
+    m_dispatch.On(click, QStringLiteral("profile_fun_spread_btn"), [bar](const Notification&) {
+        if (CDeviceProfileUI* b = bar())
+            b->ShowProfileMenu(!b->IsProfileMenuShown());
+    });
+    m_dispatch.On(QStringLiteral("itemselect"), QStringLiteral("device_profile_combo"),
+                  [this](const Notification&) { m_timers->Start(kTimerProfile, kProfileDelayMs); });
+
+    // The device bar.
+    m_dispatch.On(click, QStringLiteral("device_select_prev"), [this](const Notification&) {
+        ShowAndSelect(m_bar ? m_bar->Neighbour(-1) : -1);
+    });
+    m_dispatch.On(click, QStringLiteral("device_select_next"), [this](const Notification&) {
+        ShowAndSelect(m_bar ? m_bar->Neighbour(+1) : -1);
+    });
+    m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) { OnDeviceSelect(); });
+    m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
+    for (size_t i = 0; i < kFunctionTabs.size(); ++i) {
+        const int page = static_cast<int>(i) + 1;
+        m_dispatch.On(select, QString::fromLatin1(kFunctionTabs[i]), [current, page](const Notification& n) {
+            DevicePageView* view = current();
+            if (!view || n.wParam == 0)
+                return;
+            view->ShowFunctionPage(page);
+            if (CDeviceProfileUI* b = view->ProfileBar())
+                b->SelectFeatureTab(page);
+        });
+    }
+}
+
+void CMainWnd::OnWindowInit()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_screenWidth = screen->size().width();
+        m_screenHeight = screen->size().height();
+    }
+    m_devices->PreCreatePages();
+    if (m_bar)
+        m_bar->ShowNoDeviceLink(m_devices->NoDeviceLinkShown());
+    hide();
+    m_timers->Start(kTimerDpi, 100);
+}
+
+void CMainWnd::OnTimer(int id)
+{
+    switch (id) {
+    case kTimerDpi:
+        ApplyWindowDpi();
+        update();
+        break;
+    case kTimerTrayMenu:
+        if (m_trayMenu) {
+            m_trayMenu->hide();
+            m_trayMenu->popup(QCursor::pos());
+        }
+        break;
+    case kTimerProfile: ApplySelectedProfile(); break;
+    default: break;
+    }
+}
+
+void CMainWnd::ApplySelectedProfile()
+{
+    DevicePageView* page = CurrentPage();
+    CDeviceProfileUI* bar = page ? page->ProfileBar() : nullptr;
+    if (!bar)
+        return;
+    bar->SelectProfile(bar->GetSelectedIndex(), false);
+    page->Model().SetProfileId(bar->GetCurrentUuid());
+    page->Model().ApplySelectedProfile();
+}
+
+// --- window state ----------------------------------------------------------------
+
+void CMainWnd::ApplyWindowDpi()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect monitor = screen->geometry();
+    m_dpi = MainWindowDpi::Checked(MainWindowDpi::ForMonitor(monitor.width(), monitor.height()));
+    setProperty("dpi", m_dpi);
+    if (isMaximized() || isMinimized())
+        return;
+    const QSize size = MainWindowDpi::ClientSize(m_dpi, screen->logicalDotsPerInch());
+    resize(size);
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void CMainWnd::CloseSecondaryWindows()
+{
+    for (QPointer<QWidget>& window : m_secondary)
+        if (window)
+            window->close();
+}
+
+void CMainWnd::SetSecondaryWindow(SecondarySlot slot, QWidget* window) { m_secondary[slot] = window; }
+
+void CMainWnd::SetLightControlAll(int flag)
+{
+    m_lightControl = flag;
+    for (auto& [index, view] : m_views)
+        if (view->Model().Kind() != DeviceKind::Headset)
+            view->SetLightControl(flag);
+}
+
+void CMainWnd::SetWindowActiveAll(int flag)
+{
+    for (auto& [index, view] : m_views)
+        if (view->Model().Kind() != DeviceKind::Headset)
+            view->SetWindowActive(flag);
+}
+
+void CMainWnd::SetTrayFlagAll(int flag)
+{
+    for (auto& [index, view] : m_views)
+        if (IsMouseKind(view->Model().Kind()) || IsKeyboardKind(view->Model().Kind()))
+            view->SetTrayFlag(flag);
+}
+
+void CMainWnd::HideToTray()
+{
+    if (m_trayAvailable) {
+        hide();
+        SetTrayFlagAll(1);
+    } else {
+        // Without a notification area a hidden window could not be reached again.
+        showMinimized();
+    }
+}
+
+void CMainWnd::ToggleFromTray()
+{
+    UpdateNoDeviceLink();
+    const bool visible = isVisible() && !isMinimized();
+    CloseSecondaryWindows();
+    if (visible) {
+        hide();
+        SetTrayFlagAll(1);
+        return;
+    }
+    showNormal();
+    ApplyWindowDpi();
+    raise();
+    activateWindow();
+    SetTrayFlagAll(0);
+}
+
+void CMainWnd::BringToFront()
+{
+    UpdateNoDeviceLink();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainWnd::UpdateNoDeviceLink()
+{
+    if (m_bar)
+        if (QWidget* label = FindControlAs<QWidget>(m_root, u"No_device_Link"))
+            label->setVisible(m_bar->ShownCount() == 0);
+}
+
+void CMainWnd::MenuCommand(const QString& name)
+{
+    if (name == QLatin1String("exit")) {
+        CloseSecondaryWindows();
+        m_quitting = true;
+        emit QuitRequested();
+        close();
+    } else if (name.compare(u"about_menu", Qt::CaseInsensitive) == 0) {
+        emit AboutRequested();
+    } else if (name.compare(u"setwnd_menu", Qt::CaseInsensitive) == 0) {
+        emit SettingsRequested(true);
+    }
+}
+
+void CMainWnd::closeEvent(QCloseEvent* event)
+{
+    if (m_quitting) {
+        Shutdown();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    CloseSecondaryWindows();
+    HideToTray();
+}
+
+void CMainWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        m_activated = isActiveWindow() ? 1 : 0;
+        m_windowActive = m_activated;
+        SetWindowActiveAll(m_windowActive);
+    }
+    QWidget::changeEvent(event);
+}
+
+void CMainWnd::enterEvent(QEnterEvent* event)
+{
+    DebugOutput("鼠标移入");
+    if (m_activated == 0) {
+        m_windowActive = 1;
+        SetWindowActiveAll(1);
+    }
+    QWidget::enterEvent(event);
+}
+
+void CMainWnd::leaveEvent(QEvent* event)
+{
+    DebugOutput("鼠标移出");
+    if (m_activated == 0) {
+        m_windowActive = 0;
+        SetWindowActiveAll(0);
+    }
+    QWidget::leaveEvent(event);
+}
+
+void CMainWnd::mousePressEvent(QMouseEvent* event)
+{
+    // A press no control took, on the title bar, moves the window.
+    const int caption = kCaptionHeight * m_dpi / MainWindowDpi::kDefault;
+    if (event->button() == Qt::LeftButton && event->position().y() < caption && windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+// --- devices ---------------------------------------------------------------------
+
+DevicePageView* CMainWnd::PageView(int deviceIndex) const
+{
+    const auto it = m_views.find(deviceIndex);
+    return it == m_views.end() ? nullptr : it->second.get();
+}
+
+DevicePageView* CMainWnd::CurrentPage() const { return m_bar ? PageView(m_bar->CurrentDevice()) : nullptr; }
+
+void CMainWnd::OnDeviceSelect()
+{
+    const int index = m_bar ? m_bar->CurrentDevice() : -1;
+    if (index < 0)
+        return;
+    const SelectorBar::Item* item = m_bar->Find(index);
+    m_currentDevice = {index, item->kind, item->variant};
+    m_devices->ItemSelected(index);
+    m_bar->ShowItem(index, true, true);
+}
+
+void CMainWnd::ShowAndSelect(int deviceIndex)
+{
+    if (!m_bar || deviceIndex < 0)
+        return;
+    m_bar->ShowItem(deviceIndex, true, true);
+    OnDeviceSelect();
+}
+
+void CMainWnd::InstanceNotification() { RaiseFromInstance(); }
+
+void CMainWnd::RaiseFromInstance()
+{
+    DebugOutput("软件标示");
+    SetTrayFlagAll(0);
+    BringToFront();
+}
+
+void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
+{
+    if (!m_bar || deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DeviceOptionTable::kRowCount)
+        return;
+    const DeviceOption& option = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
+    const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
+    QWidget* power = LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), m_bar->PowerSwitch());
+    QWidget* item = LoadLayout(QString::fromStdString(option.selectorLayout), m_bar->Bar());
+    QWidget* pageWidget = LoadLayout(QString::fromStdString(pageRow.pageLayout), m_bar->PageSwitch());
+    if (!power || !item || !pageWidget || !m_bar->PowerSwitch() || !m_bar->PageSwitch()) {
+        delete power;
+        delete item;
+        delete pageWidget;
+        return;
+    }
+    const int powerIndex = m_bar->PowerSwitch()->addWidget(power);
+    const int pageIndex = m_bar->PageSwitch()->addWidget(pageWidget);
+    if (auto* name = FindControlAs<QLabel>(item, u"device_select_name"))
+        name->setText(QString::fromStdString(option.modelFolder));
+    if (QWidget* synchro = FindControlAs<QWidget>(item, u"synchro_device_select"))
+        synchro->setVisible(false);
+    SelectorBar::Item record;
+    record.deviceIndex = deviceIndex;
+    record.kind = option.kind;
+    record.variant = option.role;
+    record.widget = item;
+    record.pageIndex = pageIndex;
+    record.powerIndex = page.Model().HasPowerIndicator() ? powerIndex : -1;
+    m_bar->AddItem(record);
+
+    auto view = DevicePageView::Make(page.Model(), pageWidget, power, this);
+    view->Bind();
+    view->SetLightControl(m_lightControl);
+    page.SetGuiObserver(view.get());
+    m_views[deviceIndex] = std::move(view);
+    ResourceText::Retranslate(item, SkinContext::Instance().Texts());
+    ResourceText::Retranslate(pageWidget, SkinContext::Instance().Texts());
+    m_bridge->Attach(m_root);
+}
+
+void CMainWnd::DeviceArrived(size_t /*slotIndex*/, const DeviceSlot& /*slot*/) { BringToFront(); }
+
+void CMainWnd::ItemChanged(int deviceIndex, bool shown, bool selected)
+{
+    if (!m_bar)
+        return;
+    const bool wasCurrent = m_bar->CurrentDevice() == deviceIndex;
+    if (wasCurrent && !shown)
+        CloseSecondaryWindows();
+    m_bar->ShowItem(deviceIndex, shown, selected);
+    if (selected)
+        OnDeviceSelect();
+}
+
+void CMainWnd::NoDeviceLink(bool shown)
+{
+    if (m_bar)
+        m_bar->ShowNoDeviceLink(shown);
+}

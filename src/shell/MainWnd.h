@@ -1,0 +1,161 @@
+#pragma once
+
+#include "devices/discovery/DeviceManagerListener.h"
+#include "profiles/DataFolders.h"
+#include "shell/NotifyDispatch.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+class CDeviceManager;
+class ControlTimers;
+class DevicePageView;
+class HidBackend;
+class NotifyBridge;
+class QMenu;
+class QSystemTrayIcon;
+class SelectorBar;
+
+// The program's one top-level window: built from the skin's "XML_MAIN", it
+// holds the device pages with their selector items and power indicators, the
+// tray icon and the secondary windows, and routes every notification of its
+// controls through its dispatch tables. Frameless: the skin draws the title
+// bar, and a press on its empty part moves the window.
+class CMainWnd : public QWidget, private DeviceManagerListener {
+    Q_OBJECT
+public:
+    static constexpr int kTimerDpi = 1011;
+    static constexpr int kTimerTrayMenu = 1032;
+    static constexpr int kTimerProfile = 1055;
+    static constexpr int kTimerGameEffect = 1066;
+    static constexpr int kProfileDelayMs = 400;
+    // The height of the title bar a press can move the window by.
+    static constexpr int kCaptionHeight = 60;
+
+    struct Options {
+        CDataFolders folders;
+        // Whether a notification area exists; unset: ask the desktop.
+        std::optional<bool> trayAvailable;
+    };
+
+    CMainWnd(HidBackend& backend, Options options, QWidget* parent = nullptr);
+    ~CMainWnd() override;
+
+    // Builds the layout and initialises ("windowinit"); false with the reason
+    // in *error when the skin has no usable "XML_MAIN".
+    bool Build(QString* error = nullptr);
+    // Starts the discovery thread (the window shows on its first report).
+    void StartDiscovery();
+    // Stops the threads (bounded) and lets the pages stop theirs.
+    void Shutdown();
+
+    QWidget* Root() const { return m_root; }
+    NotifyDispatch& Dispatch() { return m_dispatch; }
+    ControlTimers& Timers() { return *m_timers; }
+    CDeviceManager& Devices() { return *m_devices; }
+    SelectorBar& Bar() { return *m_bar; }
+    // The page of the shown and checked selector item; null when none.
+    DevicePageView* CurrentPage() const;
+    DevicePageView* PageView(int deviceIndex) const;
+    int CurrentDeviceIndex() const { return m_currentDevice.index; }
+    int Dpi() const { return m_dpi; }
+    bool TrayAvailable() const { return m_trayAvailable; }
+    QMenu* TrayMenu() const { return m_trayMenu.get(); }
+
+    void ApplyWindowDpi();
+    void CloseSecondaryWindows();
+    void SetLightControlAll(int flag);
+    void SetWindowActiveAll(int flag);
+    void SetTrayFlagAll(int flag);
+    // The close button: hide to the tray, or minimise where there is no tray.
+    void HideToTray();
+    // The tray's left click: hide when shown, show when hidden.
+    void ToggleFromTray();
+    // Shows the window in front (arrival).
+    void BringToFront();
+    // The instance message (the first discovery report, a second instance):
+    // the pages leave the tray state and the window comes to the front.
+    void RaiseFromInstance();
+    // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
+    void MenuCommand(const QString& name);
+    // Secondary windows register here while they are open (at most one per slot).
+    enum SecondarySlot { kSettings, kAbout, kColourPicker, kMusic, kSecondaryCount };
+    void SetSecondaryWindow(SecondarySlot slot, QWidget* window);
+
+    // The notification entry: every control's notification arrives here.
+    void Notify(const Notification& notification);
+
+signals:
+    // The tray menu asked for the settings window (centred) or the about window.
+    void SettingsRequested(bool centred);
+    void AboutRequested();
+    // The user ended the program ("exit").
+    void QuitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct CurrentDevice {
+        int index = 0;
+        int kind = 0;
+        int variant = 0;
+    };
+
+    // DeviceManagerListener.
+    void InstanceNotification() override;
+    void PageCreated(int deviceIndex, DevicePage& page) override;
+    void DeviceArrived(size_t slotIndex, const DeviceSlot& slot) override;
+    void ItemChanged(int deviceIndex, bool shown, bool selected) override;
+    void NoDeviceLink(bool shown) override;
+
+    void AddOwnRows();
+    void OnWindowInit();
+    void OnTimer(int id);
+    void OnDeviceSelect();
+    void ShowAndSelect(int deviceIndex);
+    void ApplySelectedProfile();
+    void UpdateNoDeviceLink();
+    void MakeTray();
+    void RetranslateTray();
+    QWidget* LoadLayout(const QString& file, QWidget* parent);
+
+    HidBackend& m_backend;
+    Options m_options;
+    bool m_trayAvailable = false;
+    bool m_quitting = false;
+    bool m_shutDown = false;
+
+    QPointer<QWidget> m_root;
+    NotifyBridge* m_bridge = nullptr;
+    ControlTimers* m_timers = nullptr;
+    NotifyDispatch m_dispatch;
+    std::unique_ptr<SelectorBar> m_bar;
+    std::map<int, std::unique_ptr<DevicePageView>> m_views;
+    std::unique_ptr<QMenu> m_trayMenu;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
+
+    CurrentDevice m_currentDevice;
+    int m_lightControl = 1;
+    int m_activated = 0;
+    int m_windowActive = 0;
+    int m_dpi = 96;
+    bool m_resolutionChanged = false;
+    int m_screenWidth = 1920;
+    int m_screenHeight = 1080;
+    std::string m_profileOwner;
+
+    // Last: its threads stop and its pages go before the views and widgets.
+    std::unique_ptr<CDeviceManager> m_devices;
+};

@@ -1,0 +1,194 @@
+#include "shell/pages/DevicePageView.h"
+
+#include "devices/models/VarnokKeyedDevice.h"
+#include "editors/DeviceProfileUI.h"
+#include "shell/pages/ControlBinding.h"
+#include "shell/pages/KeyInfoList.h"
+#include "shell/pages/KeyboardPageView.h"
+#include "shell/pages/MousePageView.h"
+#include "ui/ControlFinder.h"
+#include "ui/ControlName.h"
+#include "ui/Dialogs.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+
+#include <QListWidget>
+#include <QStackedWidget>
+
+namespace {
+
+DevicePageView::FunctionNamer& Namer()
+{
+    static DevicePageView::FunctionNamer namer = [](const KeyEntry& key) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(key[2], 2, 16, QLatin1Char('0'))
+            .arg(key[3], 2, 16, QLatin1Char('0'))
+            .arg(key[4], 2, 16, QLatin1Char('0'))
+            .toUpper();
+    };
+    return namer;
+}
+
+void SelectTab(QWidget* page, const char* name, int index)
+{
+    if (index < 0)
+        return;
+    auto* tabs = FindControlAs<QStackedWidget>(page, QString::fromLatin1(name));
+    if (tabs && index < tabs->count())
+        tabs->setCurrentIndex(index);
+}
+
+} // namespace
+
+DevicePageView::DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window)
+    : m_model(model), m_page(page), m_power(powerIndicator), m_window(window)
+{
+}
+
+DevicePageView::~DevicePageView() = default;
+
+std::unique_ptr<DevicePageView> DevicePageView::Make(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator,
+                                                     QWidget* window)
+{
+    switch (model.Kind()) {
+    case DeviceKind::Mouse:
+    case DeviceKind::MouseReceiver: return std::make_unique<MousePageView>(model, page, powerIndicator, window);
+    case DeviceKind::Keyboard:
+    case DeviceKind::KeyboardReceiver: return std::make_unique<KeyboardPageView>(model, page, powerIndicator, window);
+    // The pad and the headset have no keys: the base binding is theirs.
+    default: return std::make_unique<DevicePageView>(model, page, powerIndicator, window);
+    }
+}
+
+CDeviceProfileUI* DevicePageView::ProfileBar() const { return m_profileBar; }
+
+void DevicePageView::SetFunctionNamer(FunctionNamer namer) { Namer() = std::move(namer); }
+
+QWidget* DevicePageView::ButtonContainer() const
+{
+    if (!m_page)
+        return nullptr;
+    for (QWidget* child : m_page->findChildren<QWidget*>())
+        if (child->inherits("CSelectPanelUI"))
+            return child;
+    return m_page;
+}
+
+void DevicePageView::BindButton(QWidget* button, const QString& prefix, int index)
+{
+    if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < m_model.KeyCount()) {
+        m_keyButtons.resize(std::max(m_keyButtons.size(), static_cast<size_t>(index) + 1));
+        m_keyButtons[static_cast<size_t>(index)] = button;
+    } else if (prefix.compare(u"light_", Qt::CaseInsensitive) == 0 && index < m_model.LedCount()) {
+        m_lightButtons.resize(std::max(m_lightButtons.size(), static_cast<size_t>(index) + 1));
+        m_lightButtons[static_cast<size_t>(index)] = button;
+        ControlBinding::PaintLight(button, ControlBinding::LightColour(255, 255, 255, 255));
+    }
+}
+
+void DevicePageView::Bind()
+{
+    m_keyButtons.clear();
+    m_lightButtons.clear();
+    if (m_model.PageLayoutPath().empty())
+        return;
+    if (QWidget* container = ButtonContainer())
+        for (QWidget* button : container->findChildren<QWidget*>())
+            if (const auto split = ControlName::Split(button->objectName()))
+                BindButton(button, split->prefix, split->index);
+
+    m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
+    if (m_profileBar) {
+        m_profileBar->SetKind(m_model.Kind());
+        m_profileBar->SetFolders(m_model.GetDeviceDataFolder(), m_model.GetDefaultFile());
+        m_profileBar->LoadProfileList();
+        m_profileBar->SelectFeatureTab(1);
+        m_model.SetProfileId(m_profileBar->GetCurrentUuid());
+    } else {
+        m_model.SelectListedProfile();
+    }
+}
+
+void DevicePageView::SetLightControl(int flag) { m_model.SetLightControl(flag); }
+
+void DevicePageView::SetWindowActive(int flag) { m_model.SetWindowActive(flag); }
+
+void DevicePageView::SetTrayFlag(int flag) { m_model.SetTrayFlag(flag); }
+
+void DevicePageView::ShowFunctionPage(int page) { m_model.ShowFunctionPage(page); }
+
+std::vector<KeyEntry> DevicePageView::KeyList() const
+{
+    const auto* keyed = dynamic_cast<const CVarnokKeyedDevice*>(&m_model);
+    return keyed ? keyed->Keys() : std::vector<KeyEntry>{};
+}
+
+void DevicePageView::RebuildKeyInfo()
+{
+    auto* list = m_page ? FindControlAs<QListWidget>(m_page, u"device_setkeyinfo_list") : nullptr;
+    if (!list)
+        return;
+    const std::vector<KeyEntry> keys = KeyList();
+    std::vector<KeyInfoList::Row> rows;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
+        QString name = button ? ResourceText::Key(button) : QString();
+        if (name.isEmpty() && button)
+            name = button->property("resourcetooltip").toString();
+        if (name.isEmpty())
+            name = QStringLiteral("key_%1").arg(i);
+        rows.push_back({name, Namer()(keys[i])});
+    }
+    KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
+}
+
+void DevicePageView::RefreshPage(CVarnokUSBDevice& /*device*/) { RebuildKeyInfo(); }
+
+int DevicePageView::OwnerDpi() const
+{
+    const int dpi = m_window ? m_window->property("dpi").toInt() : 0;
+    return dpi > 0 ? dpi : 96;
+}
+
+void DevicePageView::ShowMessage(const std::string& textKey, std::optional<int> number)
+{
+    const QString key = QString::fromStdString(textKey);
+    if (!number) {
+        Dialogs::ShowMessageBox(m_window, QString(), key, OwnerDpi(), true, Dialogs::kConfirmOnly);
+        return;
+    }
+    // A format string with the number.
+    QString text = SkinContext::Instance().Text(key);
+    text.replace(QStringLiteral("%d"), QString::number(*number));
+    Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
+}
+
+void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons)
+{
+    const LedColourList& leds = m_model.LedColours();
+    for (size_t n = 0; n < buttons.size() && n < leds.Size(); ++n) {
+        QWidget* button = buttons[n];
+        if (!button || !button->isVisibleTo(m_page))
+            continue;
+        const LedColour led = leds.Get(n);
+        ControlBinding::PaintLight(button, ControlBinding::LightColour(led.r, led.g, led.b, led.level));
+    }
+}
+
+void DevicePageView::PaintLights(CVarnokUSBDevice& /*device*/)
+{
+    if (m_model.LightControl() == 0)
+        return;
+    PaintLedButtons(m_lightButtons);
+}
+
+void DevicePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
+{
+    SelectTab(m_page, "device_function_switch", functionSwitch);
+    SelectTab(m_page, "device_key_function_switch", keyFunctionSwitch);
+}
+
+void DevicePageView::PowerRecord(const std::array<uint8_t, 6>& record, int /*batteryLevel*/)
+{
+    ControlBinding::ShowPower(m_power, record);
+}

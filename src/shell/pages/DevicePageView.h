@@ -1,0 +1,85 @@
+#pragma once
+
+#include "devices/models/DevicePageObserver.h"
+#include "profiles/ProfileRecords.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDeviceProfileUI;
+class CVarnokUSBDevice;
+
+// The widgets of one device page bound to its model: key and light buttons
+// on the product picture, the function tabs, the power indicator, the key
+// info list and the profile bar. The model's page calls arrive here on the UI
+// thread (DevicePage forwards them). The base binds the buttons of the first
+// selection panel; the kinds bind their own containers and paint their way.
+class DevicePageView : public DevicePageObserver {
+public:
+    // What a key does, as a language key for the key info list; the key
+    // editor gives the real names, the default shows the function triple.
+    using FunctionNamer = std::function<QString(const KeyEntry&)>;
+
+    DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window);
+    ~DevicePageView() override;
+    DevicePageView(const DevicePageView&) = delete;
+    DevicePageView& operator=(const DevicePageView&) = delete;
+
+    // The binder of the model's kind.
+    static std::unique_ptr<DevicePageView> Make(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator,
+                                                QWidget* window);
+
+    // Binds the buttons and sets up the profile bar (its selected profile becomes the model's).
+    void Bind();
+
+    CVarnokUSBDevice& Model() { return m_model; }
+    QWidget* Page() const { return m_page; }
+    QWidget* PowerIndicator() const { return m_power; }
+    CDeviceProfileUI* ProfileBar() const;
+    const std::vector<QPointer<QWidget>>& KeyButtons() const { return m_keyButtons; }
+    const std::vector<QPointer<QWidget>>& LightButtons() const { return m_lightButtons; }
+
+    void SetLightControl(int flag);
+    void SetWindowActive(int flag);
+    void SetTrayFlag(int flag);
+    void ShowFunctionPage(int page);
+    // Rebuilds the key info list (a language change, a key change).
+    virtual void RebuildKeyInfo();
+    static void SetFunctionNamer(FunctionNamer namer);
+
+    // DevicePageObserver.
+    void RefreshPage(CVarnokUSBDevice& device) override;
+    void ShowMessage(const std::string& textKey, std::optional<int> number) override;
+    void PaintLights(CVarnokUSBDevice& device) override;
+    void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
+    void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
+
+protected:
+    // The container whose key and light buttons are bound; the base takes the
+    // first selection panel of the page (or the page).
+    virtual QWidget* ButtonContainer() const;
+    // A button named by prefix and number; the base knows "key_" and "light_".
+    virtual void BindButton(QWidget* button, const QString& prefix, int index);
+    // The key list the key info list shows; empty for kinds without keys.
+    std::vector<KeyEntry> KeyList() const;
+    // Paints light button n with LED n.
+    void PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons);
+    QWidget* Window() const { return m_window; }
+    // The main window's DPI (its "dpi" property), for the message boxes.
+    int OwnerDpi() const;
+
+    std::vector<QPointer<QWidget>> m_keyButtons;
+    std::vector<QPointer<QWidget>> m_lightButtons;
+
+private:
+    CVarnokUSBDevice& m_model;
+    QPointer<QWidget> m_page;
+    QPointer<QWidget> m_power;
+    QPointer<QWidget> m_window;
+    QPointer<CDeviceProfileUI> m_profileBar;
+};

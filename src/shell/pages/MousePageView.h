@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/pages/DevicePageView.h"
+
+// The mouse page: buttons of the selection panels inside
+// "mouse_device_seting_layout", the zone-0 lights ("light_0_" N) and the logo
+// button (tooltip "logo") whose tooltip names the current effect.
+class MousePageView : public DevicePageView {
+public:
+    using DevicePageView::DevicePageView;
+
+    QWidget* LogoButton() const { return m_logo; }
+    const std::vector<QPointer<QWidget>>& ZoneLights() const { return m_zoneLights; }
+
+    void RefreshPage(CVarnokUSBDevice& device) override;
+    void PaintLights(CVarnokUSBDevice& device) override;
+
+protected:
+    QWidget* ButtonContainer() const override;
+    void BindButton(QWidget* button, const QString& prefix, int index) override;
+
+private:
+    void UpdateLogoTip();
+
+    std::vector<QPointer<QWidget>> m_zoneLights;
+    QPointer<QWidget> m_logo;
+};

@@ -1,0 +1,51 @@
+#include "sim/HidBackendChoice.h"
+
+#include "hid/SysfsHidBackend.h"
+#include "sim/SimHidBackend.h"
+
+#include <filesystem>
+
+HidBackendChoice::HidBackendChoice(Options options) : m_options(std::move(options)) {}
+
+HidBackendChoice::~HidBackendChoice() = default;
+
+bool HidBackendChoice::Start(std::string* error)
+{
+    if (m_options.simulate.empty()) {
+        m_real = std::make_unique<SysfsHidBackend>();
+        return true;
+    }
+    auto kinds = SimHidBackend::ParseKinds(m_options.simulate, error);
+    if (!kinds)
+        return false;
+    m_sim = std::make_unique<SimHidBackend>(*kinds);
+    m_sim->SetSpontaneousInput(m_options.simInput);
+    std::error_code ec;
+    if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState, ec)
+        && !m_sim->LoadState(m_options.simState, error)) {
+        m_sim.reset();
+        return false;
+    }
+    return true;
+}
+
+bool HidBackendChoice::Finish(std::string* error)
+{
+    if (!m_sim || m_options.simState.empty())
+        return true;
+    return m_sim->SaveState(m_options.simState, error);
+}
+
+HidBackend& HidBackendChoice::Backend()
+{
+    if (m_sim)
+        return *m_sim;
+    return *m_real;
+}
+
+std::string HidBackendChoice::ViolationReport() const
+{
+    if (!m_sim || m_sim->TotalViolations() == 0)
+        return {};
+    return "emulator: protocol violations: " + m_sim->DescribeViolations();
+}

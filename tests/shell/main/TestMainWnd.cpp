@@ -1,0 +1,258 @@
+#include "MainWndFixture.h"
+
+#include "editors/DeviceProfileUI.h"
+#include "shell/pages/ControlBinding.h"
+#include "shell/pages/DevicePageView.h"
+#include "shell/pages/MousePageView.h"
+#include "ui/ControlTimers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+namespace {
+
+using MainWnd = MainWndFixture;
+
+TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    EXPECT_EQ(ShownPage(), PageWidget(kMouse));
+    EXPECT_TRUE(Find("No_device_Link")->isHidden());
+    EXPECT_FALSE(ItemShown(kKeyboard));
+    // The first report shows the window, and the product is talked to.
+    GD_TRY_VERIFY(Window().isVisible());
+    GD_TRY_VERIFY(Connected(kMouse));
+    EXPECT_FALSE(Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
+    EXPECT_EQ(Window().CurrentPage(), Window().PageView(kMouse));
+    // The page shows one key info row per key and names the effect on the logo.
+    auto* keyInfo = FindControlAs<QListWidget>(PageWidget(kMouse), u"device_setkeyinfo_list");
+    ASSERT_TRUE(keyInfo);
+    GD_TRY_VERIFY(keyInfo->count() == 11);
+    auto* mousePage = dynamic_cast<MousePageView*>(Window().PageView(kMouse));
+    ASSERT_TRUE(mousePage && mousePage->LogoButton());
+    EXPECT_TRUE(mousePage->LogoButton()->toolTip().startsWith(QStringLiteral("Light_Set\nOverall_Light_Set")))
+        << mousePage->LogoButton()->toolTip().toStdString();
+}
+
+TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
+    GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
+    Click(SelectorBar::SelectButton(Item(kMouse)));
+    GD_TRY_VERIFY(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
+    EXPECT_FALSE(Window().Bar().Selected(kKeyboard));
+
+    Sim().Unplug(SimProductKind::Mouse);
+    GD_TRY_VERIFY(!ItemShown(kMouse));
+    GD_TRY_VERIFY(ItemSelected(kKeyboard));
+    EXPECT_EQ(ShownPage(), PageWidget(kKeyboard));
+    EXPECT_TRUE(Find("No_device_Link")->isHidden());
+
+    Sim().Unplug(SimProductKind::Keyboard);
+    GD_TRY_VERIFY(!ItemShown(kKeyboard));
+    GD_TRY_VERIFY(!Find("No_device_Link")->isHidden());
+    EXPECT_EQ(Window().Bar().PageSwitch()->currentIndex(), 0);
+    EXPECT_EQ(Window().CurrentPage(), nullptr);
+}
+
+TEST_F(MainWnd, PrevAndNextWalkTheShownItems)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
+    GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
+    Click(SelectorBar::SelectButton(Item(kMouse)));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    Click(Find("device_select_next"));
+    GD_TRY_VERIFY(ItemSelected(kKeyboard) && ShownPage() == PageWidget(kKeyboard));
+    Click(Find("device_select_next"));  // nothing after the last
+    EXPECT_TRUE(ItemSelected(kKeyboard));
+    Click(Find("device_select_prev"));
+    GD_TRY_VERIFY(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
+}
+
+TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::MouseReceiver}));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    CVarnokUSBDevice* mouse = Model(kMouse);
+    ASSERT_TRUE(mouse);
+    EXPECT_TRUE(mouse->ChannelA().IsWireless());
+    // The power indicator of the wireless mouse is on show and gets the power record.
+    GD_TRY_VERIFY(!Window().Bar().PowerSwitch()->isHidden());
+    QWidget* power = Window().PageView(kMouse)->PowerIndicator();
+    EXPECT_EQ(Window().Bar().PowerSwitch()->currentWidget(), power);
+    GD_TRY_VERIFY(power->property("powerrecord").toByteArray().size() == 6);
+
+    Sim().Product(SimProductKind::Mouse).Trace().Clear();
+    Sim().Plug(SimProductKind::Mouse);
+    GD_TRY_VERIFY(mouse->ChannelA().IsOpen() && !mouse->ChannelA().IsWireless());
+    EXPECT_TRUE(ItemSelected(kMouse));
+    // The first exchange after the switch goes over the cable.
+    GD_TRY_VERIFY(!Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
+}
+
+TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(Connected(kMouse));
+    DevicePageView* page = Window().PageView(kMouse);
+    ASSERT_TRUE(page && page->ProfileBar());
+    auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
+    ASSERT_TRUE(combo);
+    Click(FindControlAs<QWidget>(page->Page(), u"device_add_btn"));
+    Click(FindControlAs<QWidget>(page->Page(), u"device_add_btn"));
+    ASSERT_EQ(combo->count(), 3);
+    ASSERT_EQ(combo->currentIndex(), 0);
+
+    Sim().Product(SimProductKind::Mouse).Trace().Clear();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), 2);
+    GD_TRY_VERIFY(!Window().Timers().IsActive(CMainWnd::kTimerProfile) && ProfileBlockWrites(SimProductKind::Mouse) > 0);
+    EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
+    EXPECT_EQ(page->ProfileBar()->List().GetSelectedIndex(), 2);
+    EXPECT_EQ(Model(kMouse)->ProfileId(), page->ProfileBar()->GetCurrentUuid());
+}
+
+TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    DevicePageView* page = Window().PageView(kMouse);
+    auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
+    const QString file = QString::fromStdString((m_data.Path() / "game.json").string());
+
+    Dialogs::QueueFileName(file);
+    Click(FindControlAs<QWidget>(page->Page(), u"device_export_btn"));
+    ASSERT_TRUE(std::filesystem::exists(m_data.Path() / "game.json"));
+    Dialogs::QueueFileName(file);
+    Click(FindControlAs<QWidget>(page->Page(), u"device_import_btn"));
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("game"));
+    // A cancelled dialog imports nothing.
+    Dialogs::QueueFileName(QString());
+    Click(FindControlAs<QWidget>(page->Page(), u"device_import_btn"));
+    EXPECT_EQ(combo->count(), 2);
+}
+
+TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(Connected(kMouse));
+    Sim().Product(SimProductKind::Mouse).Trace().Clear();
+    Dialogs::QueueMessageBoxAnswer(0);
+    Click(Find("device_reset_btn"));
+    auto shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("message_text_22"));
+    EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 0);
+
+    Dialogs::QueueMessageBoxAnswer(1);
+    Click(Find("device_reset_btn"));
+    EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
+}
+
+TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Keyboard}));
+    GD_TRY_VERIFY(Connected(kKeyboard));
+    DevicePageView* page = Window().PageView(kKeyboard);
+    ASSERT_GE(page->LightButtons().size(), 4u);
+    QWidget* light = page->LightButtons()[2];
+    CVarnokUSBDevice* keyboard = Model(kKeyboard);
+    auto ledColour = [&] {
+        const LedColour led = keyboard->LedColours().Get(2);
+        return ControlBinding::LightColour(led.r, led.g, led.b, led.level);
+    };
+    // The preview thread animates the list; the paint timer keeps the button in step.
+    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ledColour());
+
+    // The key page (function page 2) shows key 2 of the key function switch, and the lights go dark.
+    Click(FindControlAs<QWidget>(page->Page(), u"key_Op_tab"));
+    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ControlBinding::LightColour(0, 0, 0, 255));
+    EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_key_function_switch")->currentIndex(), 1);
+    EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch")->currentIndex(), 0);
+
+    // With lighting control off nothing is painted.
+    Window().SetLightControlAll(0);
+    Click(FindControlAs<QWidget>(page->Page(), u"deng_Op_tab"));
+    const QColor marker(1, 2, 3, 4);
+    ControlBinding::PaintLight(light, marker);
+    page->PaintLights(*keyboard);
+    EXPECT_EQ(ControlBinding::PaintedLight(light), marker);
+}
+
+TEST_F(MainWnd, FeatureTabsSelectTheMousePagesFunctionPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
+    GD_TRY_VERIFY(ItemSelected(kMouse));
+    DevicePageView* page = Window().PageView(kMouse);
+    auto* functions = FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch");
+    struct Case {
+        const char* tab;
+        int functionPage;
+    };
+    for (const Case& c : {Case{"system_Op_tab", 3}, Case{"macro_Op_tab", 1}, Case{"cursor_Op_tab", 2},
+                          Case{"deng_Op_tab", 0}}) {
+        Click(FindControlAs<QWidget>(page->Page(), QString::fromLatin1(c.tab)));
+        EXPECT_EQ(functions->currentIndex(), c.functionPage) << c.tab;
+        EXPECT_TRUE(FindControlAs<QAbstractButton>(page->Page(), QString::fromLatin1(c.tab))->isChecked());
+    }
+}
+
+TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndTheTrayMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
+    auto* label = Find<QLabel>("nodevice_label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("No device connected"));
+    SkinContext& skin = SkinContext::Instance();
+    LanguageTextTable chinese;
+    ASSERT_TRUE(chinese.LoadFromSkin(skin.SkinFolder(), u"lan_cn.xml"));
+    skin.SetLanguage(QStringLiteral("lan_cn.xml"), chinese);
+    EXPECT_EQ(label->text(), QStringLiteral("未连接设备"));
+    ASSERT_TRUE(Window().TrayMenu());
+    EXPECT_EQ(Window().TrayMenu()->findChild<QAction*>(QStringLiteral("exit"))->text(), QStringLiteral("退出"));
+}
+
+TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
+    GD_TRY_VERIFY(Window().isVisible());  // the first scan's report
+    EXPECT_FALSE(Find("No_device_Link")->isHidden());
+    Click(Find("nodevice_ok_btn"));
+    EXPECT_FALSE(Window().isVisible());
+}
+
+struct CloseCase {
+    bool tray;
+    bool visibleAfter;
+    bool minimisedAfter;
+};
+
+class MainWndClose : public MainWndFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MainWndClose, TheCloseButtonHidesToTheTrayOrMinimisesWithoutOne)
+{
+    const CloseCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWindow({}, c.tray));
+    Window().show();
+    GD_TRY_VERIFY(Window().isVisible());
+    Click(Find("closebtn"));
+    GD_TRY_VERIFY(Window().isVisible() == c.visibleAfter);
+    EXPECT_EQ(Window().isMinimized(), c.minimisedAfter);
+    // The tray's click brings it back either way.
+    Window().ToggleFromTray();
+    GD_TRY_VERIFY(Window().isVisible() && !Window().isMinimized());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, MainWndClose,
+                         ::testing::Values(CloseCase{true, false, false}, CloseCase{false, true, true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& param) {
+                             return std::string(param.param.tray ? "WithTray" : "WithoutTray");
+                         });
+
+} // namespace

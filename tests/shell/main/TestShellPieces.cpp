@@ -1,0 +1,89 @@
+#include "shell/AppOptions.h"
+#include "shell/NotifyDispatch.h"
+#include "shell/MainWindowDpi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindowDpi, MonitorRule)
+{
+    struct Case {
+        int width, height, dpi;
+    };
+    for (const Case& c : {Case{1920, 1080, 144}, Case{1500, 1000, 96}, Case{1501, 961, 144}, Case{1501, 960, 96},
+                          Case{2560, 1440, 144}, Case{1280, 1024, 96}, Case{3840, 900, 96}})
+        EXPECT_EQ(MainWindowDpi::ForMonitor(c.width, c.height), c.dpi) << c.width << "x" << c.height;
+}
+
+TEST(MainWindowDpi, OnlyTheAllowedValuesAreUsed)
+{
+    for (int dpi : {48, 72, 96, 120, 144, 168, 192})
+        EXPECT_EQ(MainWindowDpi::Checked(dpi), dpi);
+    for (int dpi : {0, 95, 100, 240, -96})
+        EXPECT_EQ(MainWindowDpi::Checked(dpi), 96) << dpi;
+}
+
+TEST(MainWindowDpi, ClientSizeScalesOnlyWhatTheScreenDoesNotScaleAlready)
+{
+    struct Case {
+        int dpi;
+        double screenDpi;
+        QSize size;
+    };
+    for (const Case& c : {Case{96, 96, {800, 572}}, Case{144, 96, {1200, 858}}, Case{144, 144, {800, 572}},
+                          Case{192, 96, {1600, 1144}}, Case{96, 144, {800, 572}}, Case{144, 0, {1200, 858}}})
+        EXPECT_EQ(MainWindowDpi::ClientSize(c.dpi, c.screenDpi), c.size) << c.dpi << " on " << c.screenDpi;
+}
+
+TEST(NotifyDispatch, NameRowsBeatPrefixRowsAndNamesIgnoreCase)
+{
+    NotifyDispatch dispatch;
+    QString ran;
+    int index = -1;
+    dispatch.On("click", "key_butt_keysave", [&](const Notification&) { ran = "name"; });
+    dispatch.OnPrefix("click", "key_", [&](int i, const Notification&) {
+        ran = "prefix";
+        index = i;
+    });
+    EXPECT_TRUE(dispatch.Dispatch({"click", "KEY_12", nullptr, 0, 0}));
+    EXPECT_EQ(ran, "prefix");
+    EXPECT_EQ(index, 12);
+    EXPECT_TRUE(dispatch.Dispatch({"click", "Key_Butt_KeySave", nullptr, 0, 0}));
+    EXPECT_EQ(ran, "name");
+    // Another type, a name without a number, an unknown name: no row.
+    EXPECT_FALSE(dispatch.Dispatch({"selectchanged", "key_3", nullptr, 0, 0}));
+    EXPECT_FALSE(dispatch.Dispatch({"click", "key_", nullptr, 0, 0}));
+    EXPECT_FALSE(dispatch.Dispatch({"click", "closebtn", nullptr, 0, 0}));
+}
+
+TEST(AppOptions, CommandLine)
+{
+    struct Case {
+        QStringList args;
+        bool ok;
+        QString simulate;
+        QString dataRoot;
+        bool demo;
+    };
+    const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
+    for (const Case& c : {Case{{}, true, "", "", false},
+                          Case{{"--simulate", "mouse,keyboard", "--data-root", "/tmp/x"}, true, "mouse,keyboard", "/tmp/x", false},
+                          Case{{"--demo", "--trace"}, true, all, "", true},
+                          Case{{"--demo", "--simulate", "mouse"}, false, "", "", false},
+                          Case{{"--simulate"}, false, "", "", false},
+                          Case{{"--bogus"}, false, "", "", false}}) {
+        QString error;
+        const auto options = AppOptions::Parse(c.args, &error);
+        ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
+        if (!options) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(options->simulate, c.simulate);
+        EXPECT_EQ(options->dataRoot, c.dataRoot);
+        EXPECT_EQ(options->demo, c.demo);
+    }
+}
+
+} // namespace
