@@ -1,4 +1,4 @@
-#include "WaitFor.h"
+#include "GuiWait.h"
 #include "WindowsFixture.h"
 
 #include "shell/windows/AboutWnd.h"
