@@ -1,3 +1,4 @@
+#include "GuiWait.h"
 #include "ui/ControlFinder.h"
 #include "ui/NotifyBridge.h"
 
@@ -117,12 +118,12 @@ TEST_F(PageFixture, FocusChangesAreNotified)
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    GD_WAIT_TRUE(edit->hasFocus());
     seen.clear();
     slider->setFocus();
-    QTRY_VERIFY(slider->hasFocus());
+    GD_WAIT_TRUE(slider->hasFocus());
     close->setFocus();
-    QTRY_VERIFY(close->hasFocus());
+    GD_WAIT_TRUE(close->hasFocus());
     const std::vector<Seen> expected = {{"killfocus", "keyset_keyboard_text_edit", 0},
                                         {"setfocus", "DPI_slider_2", 0},
                                         {"killfocus", "DPI_slider_2", 0},

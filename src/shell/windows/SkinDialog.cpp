@@ -44,7 +44,6 @@ bool CSkinDialog::Finish(QWidget* root)
     resize(m_baseSize);
     m_bridge->Attach(root);
     root->installEventFilter(this);
-    ShowMaximiseButtons();
     return true;
 }
 
@@ -92,8 +91,13 @@ void CSkinDialog::OnNotify(const Notification& notification)
 void CSkinDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        ShowMaximiseButtons();
+    // The layout decides which of the two shows at first; they swap only when
+    // the maximised state changes.
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool wasMaximised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+        if (wasMaximised != isMaximized())
+            ShowMaximiseButtons();
+    }
 }
 
 void CSkinDialog::ShowMaximiseButtons()
@@ -108,14 +112,34 @@ void CSkinDialog::ShowMaximiseButtons()
 
 bool CSkinDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // A press on the title strip that no control took moves the window.
-    if (watched == m_root && event->type() == QEvent::MouseButtonPress) {
+    // A press on the title strip that no control took moves the window: by
+    // the window system where it can, else by following the pointer.
+    if (watched != m_root)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int titleHeight = kTitleHeight * m_dpi / WindowDpi::kDefault;
-        if (mouse->button() == Qt::LeftButton && mouse->position().y() < titleHeight && windowHandle()) {
-            windowHandle()->startSystemMove();
+        if (mouse->button() != Qt::LeftButton || mouse->position().y() >= titleHeight)
+            break;
+        if (!windowHandle() || !windowHandle()->startSystemMove())
+            m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragOffset) {
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_dragOffset);
             return true;
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragOffset) {
+            m_dragOffset.reset();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

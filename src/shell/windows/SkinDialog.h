@@ -3,7 +3,10 @@
 #include "ui/Notification.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QSize>
+
+#include <optional>
 #include <string_view>
 
 class NotifyBridge;
@@ -59,5 +62,6 @@ private:
     QWidget* m_root = nullptr;
     NotifyBridge* m_bridge = nullptr;
     QSize m_baseSize;
+    std::optional<QPoint> m_dragOffset;  // a move by hand where the window system has none
     int m_dpi = 96;
 };

@@ -1,3 +1,4 @@
+#include "GuiWait.h"
 #include "WindowsFixture.h"
 
 #include "shell/windows/AboutWnd.h"
@@ -21,6 +22,16 @@ TEST_F(AboutWndTest, VersionLabelShowsTheTranslatedPrefixAndTheVersion)
     EXPECT_EQ(label->text(), QStringLiteral("软件版本：V1000"));
 
     about.show();
+    // The title bar's maximise and restore buttons swap with the window's state.
+    Find<QAbstractButton>(&about, "maxbtn")->click();
+    GD_WAIT_TRUE(about.isMaximized());
+    EXPECT_TRUE(Find(&about, "maxbtn")->isHidden());
+    EXPECT_FALSE(Find(&about, "restorebtn")->isHidden());
+    Find<QAbstractButton>(&about, "restorebtn")->click();
+    GD_WAIT_TRUE(!about.isMaximized());
+    EXPECT_FALSE(Find(&about, "maxbtn")->isHidden());
+    EXPECT_TRUE(Find(&about, "restorebtn")->isHidden());
+
     Find<QAbstractButton>(&about, "closebtn")->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), 0);

@@ -3,6 +3,7 @@
 #include "shell/windows/MsgWnd.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -85,6 +86,27 @@ TEST_F(MsgWndTest, UnacceptedDpiUsesNinetySixAndSaysSo)
     EXPECT_EQ(box.Dpi(), 144);
     EXPECT_EQ(box.size(), base * 3 / 2);
     EXPECT_EQ(debug.size(), 1u);
+}
+
+TEST_F(MsgWndTest, DraggingTheTitleAreaMovesTheBox)
+{
+    CMsgWnd box;
+    box.move(100, 100);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QWidget* title = Find(&box, "MessageTitle");
+    ASSERT_LT(title->mapTo(&box, title->rect().center()).y(), CMsgWnd::kTitleHeight);
+    QTest::mousePress(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseMove(title, title->rect().center() + QPoint(50, 30));
+    QTest::mouseRelease(title, Qt::LeftButton, {}, title->rect().center() + QPoint(50, 30));
+    EXPECT_EQ(box.pos(), QPoint(150, 130));
+
+    // The body does not move it.
+    QWidget* text = Find(&box, "MessageText");
+    QTest::mousePress(text, Qt::LeftButton, {}, text->rect().center());
+    QTest::mouseMove(text, text->rect().center() + QPoint(50, 30));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, text->rect().center() + QPoint(50, 30));
+    EXPECT_EQ(box.pos(), QPoint(150, 130));
 }
 
 } // namespace

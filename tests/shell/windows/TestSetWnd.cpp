@@ -1,8 +1,9 @@
-#include "WaitFor.h"
+#include "GuiWait.h"
 #include "LocalHttpServer.h"
 #include "TempFolder.h"
 #include "WindowsFixture.h"
 
+#include "controls/UpdateInfoListItemUI.h"
 #include "shell/windows/SetWnd.h"
 #include "update/UpdateItemBuilder.h"
 #include "update/UpdateTimeFile.h"
@@ -73,6 +74,8 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
     GD_WAIT_TRUE(Find<QListWidget>(&window, "device_update_list_info")->count() == 2);
 
+    auto* list = Find<QListWidget>(&window, "device_update_list_info");
+    EXPECT_TRUE(qobject_cast<CUpdateInfoListItemUI*>(list->itemWidget(list->item(0))));
     auto* mouseCheck = qobject_cast<QCheckBox*>(RowControl(window, 0, "check_name_select"));
     EXPECT_EQ(mouseCheck->text(), QStringLiteral("MS"));
     EXPECT_TRUE(mouseCheck->isChecked());
@@ -80,7 +83,6 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     EXPECT_EQ(RowText(window, 0, "OldRev"), QStringLiteral("V0105"));
     EXPECT_EQ(RowText(window, 0, "updateRev"), QStringLiteral("V0106"));
     EXPECT_EQ(RowText(window, 0, "update_status_text"), T("NeedUpdateText"));
-    EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("state").toInt(), 1);
     EXPECT_EQ(RowControl(window, 0, "check_name_select")->parentWidget()->property("userdata").toString(),
               QStringLiteral("http://h/ms"));
 
@@ -90,6 +92,7 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     EXPECT_EQ(RowText(window, 1, "OldRev"), QStringLiteral("V1005"));
     EXPECT_EQ(RowText(window, 1, "updateRev"), QString());
     EXPECT_EQ(RowText(window, 1, "update_status_text"), T("UpdateOkText"));
+    EXPECT_TRUE(RowControl(window, 1, "check_name_select")->property("grey").toBool());
 
     // The selection box decides whether the update can start.
     QWidget* updateButton = Find(&window, "update_fw_and_ap");

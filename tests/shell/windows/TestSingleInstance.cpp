@@ -1,4 +1,4 @@
-#include "WaitFor.h"
+#include "GuiWait.h"
 #include "SingleInstanceChild.h"
 #include "TempFolder.h"
 

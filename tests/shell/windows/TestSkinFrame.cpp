@@ -1,4 +1,4 @@
-#include "WaitFor.h"
+#include "GuiWait.h"
 #include "TempFolder.h"
 #include "WindowsFixture.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ProgramControls.h"
 #include "platform/DebugLog.h"
 #include "ui/ControlFinder.h"
 #include "ui/Dialogs.h"
@@ -19,9 +20,8 @@
 #include <vector>
 
 // The windows' tests run on the program's skin from the source tree, in
-// English; debug texts are recorded. Controls of the program's own that a
-// window's layout holds are stood in for by plain widgets where none is
-// registered (the windows bind them by name only).
+// English, with the program's own controls registered as start-up does;
+// debug texts are recorded.
 struct WindowsFixture : ::testing::Test {
     std::vector<std::string> debug;
 
@@ -39,10 +39,7 @@ struct WindowsFixture : ::testing::Test {
     {
         SkinContext& skin = SkinContext::Instance();
         EXPECT_TRUE(skin.SetSkinFolder(SkinFolder()));
-        for (const char* name : {"CircleProgress", "UpdateInfoListItem"}) {
-            if (!skin.Factory().FindCreator(QString::fromLatin1(name)))
-                skin.Factory().Register(QString::fromLatin1(name), [](QWidget* parent) { return new QWidget(parent); });
-        }
+        RegisterProgramControls(skin.Factory());
         SetLanguage("lan_en.xml");
         Dialogs::ResetTestHooks();
         SetDebugSink([this](std::string_view text) { debug.emplace_back(text); });
