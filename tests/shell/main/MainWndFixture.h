@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiWait.h"
 #include "TempFolder.h"
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DevicePage.h"
@@ -24,9 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-// Polls until cond holds (events keep running), failing the test after the limit.
-#define GD_TRY_VERIFY(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 10000)) << #cond
 
 // The real main window on a temporary data folder and configuration folder,
 // with emulated products and the program's skin.

@@ -20,19 +20,19 @@ using MainWnd = MainWndFixture;
 TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
-    GD_TRY_VERIFY(ItemSelected(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse));
     EXPECT_EQ(ShownPage(), PageWidget(kMouse));
     EXPECT_TRUE(Find("No_device_Link")->isHidden());
     EXPECT_FALSE(ItemShown(kKeyboard));
     // The first report shows the window, and the product is talked to.
-    GD_TRY_VERIFY(Window().isVisible());
-    GD_TRY_VERIFY(Connected(kMouse));
+    GD_WAIT_TRUE(Window().isVisible());
+    GD_WAIT_TRUE(Connected(kMouse));
     EXPECT_FALSE(Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
     EXPECT_EQ(Window().CurrentPage(), Window().PageView(kMouse));
     // The page shows one key info row per key and names the effect on the logo.
     auto* keyInfo = FindControlAs<QListWidget>(PageWidget(kMouse), u"device_setkeyinfo_list");
     ASSERT_TRUE(keyInfo);
-    GD_TRY_VERIFY(keyInfo->count() == 11);
+    GD_WAIT_TRUE(keyInfo->count() == 11);
     auto* mousePage = dynamic_cast<MousePageView*>(Window().PageView(kMouse));
     ASSERT_TRUE(mousePage && mousePage->LogoButton());
     const SkinContext& skin = SkinContext::Instance();
@@ -44,20 +44,20 @@ TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
 TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
-    GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
+    GD_WAIT_TRUE(ItemShown(kMouse) && ItemShown(kKeyboard));
     Click(SelectorBar::SelectButton(Item(kMouse)));
-    GD_TRY_VERIFY(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
     EXPECT_FALSE(Window().Bar().Selected(kKeyboard));
 
     Sim().Unplug(SimProductKind::Mouse);
-    GD_TRY_VERIFY(!ItemShown(kMouse));
-    GD_TRY_VERIFY(ItemSelected(kKeyboard));
+    GD_WAIT_TRUE(!ItemShown(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kKeyboard));
     EXPECT_EQ(ShownPage(), PageWidget(kKeyboard));
     EXPECT_TRUE(Find("No_device_Link")->isHidden());
 
     Sim().Unplug(SimProductKind::Keyboard);
-    GD_TRY_VERIFY(!ItemShown(kKeyboard));
-    GD_TRY_VERIFY(!Find("No_device_Link")->isHidden());
+    GD_WAIT_TRUE(!ItemShown(kKeyboard));
+    GD_WAIT_TRUE(!Find("No_device_Link")->isHidden());
     EXPECT_EQ(Window().Bar().PageSwitch()->currentIndex(), 0);
     EXPECT_EQ(Window().CurrentPage(), nullptr);
 }
@@ -65,45 +65,45 @@ TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
 TEST_F(MainWnd, PrevAndNextWalkTheShownItems)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
-    GD_TRY_VERIFY(ItemShown(kMouse) && ItemShown(kKeyboard));
+    GD_WAIT_TRUE(ItemShown(kMouse) && ItemShown(kKeyboard));
     Click(SelectorBar::SelectButton(Item(kMouse)));
-    GD_TRY_VERIFY(ItemSelected(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse));
     Click(Find("device_select_next"));
-    GD_TRY_VERIFY(ItemSelected(kKeyboard) && ShownPage() == PageWidget(kKeyboard));
+    GD_WAIT_TRUE(ItemSelected(kKeyboard) && ShownPage() == PageWidget(kKeyboard));
     Click(Find("device_select_next"));  // nothing after the last
     EXPECT_TRUE(ItemSelected(kKeyboard));
     Click(Find("device_select_prev"));
-    GD_TRY_VERIFY(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse) && ShownPage() == PageWidget(kMouse));
 }
 
 TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::MouseReceiver}));
-    GD_TRY_VERIFY(ItemSelected(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse));
     CVarnokUSBDevice* mouse = Model(kMouse);
     ASSERT_TRUE(mouse);
     EXPECT_TRUE(mouse->ChannelA().IsWireless());
     // The power indicator of the wireless mouse is on show and gets the power record.
-    GD_TRY_VERIFY(!Window().Bar().PowerSwitch()->isHidden());
+    GD_WAIT_TRUE(!Window().Bar().PowerSwitch()->isHidden());
     QWidget* power = Window().PageView(kMouse)->PowerIndicator();
     EXPECT_EQ(Window().Bar().PowerSwitch()->currentWidget(), power);
     // The power record shows a battery level in per cent.
     auto* level = FindControlAs<QWidget>(power, u"device_power_value");
     ASSERT_TRUE(level);
-    GD_TRY_VERIFY(level->property("text").toString().endsWith(u'%'));
+    GD_WAIT_TRUE(level->property("text").toString().endsWith(u'%'));
 
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Sim().Plug(SimProductKind::Mouse);
-    GD_TRY_VERIFY(mouse->ChannelA().IsOpen() && !mouse->ChannelA().IsWireless());
+    GD_WAIT_TRUE(mouse->ChannelA().IsOpen() && !mouse->ChannelA().IsWireless());
     EXPECT_TRUE(ItemSelected(kMouse));
     // The first exchange after the switch goes over the cable.
-    GD_TRY_VERIFY(!Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
+    GD_WAIT_TRUE(!Sim().Product(SimProductKind::Mouse).Trace().Entries(SimDirection::HostToDevice).empty());
 }
 
 TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
-    GD_TRY_VERIFY(Connected(kMouse));
+    GD_WAIT_TRUE(Connected(kMouse));
     DevicePageView* page = Window().PageView(kMouse);
     ASSERT_TRUE(page && page->ProfileBar());
     auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
@@ -119,7 +119,7 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentIndex(), 2);
-    GD_TRY_VERIFY(!Window().Timers().IsActive(CMainWnd::kTimerProfile) && ProfileBlockWrites(SimProductKind::Mouse) > 0);
+    GD_WAIT_TRUE(!Window().Timers().IsActive(CMainWnd::kTimerProfile) && ProfileBlockWrites(SimProductKind::Mouse) > 0);
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
     EXPECT_EQ(page->ProfileBar()->List().GetSelectedIndex(), 2);
     EXPECT_EQ(Model(kMouse)->ProfileId(), page->ProfileBar()->GetCurrentUuid());
@@ -128,7 +128,7 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
 TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
-    GD_TRY_VERIFY(ItemSelected(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse));
     DevicePageView* page = Window().PageView(kMouse);
     auto* combo = FindControlAs<QComboBox>(page->Page(), u"device_profile_combo");
     const QString file = QString::fromStdString((m_data.Path() / "game.json").string());
@@ -150,7 +150,7 @@ TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
 TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
-    GD_TRY_VERIFY(Connected(kMouse));
+    GD_WAIT_TRUE(Connected(kMouse));
     ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     Dialogs::QueueMessageBoxAnswer(0);
@@ -168,7 +168,7 @@ TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
 TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Keyboard}));
-    GD_TRY_VERIFY(Connected(kKeyboard));
+    GD_WAIT_TRUE(Connected(kKeyboard));
     DevicePageView* page = Window().PageView(kKeyboard);
     ASSERT_GE(page->LightButtons().size(), 4u);
     QWidget* light = page->LightButtons()[2];
@@ -178,11 +178,11 @@ TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
         return ControlBinding::LightColour(led.r, led.g, led.b, led.level);
     };
     // The preview thread animates the list; the paint timer keeps the button in step.
-    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ledColour());
+    GD_WAIT_TRUE(ControlBinding::PaintedLight(light) == ledColour());
 
     // The key page (function page 2) shows key 2 of the key function switch, and the lights go dark.
     Click(FindControlAs<QWidget>(page->Page(), u"key_Op_tab"));
-    GD_TRY_VERIFY(ControlBinding::PaintedLight(light) == ControlBinding::LightColour(0, 0, 0, 255));
+    GD_WAIT_TRUE(ControlBinding::PaintedLight(light) == ControlBinding::LightColour(0, 0, 0, 255));
     EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_key_function_switch")->currentIndex(), 1);
     EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch")->currentIndex(), 0);
 
@@ -198,7 +198,7 @@ TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
 TEST_F(MainWnd, FeatureTabsSelectTheMousePagesFunctionPage)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse}));
-    GD_TRY_VERIFY(ItemSelected(kMouse));
+    GD_WAIT_TRUE(ItemSelected(kMouse));
     DevicePageView* page = Window().PageView(kMouse);
     auto* functions = FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch");
     struct Case {
@@ -252,7 +252,7 @@ TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndIsRemembered)
 TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({}));
-    GD_TRY_VERIFY(Window().isVisible());  // the first scan's report
+    GD_WAIT_TRUE(Window().isVisible());  // the first scan's report
     EXPECT_FALSE(Find("No_device_Link")->isHidden());
     Click(Find("nodevice_ok_btn"));
     EXPECT_FALSE(Window().isVisible());
@@ -271,13 +271,13 @@ TEST_P(MainWndClose, TheCloseButtonHidesToTheTrayOrMinimisesWithoutOne)
     const CloseCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartWindow({}, c.tray));
     Window().show();
-    GD_TRY_VERIFY(Window().isVisible());
+    GD_WAIT_TRUE(Window().isVisible());
     Click(Find("closebtn"));
-    GD_TRY_VERIFY(Window().isVisible() == c.visibleAfter);
+    GD_WAIT_TRUE(Window().isVisible() == c.visibleAfter);
     EXPECT_EQ(Window().isMinimized(), c.minimisedAfter);
     // The tray's click brings it back either way.
     Window().ToggleFromTray();
-    GD_TRY_VERIFY(Window().isVisible() && !Window().isMinimized());
+    GD_WAIT_TRUE(Window().isVisible() && !Window().isMinimized());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tray, MainWndClose,
