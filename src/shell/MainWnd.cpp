@@ -127,6 +127,12 @@ bool CMainWnd::Build(QString* error)
                 view->Model().ChannelA().SetPreviewHold(false);
     });
     m_bridge->Attach(m_root);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, [this] {
+            DebugOutput("显示器分辨率发生变化");
+            m_resolutionChanged = true;
+            ApplyWindowDpi();
+        });
     MakeTray();
     Notify(Notification{QStringLiteral("windowinit"), m_root->objectName(), m_root.data(), 0, 0});
     return true;
