@@ -37,6 +37,7 @@ void KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<R
             box->setContentsMargins(4, 0, 4, 0);
             box->addWidget(MakeLabel(row, kNameWidth, QStringLiteral("#FFFFFF"), QStringLiteral("keyinfo_name")));
             box->addWidget(MakeLabel(row, kFunctionWidth, QStringLiteral("#0099FF"), QStringLiteral("keyinfo_function")));
+            box->addStretch(1);
             list->setItemWidget(item, row);
         }
         QWidget* row = list->itemWidget(list->item(index));
