@@ -31,6 +31,12 @@ DevicePageView::FunctionNamer& Namer()
     return namer;
 }
 
+DevicePageView::KeyNamer& KeyNames()
+{
+    static DevicePageView::KeyNamer namer;
+    return namer;
+}
+
 void SelectTab(QWidget* page, const char* name, int index)
 {
     if (index < 0)
@@ -65,6 +71,8 @@ std::unique_ptr<DevicePageView> DevicePageView::Make(CVarnokUSBDevice& model, QW
 CDeviceProfileUI* DevicePageView::ProfileBar() const { return m_profileBar; }
 
 void DevicePageView::SetFunctionNamer(FunctionNamer namer) { Namer() = std::move(namer); }
+
+void DevicePageView::SetKeyNamer(KeyNamer namer) { KeyNames() = std::move(namer); }
 
 QWidget* DevicePageView::ButtonContainer() const
 {
@@ -135,7 +143,9 @@ void DevicePageView::RebuildKeyInfo()
     std::vector<KeyInfoList::Row> rows;
     for (size_t i = 0; i < keys.size(); ++i) {
         QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
-        QString name = button ? ResourceText::Key(button) : QString();
+        QString name = KeyNames() ? KeyNames()(m_model.Kind(), static_cast<int>(i)) : QString();
+        if (name.isEmpty() && button)
+            name = ResourceText::Key(button);
         if (name.isEmpty() && button)
             name = button->property("resourcetooltip").toString();
         if (name.isEmpty())

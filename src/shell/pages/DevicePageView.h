@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/models/DevicePageObserver.h"
+#include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
 #include <QPointer>
@@ -24,6 +25,9 @@ public:
     // What a key does, as a language key for the key info list; the key
     // editor gives the real names, the default shows the function triple.
     using FunctionNamer = std::function<QString(const KeyEntry&)>;
+    // The language key of key number `key` of a device kind; empty: the key
+    // button's own text key, else "key_" and the number.
+    using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
 
     DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window);
     ~DevicePageView() override;
@@ -51,6 +55,7 @@ public:
     // Rebuilds the key info list (a language change, a key change).
     virtual void RebuildKeyInfo();
     static void SetFunctionNamer(FunctionNamer namer);
+    static void SetKeyNamer(KeyNamer namer);
 
     // DevicePageObserver.
     void RefreshPage(CVarnokUSBDevice& device) override;
