@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/windows/WindowDpi.h"
+
 #include <QSize>
 
 // The main window's DPI rule. The window takes DPI 144 on a monitor wider than
@@ -9,14 +11,13 @@
 // base size); the layouts stretch into the room.
 namespace MainWindowDpi {
 
-inline constexpr int kDefault = 96;
+inline constexpr int kDefault = WindowDpi::kDefault;
 inline constexpr int kBaseWidth = 800;
 inline constexpr int kBaseHeight = 572;
 
-bool IsAllowed(int dpi);
 // The DPI of a monitor of this size.
 int ForMonitor(int width, int height);
-// dpi when it is one of the allowed values, else 96.
+// dpi when it is one of the accepted values, else 96 ("MAIN_WND DPI SET ERROR").
 int Checked(int dpi);
 // The client size for a DPI on a screen of this logical DPI.
 QSize ClientSize(int dpi, double screenLogicalDpi);
