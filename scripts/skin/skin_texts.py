@@ -126,8 +126,9 @@ TEXTS = [
     ("DownloadIngText", "Downloading", "正在下载"),
     ("DownloadOkText", "Downloaded", "下载完成"),
     ("UpdateIngText", "Installing", "正在安装"),
-    ("UpdateOkText", "Updated", "更新完成"),
+    ("UpdateOkText", "Up to date", "已是最新"),
     ("UpdateFailText", "Update failed", "更新失败"),
+    ("UpdateNotCheckedText", "Not checked", "未能检查"),
     ("update_status_text", "Status", "状态"),
     ("Update_Status_text", "Status", "状态"),
     # About window

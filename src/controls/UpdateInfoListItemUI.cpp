@@ -164,6 +164,11 @@ void CUpdateInfoListItemUI::Show(const UpdateRow& row)
             bar->setValue(percent);
     }
     ApplyLook(row.state);
+    if (row.unanswered) {
+        if (QWidget* status = Child("update_status_text"))
+            ResourceText::SetKey(status, QString::fromLatin1(UpdateListModel::RowTextKey(row)),
+                                 SkinContext::Instance().Texts());
+    }
     if (QAbstractButton* box = SelectBox()) {
         const QSignalBlocker quiet(box);
         box->setChecked(row.selected);

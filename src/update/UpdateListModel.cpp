@@ -86,6 +86,19 @@ void UpdateListModel::SetResult(size_t index, const UpdateInfo& info)
     SetRowState(row, static_cast<UpdateRowState>(info.status));
 }
 
+void UpdateListModel::SetUnanswered(size_t index)
+{
+    if (index < m_rows.size())
+        m_rows[index].unanswered = true;
+}
+
+const char* UpdateListModel::RowTextKey(const UpdateRow& row)
+{
+    if (row.unanswered && row.state == UpdateRowState::UpdateOk)
+        return "UpdateNotCheckedText";
+    return RowStateTextKey(row.state);
+}
+
 void UpdateListModel::Finish(size_t failures)
 {
     bool marked = false;

@@ -40,6 +40,9 @@ struct UpdateRow {
     UpdateRowState state = UpdateRowState::UpdateOk;
     bool selected = false;    // the row's selection box
     bool selectable = false;  // whether the selection box is enabled
+    // The server gave no answer for this item: the row keeps state 7 (the
+    // window may close) but says it was not checked rather than up to date.
+    bool unanswered = false;
     std::string downloadPath;
     std::string installerPath;
 };
@@ -61,6 +64,11 @@ public:
     void Begin(const std::vector<UpdateItem>& items);
     // A query's answer for a row (the row keeps its name).
     void SetResult(size_t row, const UpdateInfo& info);
+    // The server did not answer for this row's item.
+    void SetUnanswered(size_t row);
+    // The text key of a row's status: its state's, or "UpdateNotCheckedText"
+    // for a row the server did not answer.
+    static const char* RowTextKey(const UpdateRow& row);
     // The end of the check: rows with news become selectable and selected.
     void Finish(size_t failures);
 

@@ -97,8 +97,11 @@ void UpdateThread::Run(const std::stop_token& stop, const std::vector<UpdateItem
             ++failures;
             info.name.clear();
             const std::string reason = m_config.baseUrl.empty() ? "no update server is set" : query.LastErrorText();
-            const std::lock_guard lock(m_mutex);
-            m_errors.push_back(item.name + ": " + (reason.empty() ? "the update server did not answer" : reason));
+            {
+                const std::lock_guard lock(m_mutex);
+                m_errors.push_back(item.name + ": " + (reason.empty() ? "the update server did not answer" : reason));
+            }
+            update([&](UpdateListModel& model) { model.SetUnanswered(i); });
         }
         if (!info.name.empty())
             update([&](UpdateListModel& model) { model.SetResult(i, info); });

@@ -208,6 +208,16 @@ TEST_F(UpdateRowFixture, ShowsTheModelsRowQuietly)
     row->SetProgress(80);
     EXPECT_EQ(Text("update_progress_value"), QStringLiteral("80%"));
     EXPECT_EQ(qobject_cast<QProgressBar*>(Child("update_progress"))->value(), 80);
+
+    // A row the server never answered is not shown as up to date.
+    UpdateRow unanswered;
+    unanswered.name = "KB";
+    unanswered.unanswered = true;
+    row->Show(unanswered);
+    EXPECT_EQ(ResourceText::Key(Child("update_status_text")), QStringLiteral("UpdateNotCheckedText"));
+    unanswered.unanswered = false;
+    row->Show(unanswered);
+    EXPECT_EQ(ResourceText::Key(Child("update_status_text")), QStringLiteral("UpdateOkText"));
 }
 
 TEST(UpdateInfoListItem, FromTheSkinsTemplate)

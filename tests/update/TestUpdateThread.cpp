@@ -89,8 +89,12 @@ TEST_F(UpdateThreadTest, UnreachableOrUnsetServerFailsEveryItem)
         thread.Wait();
         const UpdateListModel model = thread.Snapshot();
         EXPECT_EQ(model.State(), UpdateState::NoInfo);
-        for (const auto& row : model.Rows())
+        for (const auto& row : model.Rows()) {
             EXPECT_EQ(row.state, UpdateRowState::UpdateOk);
+            // Not "up to date": the server never answered.
+            EXPECT_TRUE(row.unanswered);
+            EXPECT_STREQ(UpdateListModel::RowTextKey(row), "UpdateNotCheckedText");
+        }
         EXPECT_EQ(thread.Errors().size(), 3u);
     }
 }
@@ -110,6 +114,8 @@ TEST_F(UpdateThreadTest, EqualVersionsAreUpToDate)
                                 {"MS", "V0105", "", UpdateRowState::UpdateOk},
                                 {"AP", "V1005", "", UpdateRowState::UpdateOk},
                             }));
+    for (const auto& row : model.Rows())
+        EXPECT_STREQ(UpdateListModel::RowTextKey(row), "UpdateOkText");
     EXPECT_EQ(model.State(), UpdateState::UpToDate);
 }
 
