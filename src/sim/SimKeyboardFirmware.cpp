@@ -69,7 +69,10 @@ std::shared_ptr<SimMemory> SimKeyboardFirmware::NewMemory()
     memory->SetBytes(SimRegion::Keymap, keys);
     memory->SetBytes(SimRegion::LedMap, leds);
 
+    // The level as the power indicator reads it (byte 0) and as the battery
+    // report to the main window carries it (byte 4).
     std::vector<uint8_t> power(6, 0);
+    power[0] = kBatteryLevel;
     power[4] = kBatteryLevel;
     memory->SetBytes(SimRegion::Power, power);
     return memory;

@@ -32,6 +32,7 @@ void SimMousePadFirmware::FillFactory(SimMemory& memory)
 
     memory.SetBytes(SimRegion::Info, std::vector<uint8_t>(34, 0));
     std::vector<uint8_t> power(6, 0);
+    power[0] = 100;
     power[4] = 100;
     memory.SetBytes(SimRegion::Power, power);
 }
