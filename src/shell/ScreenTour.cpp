@@ -54,6 +54,25 @@ void Pause(int ms)
     loop.exec();
 }
 
+// Whether a function page shows anything: a visible control outside the
+// empty pages ("placeholder") that editors of later versions fill.
+bool HasContent(const QWidget* widget)
+{
+    if (widget->property("placeholder").toString() == QLatin1String("true"))
+        return false;
+    const QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    bool anyChild = false;
+    for (const QWidget* child : children) {
+        if (child->isHidden())
+            continue;
+        anyChild = true;
+        if (HasContent(child))
+            return true;
+    }
+    // A control of its own (a label, a button); an empty container shows nothing.
+    return !anyChild && !widget->layout();
+}
+
 QString ProductWord(DeviceKind kind)
 {
     switch (kind) {
@@ -169,9 +188,12 @@ bool ScreenTour::TakePages(QString* error)
             auto* button = FindControlAs<QAbstractButton>(page, QString::fromLatin1(tab.control));
             if (!button || !button->isVisibleTo(page))
                 continue;
-            anyTab = true;
             button->click();
             Pause(kSettleMs);
+            auto* functions = FindControlAs<QStackedWidget>(page, u"device_function_switch");
+            if (functions && functions->currentWidget() && !HasContent(functions->currentWidget()))
+                continue;
+            anyTab = true;
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
         }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -91,26 +92,26 @@ TEST(GamingDeviceProcess, TheScreenTourWritesEveryPageAndWindowInEveryLanguage)
         const QString base = file.completeBaseName();
         names.insert(base.section(u'-', 0, 0) + u'-' + base.section(u'-', 2));
     }
-    for (const char* language : {"en", "cn"})
-        for (const char* what : {"mouse-lighting", "mouse-buttons", "headset-lighting", "settings", "about", "message",
-                                 "skin", "tray-menu"}) {
+    // Every product's page (a function tab each that shows something) and every window, in both languages.
+    for (const char* language : {"en", "cn"}) {
+        for (const char* product : {"mouse", "headset"}) {
+            const QString prefix = QString::fromLatin1(language) + u'-' + QString::fromLatin1(product);
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& name) { return name.startsWith(prefix); }))
+                << prefix.toStdString();
+        }
+        for (const char* what : {"settings", "about", "message", "skin", "tray-menu"}) {
             const QString name = QString::fromLatin1(language) + u'-' + QString::fromLatin1(what);
             EXPECT_EQ(names.count(name), 1U) << name.toStdString();
         }
+    }
 }
 
 TEST(GamingDeviceProcess, ASecondInstanceRaisesTheFirstAndEndsAndAStopSignalSavesTheEmulator)
 {
     TempFolder folder("gd-process");
     const QString root = QString::fromStdString(folder.PathText());
-    QDir(root).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/gaming-device");
+    const QProcessEnvironment env = OwnFolders(root);
+    const QString program = Program();
     const QString state = root + QStringLiteral("/devices.state");
     const QStringList arguments = {QStringLiteral("--simulate"), QStringLiteral("mouse"), QStringLiteral("--sim-state"),
                                    state, QStringLiteral("--trace")};
