@@ -184,10 +184,13 @@ bool ScreenTour::TakePages(QString* error)
         const QString product = ProductWord(view->Model().Kind());
         QWidget* page = view->Page();
         bool anyTab = false;
+        QAbstractButton* firstTab = nullptr;
         for (const TabName& tab : kTabs) {
             auto* button = FindControlAs<QAbstractButton>(page, QString::fromLatin1(tab.control));
             if (!button || !button->isVisibleTo(page))
                 continue;
+            if (!firstTab)
+                firstTab = button;
             button->click();
             Pause(kSettleMs);
             auto* functions = FindControlAs<QStackedWidget>(page, u"device_function_switch");
@@ -197,7 +200,14 @@ bool ScreenTour::TakePages(QString* error)
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
         }
-        if (!anyTab && !Save(m_window.grab(), product, error))
+        if (anyTab)
+            continue;
+        // No function page shows anything yet: the product's picture on its first tab.
+        if (firstTab) {
+            firstTab->click();
+            Pause(kSettleMs);
+        }
+        if (!Save(m_window.grab(), product, error))
             return false;
     }
     return true;
