@@ -596,6 +596,8 @@ def keyboard_page():
         placeholder("kb_cursor_blank"),
         system,
     ])
+    # The picture stands centred over the function pages on a wide window.
+    panel.align = "Qt::AlignHCenter"
     body = W("QWidget", "keyboard_body", layout="V", spacing=8, children=[panel, function], stretches=[0, 1])
     return page_root("keyboard_device_page", body,
                      "The keyboard page; the picture's 170 key and light buttons come from scripts/skin/keyboard.py.")
@@ -614,6 +616,7 @@ def mousepad_page():
         placeholder("mp_function_blank2"),
         placeholder("mp_function_blank3"),
     ])
+    panel.align = "Qt::AlignHCenter"
     body = W("QWidget", "mousepad_body", layout="V", spacing=8, children=[panel, function], stretches=[0, 1])
     return page_root("mousepad_device_page", body, "The mouse pad page: its picture with the 15 LEDs.")
 
