@@ -703,7 +703,8 @@ def resource_index():
 def language_table(column, comment):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', f"<!-- {comment} -->", "<Language>"]
     for entry in TEXTS:
-        lines.append(f'  <Text key="{entry[0]}">{escape(entry[column])}</Text>')
+        key = escape(entry[0], {'"': "&quot;"})
+        lines.append(f'  <Text key="{key}">{escape(entry[column])}</Text>')
     lines.append("</Language>")
     return "\n".join(lines) + "\n"
 

@@ -4,6 +4,8 @@
 #include "controls/SelectPanelUI.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "editors/DeviceProfileUI.h"
+#include "editors/KeyFunctionNames.h"
+#include "profiles/MacroStore.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/KeyInfoList.h"
 #include "shell/pages/KeyboardPageView.h"
@@ -11,25 +13,33 @@
 #include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/Dialogs.h"
-#include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QListWidget>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace {
 
 DevicePageView::FunctionNamer& Namer()
 {
-    static DevicePageView::FunctionNamer namer = [](const KeyEntry& key) {
-        return QStringLiteral("%1 %2 %3")
-            .arg(key[2], 2, 16, QLatin1Char('0'))
-            .arg(key[3], 2, 16, QLatin1Char('0'))
-            .arg(key[4], 2, 16, QLatin1Char('0'))
-            .toUpper();
-    };
+    static DevicePageView::FunctionNamer namer;
     return namer;
 }
+
+QStringList MacroNames(const std::filesystem::path& folder)
+{
+    CMacroStore store;
+    store.SetFolder(folder);
+    store.LoadMacroList();
+    QStringList names;
+    for (const MacroItem& item : store.Items())
+        names << QString::fromStdWString(item.name);
+    return names;
+}
+
+bool IsMacro(const KeyEntry& key) { return KeyFunctionNames::IsMacro({key[2], key[3], key[4]}); }
 
 DevicePageView::KeyNamer& KeyNames()
 {
@@ -140,17 +150,26 @@ void DevicePageView::RebuildKeyInfo()
     if (!list)
         return;
     const std::vector<KeyEntry> keys = KeyList();
+    const DeviceKind kind = m_model.Kind();
+    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    const bool macros = std::any_of(keys.begin(), keys.end(), IsMacro);
+    const QStringList macroNames = macros ? MacroNames(m_model.GetDeviceDataFolder()) : QStringList();
     std::vector<KeyInfoList::Row> rows;
     for (size_t i = 0; i < keys.size(); ++i) {
+        const int key = static_cast<int>(i);
         QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
-        QString name = KeyNames() ? KeyNames()(m_model.Kind(), static_cast<int>(i)) : QString();
-        if (name.isEmpty() && button)
-            name = ResourceText::Key(button);
-        if (name.isEmpty() && button)
-            name = button->property("resourcetooltip").toString();
+        const QString label = KeyFunctionNames::KeyLabelKey(kind, key);
+        // Places of the key list without a key, or without a cap on this product.
+        if (label.isEmpty() || (button && button->isHidden()))
+            continue;
+        QString name = KeyNames() ? KeyNames()(kind, key) : QString();
         if (name.isEmpty())
-            name = QStringLiteral("key_%1").arg(i);
-        rows.push_back({name, Namer()(keys[i])});
+            name = label;
+        const KeyEntry& entry = keys[i];
+        QString function = Namer() ? Namer()(entry) : QString();
+        if (function.isEmpty())
+            function = KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames);
+        rows.push_back({name, function});
     }
     KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
 }

@@ -22,11 +22,11 @@ class CVarnokUSBDevice;
 // selection panel; the kinds bind their own containers and paint their way.
 class DevicePageView : public DevicePageObserver {
 public:
-    // What a key does, as a language key for the key info list; the key
-    // editor gives the real names, the default shows the function triple.
+    // What a key does, as a text (or language key) for the key info list;
+    // unset or empty: KeyFunctionNames' text, macros named from the macro list.
     using FunctionNamer = std::function<QString(const KeyEntry&)>;
-    // The language key of key number `key` of a device kind; empty: the key
-    // button's own text key, else "key_" and the number.
+    // The language key of key number `key` of a device kind; unset or empty:
+    // KeyFunctionNames' name. Keys the kind does not have get no row.
     using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
 
     DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window);

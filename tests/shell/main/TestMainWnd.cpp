@@ -1,6 +1,8 @@
 #include "MainWndFixture.h"
 
+#include "devices/models/VarnokKeyedDevice.h"
 #include "editors/DeviceProfileUI.h"
+#include "profiles/MacroStore.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/pages/MousePageView.h"
@@ -39,6 +41,54 @@ TEST_F(MainWnd, ArrivalShowsTheSelectorItemAndThePage)
     const QString heading = skin.Text(QStringLiteral("Light_Set")) + u'\n' + skin.Text(QStringLiteral("Overall_Light_Set"));
     const QString tip = mousePage->LogoButton()->toolTip();
     EXPECT_TRUE(tip.startsWith(heading) && tip.size() > heading.size()) << tip.toStdString();
+}
+
+// The texts of key info row `row`: the key's name and its function.
+std::pair<QString, QString> KeyInfoRow(QListWidget* list, int row)
+{
+    QWidget* widget = list && row < list->count() ? list->itemWidget(list->item(row)) : nullptr;
+    auto* name = widget ? widget->findChild<QLabel*>(QStringLiteral("keyinfo_name")) : nullptr;
+    auto* function = widget ? widget->findChild<QLabel*>(QStringLiteral("keyinfo_function")) : nullptr;
+    if (!name || !function)
+        return {};
+    return {name->text(), function->toolTip()};
+}
+
+TEST_F(MainWnd, TheKeyInfoListNamesTheKeysAndTheirFunctionsInTheChosenLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
+    GD_WAIT_TRUE(Connected(kMouse) && Connected(kKeyboard));
+    auto* keyInfo = FindControlAs<QListWidget>(PageWidget(kMouse), u"device_setkeyinfo_list");
+    ASSERT_TRUE(keyInfo);
+    GD_WAIT_TRUE(keyInfo->count() == 11);
+    using Row = std::pair<QString, QString>;
+    EXPECT_EQ(KeyInfoRow(keyInfo, 0), Row(QStringLiteral("Left button"), QStringLiteral("Left button")));
+    EXPECT_EQ(KeyInfoRow(keyInfo, 2), Row(QStringLiteral("Wheel click"), QStringLiteral("Wheel click")));
+    EXPECT_EQ(KeyInfoRow(keyInfo, 5), Row(QStringLiteral("DPI +"), QStringLiteral("DPI +")));
+    EXPECT_EQ(KeyInfoRow(keyInfo, 10),
+              Row(QStringLiteral("Fire key"), QStringLiteral("Fire key: 2 shots, interval 120")));
+
+    // The keyboard lists its keys with a cap: no row for places without a key.
+    auto* keyboardInfo = FindControlAs<QListWidget>(PageWidget(kKeyboard), u"device_setkeyinfo_list");
+    ASSERT_TRUE(keyboardInfo);
+    GD_WAIT_TRUE(keyboardInfo->count() > 0);
+    EXPECT_EQ(KeyInfoRow(keyboardInfo, 0), Row(QStringLiteral("Esc"), QStringLiteral("Esc")));
+    EXPECT_EQ(keyboardInfo->count(), 114);
+
+    // A key playing a macro shows the macro's name from the mouse's macro list.
+    CMacroStore macros;
+    macros.SetFolder(Model(kMouse)->GetDeviceDataFolder());
+    macros.LoadMacroList();
+    const QString macro = QString::fromStdWString(macros.AddMacro());
+    ASSERT_FALSE(macro.isEmpty());
+    auto* mouse = dynamic_cast<CVarnokKeyedDevice*>(Model(kMouse));
+    ASSERT_TRUE(mouse && mouse->StoreKeyFunction(3, 0x70, 0, 0));
+    Window().PageView(kMouse)->RebuildKeyInfo();
+    EXPECT_EQ(KeyInfoRow(keyInfo, 3), Row(QStringLiteral("Forward"), QStringLiteral("Macro: ") + macro));
+
+    Window().ApplyLanguage(1);
+    EXPECT_EQ(KeyInfoRow(keyInfo, 1), Row(QStringLiteral("右键"), QStringLiteral("右键")));
+    EXPECT_EQ(KeyInfoRow(keyboardInfo, 0), Row(QStringLiteral("Esc"), QStringLiteral("Esc")));
 }
 
 TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
