@@ -315,9 +315,9 @@ def skin_frame():
              margins=(12, 10, 12, 12), spacing=10, skinclass="popup", children=[
                  W("QWidget", "skin_header", layout="H", spacing=6, children=[
                      W("QPushButton", "skin_image", text="skin_image_text", checkable=True, checked=True,
-                       skinclass="segment", props={"autoExclusive": True}, minsize=(0, 26)),
+                       skinclass="segment", props={"autoExclusive": True}, minsize=(72, 26)),
                      W("QPushButton", "skin_color", text="skin_color_text", checkable=True,
-                       skinclass="segment", props={"autoExclusive": True}, minsize=(0, 26)),
+                       skinclass="segment", props={"autoExclusive": True}, minsize=(72, 26)),
                      Stretch(),
                      W("QPushButton", "skin_reset", text="skin_reset_text", minsize=(0, 26),
                        icon=f"{up(d)}common/icons/reset.svg", iconsize=(14, 14)),
@@ -454,6 +454,11 @@ def picture_panel(name, picture, size, lights, keys, extra=()):
     return W("SelectPanel", name, geo=(0, 0, w, h), fixed=size, children=children)
 
 
+# A key info row is 200 px of key name and 180 px of function; the list adds
+# its frame and scroll bar.
+KEY_INFO_W = 200 + 180 + 20
+
+
 def key_info_list():
     return [
         label("key_info_title", "key_info_title_text", skinclass="section"),
@@ -505,7 +510,7 @@ def mouse_page():
                 placeholder("mouse_key_function_blank"),
             ]),
             *key_info_list(),
-        ], stretches=[1, 0, 0]),
+        ], stretches=[0, 0, 1]),
         W("MacroSetControlUI", "MacroControlItem"),
         W("ShootKeySetControlUI", "ShootControlItem"),
         W("QWidget", "mouse_system_page", layout="V", spacing=8, children=[
@@ -584,13 +589,15 @@ def keyboard_page():
                 W("KeySetControlUI", "KeySetControlItem", visible=False),
                 placeholder("kb_key_function_blank"),
             ]),
-            W("QWidget", "kb_key_info", layout="V", spacing=4, minsize=(230, 0), maxsize=(230, 16777215),
+            W("QWidget", "kb_key_info", layout="V", spacing=4, minsize=(KEY_INFO_W, 0), maxsize=(KEY_INFO_W, 16777215),
               children=key_info_list()),
         ], stretches=[1, 0]),
         W("MacroSetControlUI", "MacroControlItem"),
         placeholder("kb_cursor_blank"),
         system,
     ])
+    # The picture stands centred over the function pages on a wide window.
+    panel.align = "Qt::AlignHCenter"
     body = W("QWidget", "keyboard_body", layout="V", spacing=8, children=[panel, function], stretches=[0, 1])
     return page_root("keyboard_device_page", body,
                      "The keyboard page; the picture's 170 key and light buttons come from scripts/skin/keyboard.py.")
@@ -609,6 +616,7 @@ def mousepad_page():
         placeholder("mp_function_blank2"),
         placeholder("mp_function_blank3"),
     ])
+    panel.align = "Qt::AlignHCenter"
     body = W("QWidget", "mousepad_body", layout="V", spacing=8, children=[panel, function], stretches=[0, 1])
     return page_root("mousepad_device_page", body, "The mouse pad page: its picture with the 15 LEDs.")
 

@@ -29,6 +29,9 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
         } else if (flag == QLatin1String("--data-root")) {
             if (!value(options.dataRoot))
                 return std::nullopt;
+        } else if (flag == QLatin1String("--screenshots")) {
+            if (!value(options.screenshots))
+                return std::nullopt;
         } else {
             if (error)
                 *error = QStringLiteral("unknown option ") + flag;
@@ -48,11 +51,15 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
 QString AppOptions::Usage()
 {
     return QStringLiteral(
-        "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo] [--help]\n"
+        "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo]\n"
+        "                     [--screenshots DIR] [--help]\n"
         "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
         "              keyboard, keyboard-receiver, mousepad, headset\n"
         "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n"
         "  --data-root the folder of profiles and macros (default: $XDG_DATA_HOME/Gaming device)\n"
         "  --trace     debug texts to stderr; with emulated products also their protocol violations\n"
-        "  --demo      all five products emulated, their memories kept in the data folder\n");
+        "  --demo      all five products emulated, their memories kept in the data folder\n"
+        "  --screenshots DIR\n"
+        "              waits for the products, writes a picture of every device page and window in every\n"
+        "              language into DIR (PNG files), prints their paths and ends\n");
 }

@@ -6,11 +6,13 @@
 #include <optional>
 
 // The desktop program's command line:
-//   gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo] [--help]
+//   gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo]
+//                 [--screenshots DIR] [--help]
 struct AppOptions {
     QString simulate;  // comma list of emulated products; empty: the real devices
     QString simState;
     QString dataRoot;
+    QString screenshots;  // the screen tour's folder; empty: no tour
     bool trace = false;
     bool demo = false;
     bool help = false;

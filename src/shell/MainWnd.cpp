@@ -481,39 +481,50 @@ std::vector<UpdateItem> CMainWnd::UpdateItems() const
     return BuildUpdateItems(present, ProgramVersion());
 }
 
-void CMainWnd::OpenSettingsWindow(bool centred)
+std::unique_ptr<CSetWnd> CMainWnd::CreateSettingsWindow(bool centred)
 {
-    if (m_secondary[kSettings])
-        return;
     CSetWnd::Options options;
     options.items = ItemsToQuery(UpdateItems());
     options.update = CSetWnd::DefaultUpdateConfig();
     options.update.dataFolder = m_options.folders.GetAppDataRoot();
-    CSetWnd window(this, m_dpi, m_language->CurrentIndex(), std::move(options));
-    connect(&window, &CSetWnd::LanguageChosen, this, &CMainWnd::ApplyLanguage);
+    auto window = std::make_unique<CSetWnd>(this, m_dpi, m_language->CurrentIndex(), std::move(options));
+    connect(window.get(), &CSetWnd::LanguageChosen, this, &CMainWnd::ApplyLanguage);
     if (!centred) {
         // Its right edge 30 and its top 60 scaled pixels inside the main window's.
         const int right = 30 * m_dpi / MainWindowDpi::kDefault;
         const int top = 60 * m_dpi / MainWindowDpi::kDefault;
         const QRect frame = geometry();
-        window.move(frame.right() - right - window.width(), frame.top() + top);
+        window->move(frame.right() - right - window->width(), frame.top() + top);
     }
-    m_secondary[kSettings] = &window;
-    window.Exec();
+    return window;
+}
+
+void CMainWnd::OpenSettingsWindow(bool centred)
+{
+    if (m_secondary[kSettings])
+        return;
+    const std::unique_ptr<CSetWnd> window = CreateSettingsWindow(centred);
+    m_secondary[kSettings] = window.get();
+    window->Exec();
     m_secondary[kSettings] = nullptr;
+}
+
+std::unique_ptr<CAboutWnd> CMainWnd::CreateAboutWindow()
+{
+    QString version;
+    for (const UpdateItem& item : UpdateItems())
+        if (item.IsProgram())
+            version = QString::fromStdString(item.versionText);
+    return std::make_unique<CAboutWnd>(this, version, m_dpi);
 }
 
 void CMainWnd::OpenAboutWindow()
 {
     if (m_secondary[kAbout])
         return;
-    QString version;
-    for (const UpdateItem& item : UpdateItems())
-        if (item.IsProgram())
-            version = QString::fromStdString(item.versionText);
-    CAboutWnd window(this, version, m_dpi);
-    m_secondary[kAbout] = &window;
-    window.Exec();
+    const std::unique_ptr<CAboutWnd> window = CreateAboutWindow();
+    m_secondary[kAbout] = window.get();
+    window->Exec();
     m_secondary[kAbout] = nullptr;
 }
 

@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
+class CAboutWnd;
 class CDeviceManager;
+class CSetWnd;
 class ControlTimers;
 class DevicePageView;
 class HidBackend;
@@ -108,6 +110,9 @@ public:
     // at most one. Its language choice becomes the program's.
     void OpenSettingsWindow(bool centred);
     void OpenAboutWindow();
+    // The two windows as those calls make them, not yet shown.
+    std::unique_ptr<CSetWnd> CreateSettingsWindow(bool centred);
+    std::unique_ptr<CAboutWnd> CreateAboutWindow();
     // SkinChangedReceiver: the background of "root" (a colour or an image).
     void Receive(const SkinChangedParam& change) override;
 

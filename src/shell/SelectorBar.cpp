@@ -3,6 +3,8 @@
 #include "controls/DeviceOptionList.h"
 #include "controls/DeviceOptionUI.h"
 #include "ui/ControlFinder.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -39,6 +41,11 @@ void SelectorBar::AddItem(const Item& item, const QString& name)
     option->BindPage(QStringLiteral("device_switch"), item.pageIndex);
     option->SetPowerIndicator(QString::fromLatin1(CDeviceOptionUI::kPowerSwitchName), item.powerIndex);
     option->SetName(name);
+    // The label reads as the product kind in the user's language; the model's
+    // folder name stays where the skin has no key for the kind.
+    if (const auto icons = CDeviceOptionUI::IconsFor(item.kind, item.variant))
+        if (QWidget* label = option->NameLabel(); label && !icons->nameKey.isEmpty())
+            ResourceText::SetKey(label, icons->nameKey, SkinContext::Instance().Texts());
     option->SetSynchroVisible(false);
     m_items.push_back(item);
 }

@@ -3,21 +3,27 @@
 #include "platform/ProgramFiles.h"
 #include "profiles/DataFolders.h"
 #include "shell/AppOptions.h"
+#include "shell/DisplayCheck.h"
 #include "shell/MainWnd.h"
 #include "shell/QuitOnSignal.h"
+#include "shell/ScreenTour.h"
 #include "shell/ShellControls.h"
 #include "shell/windows/FontLoader.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SingleInstance.h"
 #include "sim/HidBackendChoice.h"
+#include "sim/SimHidBackend.h"
 #include "ui/SkinContext.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -34,16 +40,30 @@ void ApplyTheme(QApplication& app, const QString& skinFolder)
         app.setStyleSheet(QString::fromUtf8(theme.read(kMaxThemeBytes)));
 }
 
+// The device pages the emulated products make: a receiver shares its cable
+// product's page. 0 on the real devices.
+int EmulatedPages(HidBackendChoice& backend)
+{
+    SimHidBackend* sim = backend.Simulator();
+    if (!sim)
+        return 0;
+    std::set<SimMemoryFamily> families;
+    for (SimProductKind kind : kAllSimProductKinds)
+        if (sim->IsPlugged(kind))
+            families.insert(SimKindFamily(kind));
+    return static_cast<int>(families.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Gaming device"));
-    app.setQuitOnLastWindowClosed(false);
-
+    // The command line first: --help and a bad option need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = AppOptions::Parse(app.arguments().mid(1), &error);
+    const auto options = AppOptions::Parse(arguments, &error);
     if (!options) {
         std::fprintf(stderr, "%s\n%s", qPrintable(error), qPrintable(AppOptions::Usage()));
         return 2;
@@ -52,6 +72,15 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(AppOptions::Usage()), stdout);
         return 0;
     }
+    // Qt would abort without a display; say why in words instead.
+    if (const QString problem = DisplayCheck::Problem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Gaming device"));
+    app.setQuitOnLastWindowClosed(false);
 
     if (options->trace)
         EnableDebugToStderr();
@@ -59,6 +88,11 @@ int main(int argc, char** argv)
     const FontLoader fonts;
     SingleInstance instance;
     if (!instance.Acquire()) {
+        if (!options->screenshots.isEmpty()) {
+            std::fprintf(stderr, "gaming-device --screenshots: gaming-device is running already; end it first, or "
+                                 "give this one its own XDG_RUNTIME_DIR\n");
+            return 1;
+        }
         // The running instance comes to the front; this one ends without a window.
         SingleInstance::SignalFirst();
         return 0;
@@ -95,6 +129,23 @@ int main(int argc, char** argv)
         window.StartDiscovery();
         const QuitOnSignal quitOnSignal;
         QObject::connect(&quitOnSignal, &QuitOnSignal::Received, &window, &CMainWnd::Quit);
+        std::unique_ptr<ScreenTour> tour;
+        if (!options->screenshots.isEmpty()) {
+            ScreenTour::Options tourOptions;
+            tourOptions.folder = options->screenshots;
+            tourOptions.expectedPages = EmulatedPages(backend);
+            tour = std::make_unique<ScreenTour>(window, tourOptions, [](const QString& path) {
+                std::fprintf(stdout, "%s\n", qPrintable(path));
+                std::fflush(stdout);
+            });
+            QTimer::singleShot(0, &window, [&tour] {
+                QString tourError;
+                const bool ok = tour->Run(&tourError);
+                if (!ok)
+                    std::fprintf(stderr, "gaming-device --screenshots: %s\n", qPrintable(tourError));
+                QCoreApplication::exit(ok ? 0 : 1);
+            });
+        }
         status = app.exec();
         window.Shutdown();
     }

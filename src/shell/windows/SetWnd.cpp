@@ -113,8 +113,9 @@ void CSetWnd::ShowUpdates()
     const bool checking = model.State() == UpdateState::Checking;
     if (QWidget* ring = Control(u"update_status_ring"))
         ring->setVisible(checking);
+    // The check mark only beside "up to date", not beside an unreachable server.
     if (QWidget* image = Control(u"update_status_image"))
-        image->setVisible(!checking);
+        image->setVisible(model.State() == UpdateState::UpToDate);
     if (QWidget* status = Control(u"Update_Status_text")) {
         const LanguageTextTable& texts = SkinContext::Instance().Texts();
         const QString key = QString::fromLatin1(UpdateListModel::StateTextKey(model.State()));

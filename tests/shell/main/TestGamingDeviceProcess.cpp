@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -18,10 +22,11 @@ constexpr int kLimitMs = 20000;
 // knock of a second instance.
 int RaiseCount(const QByteArray& output) { return static_cast<int>(output.count(QByteArray("软件标示"))); }
 
-TEST(GamingDeviceProcess, ASecondInstanceRaisesTheFirstAndEndsAndAStopSignalSavesTheEmulator)
+QString Program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/gaming-device"); }
+
+// The program's environment with its own runtime, configuration and data folders below root.
+QProcessEnvironment OwnFolders(const QString& root)
 {
-    TempFolder folder("gd-process");
-    const QString root = QString::fromStdString(folder.PathText());
     QDir(root).mkpath(QStringLiteral("run"));
     QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,7 +34,84 @@ TEST(GamingDeviceProcess, ASecondInstanceRaisesTheFirstAndEndsAndAStopSignalSave
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/gaming-device");
+    return env;
+}
+
+TEST(GamingDeviceProcess, WithoutADisplayHelpAndBadOptionsAnswerAndAStartSaysWhyItCannot)
+{
+    TempFolder folder("gd-nodisplay");
+    QProcessEnvironment env = OwnFolders(QString::fromStdString(folder.PathText()));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--help"}, 0, "usage: gaming-device"}, Case{{"--bogus"}, 2, "unknown option --bogus"},
+                          Case{{"--demo"}, 1, "no display to show the window on"},
+                          Case{{"--simulate", "mouse", "--screenshots", "shots"}, 1, "no display"}}) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(Program(), c.args);
+        ASSERT_TRUE(process.waitForFinished(kLimitMs)) << c.args.join(' ').toStdString();
+        const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+    }
+}
+
+TEST(GamingDeviceProcess, TheScreenTourWritesEveryPageAndWindowInEveryLanguage)
+{
+    TempFolder folder("gd-tour");
+    const QString root = QString::fromStdString(folder.PathText());
+    const QString shots = root + QStringLiteral("/shots");
+    QProcess tour;
+    tour.setProcessEnvironment(OwnFolders(root));
+    tour.start(Program(), {QStringLiteral("--simulate"), QStringLiteral("mouse,mouse-receiver,headset"),
+                           QStringLiteral("--screenshots"), shots});
+    ASSERT_TRUE(tour.waitForFinished(6 * kLimitMs));
+    const QString errors = QString::fromLocal8Bit(tour.readAllStandardError());
+    ASSERT_EQ(tour.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    ASSERT_EQ(tour.exitCode(), 0) << errors.toStdString();
+
+    std::set<QString> names;
+    for (const QString& line : QString::fromLocal8Bit(tour.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QFileInfo file(line);
+        EXPECT_EQ(file.absolutePath(), QDir(shots).absolutePath()) << line.toStdString();
+        const QImage image(line);
+        ASSERT_FALSE(image.isNull()) << line.toStdString();
+        // Something was drawn: more than a few colours.
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8U) << line.toStdString();
+        // "en-03-settings.png" -> "en-settings"
+        const QString base = file.completeBaseName();
+        names.insert(base.section(u'-', 0, 0) + u'-' + base.section(u'-', 2));
+    }
+    // Every product's page (a function tab each that shows something) and every window, in both languages.
+    for (const char* language : {"en", "cn"}) {
+        for (const char* product : {"mouse", "headset"}) {
+            const QString prefix = QString::fromLatin1(language) + u'-' + QString::fromLatin1(product);
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& name) { return name.startsWith(prefix); }))
+                << prefix.toStdString();
+        }
+        for (const char* what : {"settings", "about", "message", "skin", "tray-menu"}) {
+            const QString name = QString::fromLatin1(language) + u'-' + QString::fromLatin1(what);
+            EXPECT_EQ(names.count(name), 1U) << name.toStdString();
+        }
+    }
+}
+
+TEST(GamingDeviceProcess, ASecondInstanceRaisesTheFirstAndEndsAndAStopSignalSavesTheEmulator)
+{
+    TempFolder folder("gd-process");
+    const QString root = QString::fromStdString(folder.PathText());
+    const QProcessEnvironment env = OwnFolders(root);
+    const QString program = Program();
     const QString state = root + QStringLiteral("/devices.state");
     const QStringList arguments = {QStringLiteral("--simulate"), QStringLiteral("mouse"), QStringLiteral("--sim-state"),
                                    state, QStringLiteral("--trace")};

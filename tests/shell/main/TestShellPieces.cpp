@@ -1,4 +1,5 @@
 #include "shell/AppOptions.h"
+#include "shell/DisplayCheck.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
 
@@ -65,14 +66,17 @@ TEST(AppOptions, CommandLine)
         QString simulate;
         QString dataRoot;
         bool demo;
+        QString screenshots;
     };
     const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
-    for (const Case& c : {Case{{}, true, "", "", false},
-                          Case{{"--simulate", "mouse,keyboard", "--data-root", "/tmp/x"}, true, "mouse,keyboard", "/tmp/x", false},
-                          Case{{"--demo", "--trace"}, true, all, "", true},
-                          Case{{"--demo", "--simulate", "mouse"}, false, "", "", false},
-                          Case{{"--simulate"}, false, "", "", false},
-                          Case{{"--bogus"}, false, "", "", false}}) {
+    for (const Case& c : {Case{{}, true, "", "", false, ""},
+                          Case{{"--simulate", "mouse,keyboard", "--data-root", "/tmp/x"}, true, "mouse,keyboard", "/tmp/x", false, ""},
+                          Case{{"--demo", "--trace"}, true, all, "", true, ""},
+                          Case{{"--demo", "--simulate", "mouse"}, false, "", "", false, ""},
+                          Case{{"--demo", "--screenshots", "/tmp/s"}, true, all, "", true, "/tmp/s"},
+                          Case{{"--screenshots"}, false, "", "", false, ""},
+                          Case{{"--simulate"}, false, "", "", false, ""},
+                          Case{{"--bogus"}, false, "", "", false, ""}}) {
         QString error;
         const auto options = AppOptions::Parse(c.args, &error);
         ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
@@ -83,6 +87,28 @@ TEST(AppOptions, CommandLine)
         EXPECT_EQ(options->simulate, c.simulate);
         EXPECT_EQ(options->dataRoot, c.dataRoot);
         EXPECT_EQ(options->demo, c.demo);
+        EXPECT_EQ(options->screenshots, c.screenshots);
+    }
+}
+
+TEST(DisplayCheck, AnyDisplayOrQtPlatformWillDoAndNoneIsSaidInWords)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        bool ok;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, false}, Case{"DISPLAY", ":0", true},
+                          Case{"WAYLAND_DISPLAY", "wayland-0", true}, Case{"QT_QPA_PLATFORM", "offscreen", true},
+                          Case{"DISPLAY", "", false}, Case{"HOME", "/root", false}}) {
+        QProcessEnvironment environment;
+        if (c.name)
+            environment.insert(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        const QString problem = DisplayCheck::Problem(environment);
+        EXPECT_EQ(problem.isEmpty(), c.ok) << (c.name ? c.name : "nothing");
+        if (!c.ok) {
+            EXPECT_TRUE(problem.contains(QStringLiteral("no display"))) << problem.toStdString();
+        }
     }
 }
 
