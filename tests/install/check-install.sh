@@ -61,6 +61,22 @@ run_installed() {
   grep -q "calling init: $prefix/lib/gaming-device/SDK/libosConfLib.so" "$work/ld.txt" \
     || fail "the audio library was not loaded from $prefix/lib/gaming-device/SDK"
 
+  # The desktop program, offscreen: its skin, texts and factory data come from
+  # the installed folders; the demo's tour writes its screenshots and ends.
+  local gui=$prefix/bin/gaming-device
+  if [ -x "$gui" ]; then
+    "$gui" --help > "$work/gui-help.txt" 2>&1 || fail "gaming-device --help failed"
+    grep -q -- '--demo' "$work/gui-help.txt" || fail "gaming-device --help does not list --demo"
+    mkdir -m 700 "$work/run"
+    if XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen timeout 120 "$gui" --demo --screenshots "$work/shots" \
+        > "$work/gui.txt" 2>&1; then
+      compgen -G "$work/shots/*.png" > /dev/null || fail "the installed GUI wrote no screenshot"
+      grep -q "$work/shots/.*\.png" "$work/gui.txt" || fail "the installed GUI did not print its screenshots"
+    else
+      fail "the installed GUI did not run its tour: $(tail -n 5 "$work/gui.txt")"
+    fi
+  fi
+
   return "$failures"
 }
 unshare --mount --map-root-user bash -c "$(declare -f run_installed); run_installed \"\$@\"" run_installed \
