@@ -4,11 +4,12 @@
 
 #include <QSize>
 
-// The main window's DPI rule. The window takes DPI 144 on a monitor wider than
-// 1500 and higher than 960 (logical pixels), 96 otherwise. Qt already scales by
-// the screen's device-pixel ratio, so the DPI only sizes the window: the base
-// client size 800 x 572 times DPI / the screen's logical DPI (never below the
-// base size); the layouts stretch into the room.
+// The main window's DPI rule: DPI 144 on a monitor wider than 1500 and higher
+// than 960 (logical pixels), 96 otherwise. Qt already draws every window at the
+// desktop's own scale (its device-pixel ratio), and a larger DPI would only
+// enlarge the windows around contents that do not grow with it; so the rule's
+// value is recorded, and the windows keep their base sizes (DPI 96) on top of
+// what Qt applies.
 namespace MainWindowDpi {
 
 inline constexpr int kDefault = WindowDpi::kDefault;
@@ -19,7 +20,6 @@ inline constexpr int kBaseHeight = 572;
 int ForMonitor(int width, int height);
 // dpi when it is one of the accepted values, else 96 ("MAIN_WND DPI SET ERROR").
 int Checked(int dpi);
-// The client size for a DPI on a screen of this logical DPI.
-QSize ClientSize(int dpi, double screenLogicalDpi);
+inline constexpr QSize kBaseClientSize{kBaseWidth, kBaseHeight};
 
 } // namespace MainWindowDpi

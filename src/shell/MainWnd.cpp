@@ -378,11 +378,11 @@ void CMainWnd::ApplyWindowDpi()
     if (!screen)
         return;
     const QRect monitor = screen->geometry();
-    m_dpi = MainWindowDpi::Checked(MainWindowDpi::ForMonitor(monitor.width(), monitor.height()));
-    setProperty("dpi", m_dpi);
+    m_monitorDpi = MainWindowDpi::Checked(MainWindowDpi::ForMonitor(monitor.width(), monitor.height()));
+    setProperty("monitordpi", m_monitorDpi);
     if (isMaximized() || isMinimized())
         return;
-    const QSize size = MainWindowDpi::ClientSize(m_dpi, screen->logicalDotsPerInch());
+    const QSize size = MainWindowDpi::kBaseClientSize;
     resize(size);
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));

@@ -76,7 +76,9 @@ public:
     DevicePageView* CurrentPage() const;
     DevicePageView* PageView(int deviceIndex) const;
     int CurrentDeviceIndex() const { return m_currentDevice.index; }
+    // The DPI the windows size themselves by, and the monitor rule's value.
     int Dpi() const { return m_dpi; }
+    int MonitorDpi() const { return m_monitorDpi; }
     bool TrayAvailable() const { return m_trayAvailable; }
     QMenu* TrayMenu() const { return m_trayMenu.get(); }
 
@@ -177,6 +179,7 @@ private:
     int m_activated = 0;
     int m_windowActive = 0;
     int m_dpi = 96;
+    int m_monitorDpi = 96;
     bool m_resolutionChanged = false;
     int m_screenWidth = 1920;
     int m_screenHeight = 1080;

@@ -25,18 +25,6 @@ TEST(MainWindowDpi, OnlyTheAllowedValuesAreUsed)
         EXPECT_EQ(MainWindowDpi::Checked(dpi), 96) << dpi;
 }
 
-TEST(MainWindowDpi, ClientSizeScalesOnlyWhatTheScreenDoesNotScaleAlready)
-{
-    struct Case {
-        int dpi;
-        double screenDpi;
-        QSize size;
-    };
-    for (const Case& c : {Case{96, 96, {800, 572}}, Case{144, 96, {1200, 858}}, Case{144, 144, {800, 572}},
-                          Case{192, 96, {1600, 1144}}, Case{96, 144, {800, 572}}, Case{144, 0, {1200, 858}}})
-        EXPECT_EQ(MainWindowDpi::ClientSize(c.dpi, c.screenDpi), c.size) << c.dpi << " on " << c.screenDpi;
-}
-
 TEST(NotifyDispatch, NameRowsBeatPrefixRowsAndNamesIgnoreCase)
 {
     NotifyDispatch dispatch;
