@@ -17,7 +17,8 @@
 # run prints one line; the medians of REPEAT runs (default 5) follow with the
 # targets. The CPU time is the sum of the threads' run times from
 # /proc/<pid>/task/*/schedstat. Environment: WARMUP (seconds, default 3),
-# GD_BENCH_THREADS=1 also prints the CPU share of every thread (by name),
+# GD_BENCH_THREADS=1 also prints the CPU share of the threads by name (the
+# main thread "main", threads without a name of their own "unnamed"),
 # TRAY=0 runs without a notification area (the close button then minimises;
 # with no window manager the window stays on screen).
 # Needs Xvfb; a notification area is stood in for by bench/tray_owner.py
@@ -59,21 +60,29 @@ cpu_ns() {
     cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
-# "<tid> <name> <run time ns>" of every thread of the process.
+# "<tid> <name> <run time ns>" of every thread of the process; the main
+# thread is "main", threads that kept the process's name "unnamed".
 thread_times() {
+    process=$(cat /proc/"$1"/comm)
     for task in /proc/"$1"/task/*; do
         name=$(tr ' ' '_' < "$task/comm" 2> /dev/null) || continue
         ns=$(cut -d' ' -f1 "$task/schedstat" 2> /dev/null) || continue
+        if [ "${task##*/}" = "$1" ]; then
+            name=main
+        elif [ "$name" = "$process" ]; then
+            name=unnamed
+        fi
         echo "${task##*/} $name $ns"
     done
 }
 
-# The CPU share of each thread between two thread_times snapshots, by name.
+# The CPU share of the threads between two thread_times snapshots, by name
+# (with the number of threads of that name).
 print_threads() {
     awk -v wall="$3" 'NR == FNR { before[$1] = $3; next }
-        { used[$2] += $3 - ($1 in before ? before[$1] : 0) }
-        END { for (n in used) if (used[n] > 0) printf "    %-20s %7.3f %%\n", n, 100 * used[n] / wall }' \
-        "$1" "$2" | sort -k2 -rn
+        { used[$2] += $3 - ($1 in before ? before[$1] : 0); count[$2]++ }
+        END { for (n in used) printf "    %-20s %2d %7.3f %%\n", n, count[n], 100 * used[n] / wall }' \
+        "$1" "$2" | sort -k3 -rn
 }
 
 # Polls until FILE holds a line starting with TEXT or the process ends or

@@ -51,12 +51,12 @@ void BenchHooks::WatchNativeWindow()
 
 bool BenchHooks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_done)
-        return false;
     if (watched == &m_window && event->type() == QEvent::Show) {
         WatchNativeWindow();
-    } else if (watched == m_watched && event->type() == QEvent::Expose && m_watched->isExposed()) {
-        m_done = true;
+        if (m_exposed && m_hideAfterShown)
+            QTimer::singleShot(0, this, [this] { Hide(); });
+    } else if (!m_exposed && watched == m_watched && event->type() == QEvent::Expose && m_watched->isExposed()) {
+        m_exposed = true;
         // The window paints and flushes while it handles this event; report after that.
         QTimer::singleShot(0, this, [this] { FirstExposed(); });
     }
@@ -67,11 +67,17 @@ void BenchHooks::FirstExposed()
 {
     if (m_watched)
         m_watched->removeEventFilter(this);
-    m_window.removeEventFilter(this);
+    if (!m_hideAfterShown)
+        m_window.removeEventFilter(this);
     if (m_reportShown) {
         std::printf("gaming-device: shown %lld\n", RealtimeNanoseconds());
         std::fflush(stdout);
     }
-    if (m_hideAfterShown)
+    Hide();
+}
+
+void BenchHooks::Hide()
+{
+    if (m_hideAfterShown && m_window.isVisible())
         m_window.HideToTray();
 }

@@ -12,7 +12,9 @@ class QWindow;
 //                        first paint) prints one line to stdout, flushed:
 //                        "gaming-device: shown <CLOCK_REALTIME nanoseconds>".
 //   GD_HIDE_AFTER_SHOWN  right after that first exposure hides the window as
-//                        its close button does (CMainWnd::HideToTray).
+//                        its close button does (CMainWnd::HideToTray), and
+//                        again each time it shows later: the products that
+//                        arrive after the first one bring it to the front.
 // Nothing is installed when both are off.
 class BenchHooks : public QObject {
 public:
@@ -28,10 +30,11 @@ protected:
 private:
     void WatchNativeWindow();
     void FirstExposed();
+    void Hide();
 
     CMainWnd& m_window;
     QPointer<QWindow> m_watched;
     bool m_reportShown;
     bool m_hideAfterShown;
-    bool m_done = false;
+    bool m_exposed = false;
 };
