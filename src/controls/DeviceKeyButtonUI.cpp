@@ -4,6 +4,7 @@
 #include "controls/StatusImages.h"
 #include "ui/ControlName.h"
 #include "ui/ControlProps.h"
+#include "ui/SkinContext.h"
 #include "ui/SkinImage.h"
 
 #include <QMouseEvent>
@@ -65,6 +66,29 @@ void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden)
     update();
 }
 
+const QImage& CDeviceKeyButtonUI::TintedLight()
+{
+    const QRgb colour = qRgb(m_lightColour.red(), m_lightColour.green(), m_lightColour.blue());
+    const QString& skin = SkinContext::Instance().SkinFolder();
+    if (m_tintedSkin == skin && m_tintedImage == m_lightImage && m_tintedSize == size() && m_tintedColour == colour)
+        return m_tinted;
+    m_tintedSkin = skin;
+    m_tintedImage = m_lightImage;
+    m_tintedSize = size();
+    m_tintedColour = colour;
+    const QPixmap mask = SkinImage::Load(m_lightImage, size());
+    if (mask.isNull()) {
+        m_tinted = QImage();
+        return m_tinted;
+    }
+    // The light image's shape in the light colour.
+    m_tinted = mask.scaled(size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&m_tinted);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(m_tinted.rect(), QColor(colour));
+    return m_tinted;
+}
+
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!isEnabled() || !rect().contains(event->position().toPoint())) {
@@ -86,14 +110,7 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent* event)
     StatusImages::Paint(painter, this, m_hot);
 
     if (m_lightOn && !m_lightImage.isEmpty()) {
-        const QPixmap mask = SkinImage::Load(m_lightImage, size());
-        if (!mask.isNull()) {
-            // The light image's shape in the light colour.
-            QImage tinted = mask.scaled(size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QPainter tint(&tinted);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(tinted.rect(), QColor(m_lightColour.red(), m_lightColour.green(), m_lightColour.blue()));
-            tint.end();
+        if (const QImage& tinted = TintedLight(); !tinted.isNull()) {
             painter.save();
             painter.setOpacity(std::clamp(m_lightLevel, 0, 255) / 255.0);
             painter.drawImage(rect(), tinted);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPushButton>
 
 // A key or light button placed on a device picture. Over the button's own
@@ -45,6 +46,9 @@ protected:
 
 private:
     void ApplyAttribute(const QString& name, const QVariant& value);
+    // The light image at the button's size in the light colour (null without
+    // one); made again only when the skin, image, size or colour changed.
+    const QImage& TintedLight();
 
     QString m_lightImage;
     QString m_keySetImage;
@@ -56,4 +60,9 @@ private:
     int m_lightLevel = 200;
     bool m_bandSelected = false;
     bool m_hot = false;
+    QImage m_tinted;
+    QString m_tintedSkin;
+    QString m_tintedImage;
+    QSize m_tintedSize;
+    QRgb m_tintedColour = 0;
 };

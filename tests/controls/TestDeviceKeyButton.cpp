@@ -89,6 +89,15 @@ TEST_F(KeyButtonFixture, LightLevelScalesTheLight)
     EXPECT_NEAR(half.red(), 128, 2);
 }
 
+TEST_F(KeyButtonFixture, LightFollowsAColourChange)
+{
+    // The tinted light image is kept between paints; a new colour shows.
+    button.SetLightDrawing(QColor(255, 128, 0), 255, true);
+    EXPECT_EQ(Render(button).pixelColor(30, 20), QColor(255, 128, 0));
+    button.SetLightDrawing(QColor(0, 0, 255), 255, true);
+    EXPECT_EQ(Render(button).pixelColor(30, 20), QColor(0, 0, 255));
+}
+
 TEST_F(KeyButtonFixture, DoubleClickSendsDbclickWhileEnabled)
 {
     auto sent = Record(&button);

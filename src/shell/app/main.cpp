@@ -8,6 +8,7 @@
 #include "shell/QuitOnSignal.h"
 #include "shell/ScreenTour.h"
 #include "shell/ShellControls.h"
+#include "shell/app/BenchHooks.h"
 #include "shell/windows/FontLoader.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SingleInstance.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the skin's main window cannot be built: %s\n", qPrintable(error));
             return 1;
         }
+        BenchHooks::Install(window);
         // exit, not quit: quit asks the windows, and the main window only hides on a close.
         QObject::connect(&window, &CMainWnd::QuitRequested, &app, [] { QCoreApplication::exit(0); },
                          Qt::QueuedConnection);

@@ -211,8 +211,13 @@ void DevicePageView::PaintLights(CVarnokUSBDevice& /*device*/)
 {
     if (m_model.LightControl() == 0)
         return;
-    PaintLedButtons(m_lightButtons);
+    if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs)
+        return;
+    m_lightFrame.start();
+    PaintLightButtons();
 }
+
+void DevicePageView::PaintLightButtons() { PaintLedButtons(m_lightButtons); }
 
 void DevicePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {

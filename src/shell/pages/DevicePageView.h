@@ -4,6 +4,7 @@
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -60,7 +61,11 @@ public:
     // DevicePageObserver.
     void RefreshPage(CVarnokUSBDevice& device) override;
     void ShowMessage(const std::string& textKey, std::optional<int> number) override;
-    void PaintLights(CVarnokUSBDevice& device) override;
+    // The paint timer calls this every 5 ms on a wired device; the buttons
+    // follow the LED list at most once per kLightFrameMs, as a repaint of
+    // the page picture each time costs more than it shows.
+    void PaintLights(CVarnokUSBDevice& device) final;
+    static constexpr int kLightFrameMs = 30;
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
@@ -74,6 +79,9 @@ protected:
     virtual void BindButton(QWidget* button, const QString& prefix, int index);
     // The key list the key info list shows; empty for kinds without keys.
     std::vector<KeyEntry> KeyList() const;
+    // Paints the light buttons (light control on, once per frame); the base
+    // paints light button n with LED n.
+    virtual void PaintLightButtons();
     // Paints light button n with LED n.
     void PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons);
     QWidget* Window() const { return m_window; }
@@ -89,4 +97,5 @@ private:
     QPointer<QWidget> m_power;
     QPointer<QWidget> m_window;
     QPointer<CDeviceProfileUI> m_profileBar;
+    QElapsedTimer m_lightFrame;
 };

@@ -10,10 +10,8 @@ QWidget* KeyboardPageView::ButtonContainer() const
     return panel ? panel : DevicePageView::ButtonContainer();
 }
 
-void KeyboardPageView::PaintLights(CVarnokUSBDevice& /*device*/)
+void KeyboardPageView::PaintLightButtons()
 {
-    if (Model().LightControl() == 0)
-        return;
     if (Model().GetFunctionPage() == 1) {
         PaintLedButtons(m_lightButtons);
         return;

@@ -9,8 +9,7 @@ class KeyboardPageView : public DevicePageView {
 public:
     using DevicePageView::DevicePageView;
 
-    void PaintLights(CVarnokUSBDevice& device) override;
-
 protected:
     QWidget* ButtonContainer() const override;
+    void PaintLightButtons() override;
 };

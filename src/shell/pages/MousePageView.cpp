@@ -52,17 +52,15 @@ void MousePageView::RefreshPage(CVarnokUSBDevice& device)
     UpdateLogoTip();
 }
 
-void MousePageView::PaintLights(CVarnokUSBDevice& device)
+void MousePageView::PaintLightButtons()
 {
-    if (Model().LightControl() == 0)
-        return;
     PaintLedButtons(m_zoneLights);
     const LedColourList& leds = Model().LedColours();
     if (m_logo && leds.Size() > 0) {
         const LedColour led = leds.Get(0);
         ControlBinding::PaintLight(m_logo, ControlBinding::LightColour(led.r, led.g, led.b, led.level));
     }
-    DevicePageView::PaintLights(device);
+    DevicePageView::PaintLightButtons();
 }
 
 void MousePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)

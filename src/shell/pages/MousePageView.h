@@ -13,12 +13,12 @@ public:
     const std::vector<QPointer<QWidget>>& ZoneLights() const { return m_zoneLights; }
 
     void RefreshPage(CVarnokUSBDevice& device) override;
-    void PaintLights(CVarnokUSBDevice& device) override;
     // Also shows the first page of the tip area "device_tishi_info".
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
 
 protected:
     QWidget* ButtonContainer() const override;
+    void PaintLightButtons() override;
     void BindButton(QWidget* button, const QString& prefix, int index) override;
 
 private:
