@@ -5,11 +5,28 @@
 #include "ui/SkinPath.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+SkinUiLoader::NoDesignerPlugins::NoDesignerPlugins() : saved(QCoreApplication::libraryPaths())
+{
+    QCoreApplication::setLibraryPaths({});
+}
+
+SkinUiLoader::NoDesignerPlugins::~NoDesignerPlugins()
+{
+    QCoreApplication::setLibraryPaths(saved);
+}
+
 SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QObject* parent)
+    : SkinUiLoader(skinFolder, factory, parent, NoDesignerPlugins{})
+{
+}
+
+SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QObject* parent,
+                           const NoDesignerPlugins&)
     : QUiLoader(parent), m_skinFolder(skinFolder), m_factory(factory)
 {
     // No designer plugins: a layout only gets Qt's widgets and the factory's.

@@ -46,6 +46,16 @@ public:
 
 private:
     SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QStringList chain);
+    // Keeps the library paths empty while QUiLoader's constructor runs: it
+    // loads every designer plugin it finds there (one pulls in Qt Quick).
+    struct NoDesignerPlugins {
+        NoDesignerPlugins();
+        ~NoDesignerPlugins();
+        NoDesignerPlugins(const NoDesignerPlugins&) = delete;
+        NoDesignerPlugins& operator=(const NoDesignerPlugins&) = delete;
+        QStringList saved;
+    };
+    SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QObject* parent, const NoDesignerPlugins&);
     QWidget* LoadFile(const QString& path, QWidget* parent);
     QWidget* LoadSubLayout(const QString& layoutFile, QWidget* parent);
 
