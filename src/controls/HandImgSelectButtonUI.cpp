@@ -76,8 +76,8 @@ void CHandImgSelectButtonUI::RebuildImageString()
     if (!panned || m_imageName.isEmpty()) {
         m_imageString = m_imageName;
     } else {
-        const std::optional<SkinImage::Spec> spec = SkinImage::Parse(m_imageName);
-        m_imageString = SkinImage::Compose(spec ? spec->file : m_imageName, m_window);
+        const std::optional<SkinImage::ImageRef> ref = SkinImage::Parse(m_imageName);
+        m_imageString = SkinImage::Compose(ref ? ref->file : m_imageName, m_window);
     }
     update();
 }

@@ -85,23 +85,23 @@ QPixmap Render(const QString& path, QSize svgSize)
 
 } // namespace
 
-std::optional<Spec> Parse(QStringView text)
+std::optional<ImageRef> Parse(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    Spec spec;
+    ImageRef ref;
     if (!trimmed.contains(u'\'')) {
-        spec.file = trimmed.toString();
-        return spec;
+        ref.file = trimmed.toString();
+        return ref;
     }
     const std::optional<QString> file = AttributeValue(trimmed, u"file");
     if (!file || file->trimmed().isEmpty())
         return std::nullopt;
-    spec.file = file->trimmed();
+    ref.file = file->trimmed();
     if (const std::optional<QString> source = AttributeValue(trimmed, u"source"))
-        spec.source = ParseSource(*source);
-    return spec;
+        ref.source = ParseSource(*source);
+    return ref;
 }
 
 QString Compose(const QString& file, const QRect& source)
@@ -116,8 +116,8 @@ QString Compose(const QString& file, const QRect& source)
 
 QPixmap Load(const QString& skinFolder, QStringView text, QSize svgSize)
 {
-    const std::optional<Spec> spec = Parse(text);
-    if (!spec)
+    const std::optional<ImageRef> ref = Parse(text);
+    if (!ref)
         return {};
     const QString key = QStringLiteral("skinimage|%1|%2|%3x%4")
                             .arg(skinFolder, text.toString())
@@ -127,14 +127,14 @@ QPixmap Load(const QString& skinFolder, QStringView text, QSize svgSize)
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
 
-    const std::optional<QString> path = SkinPath::Resolve(skinFolder, spec->file);
+    const std::optional<QString> path = SkinPath::Resolve(skinFolder, ref->file);
     if (!path || !QFileInfo(*path).isFile())
         return {};
     pixmap = Render(*path, svgSize);
     if (pixmap.isNull())
         return {};
-    if (spec->source) {
-        const QRect part = spec->source->intersected(pixmap.rect());
+    if (ref->source) {
+        const QRect part = ref->source->intersected(pixmap.rect());
         if (part.isEmpty())
             return {};
         pixmap = pixmap.copy(part);

@@ -18,14 +18,14 @@
 // Whatever cannot be found or read gives a null pixmap.
 namespace SkinImage {
 
-struct Spec {
+struct ImageRef {
     QString file;
     std::optional<QRect> source;
-    bool operator==(const Spec&) const = default;
+    bool operator==(const ImageRef&) const = default;
 };
 
 // Nothing when the text names no file.
-std::optional<Spec> Parse(QStringView text);
+std::optional<ImageRef> Parse(QStringView text);
 
 // An image string for file with the part given ("file='a.png' source='l,t,r,b'").
 QString Compose(const QString& file, const QRect& source);

@@ -9,19 +9,19 @@ using controls_test::TempSkin;
 
 TEST(SkinImageParse, PlainPathsAndImageStrings)
 {
-    using Spec = SkinImage::Spec;
+    using ImageRef = SkinImage::ImageRef;
     struct Case {
         const char* text;
-        std::optional<Spec> expected;
+        std::optional<ImageRef> expected;
     };
     const Case cases[] = {
-        {"power/powered.png", Spec{"power/powered.png", std::nullopt}},
-        {"file='power/powered.png'", Spec{"power/powered.png", std::nullopt}},
-        {"file='a.png' source='1,2,11,22'", Spec{"a.png", QRect(1, 2, 10, 20)}},
-        {"dest='0,0,5,5' file='a.png' corner='1,1,1,1' source='0,0,4,4'", Spec{"a.png", QRect(0, 0, 4, 4)}},
-        {"FILE='a.png' SOURCE='0,0,4,4'", Spec{"a.png", QRect(0, 0, 4, 4)}},
-        {"file='a.png' source='4,0,2,4'", Spec{"a.png", std::nullopt}}, // empty part: whole file
-        {"file='a.png' source='x'", Spec{"a.png", std::nullopt}},
+        {"power/powered.png", ImageRef{"power/powered.png", std::nullopt}},
+        {"file='power/powered.png'", ImageRef{"power/powered.png", std::nullopt}},
+        {"file='a.png' source='1,2,11,22'", ImageRef{"a.png", QRect(1, 2, 10, 20)}},
+        {"dest='0,0,5,5' file='a.png' corner='1,1,1,1' source='0,0,4,4'", ImageRef{"a.png", QRect(0, 0, 4, 4)}},
+        {"FILE='a.png' SOURCE='0,0,4,4'", ImageRef{"a.png", QRect(0, 0, 4, 4)}},
+        {"file='a.png' source='4,0,2,4'", ImageRef{"a.png", std::nullopt}}, // empty part: whole file
+        {"file='a.png' source='x'", ImageRef{"a.png", std::nullopt}},
         {"source='0,0,1,1'", std::nullopt},
         {"file=''", std::nullopt},
         {"file='a.png", std::nullopt},

@@ -12,7 +12,7 @@ namespace {
 
 struct Row {
     int id;
-    FontSpec spec;
+    FontStyle style;
 };
 
 constexpr std::array<Row, 14> kTable{{
@@ -63,12 +63,12 @@ QString Face()
     return CurrentFace();
 }
 
-bool Spec(int id, FontSpec* spec)
+bool Lookup(int id, FontStyle* style)
 {
     for (const Row& row : kTable) {
         if (row.id == id) {
-            if (spec)
-                *spec = row.spec;
+            if (style)
+                *style = row.style;
             return true;
         }
     }
@@ -77,18 +77,18 @@ bool Spec(int id, FontSpec* spec)
 
 bool HasFont(int id)
 {
-    return Spec(id, nullptr);
+    return Lookup(id, nullptr);
 }
 
 QFont Font(int id)
 {
-    FontSpec spec;
-    if (!Spec(id, &spec))
-        Spec(kDefaultFont, &spec);
+    FontStyle style;
+    if (!Lookup(id, &style))
+        Lookup(kDefaultFont, &style);
     QFont font(CurrentFace().isEmpty() ? ChooseFace() : CurrentFace());
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    font.setPixelSize(style.pixelSize);
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
     font.setItalic(false);
     return font;
 }

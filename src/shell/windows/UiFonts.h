@@ -27,11 +27,11 @@ QFont Font(int id);
 bool HasFont(int id);
 
 // Pixel size, bold and underline of an id; false for an unknown id.
-struct FontSpec {
+struct FontStyle {
     int pixelSize = 14;
     bool bold = false;
     bool underline = false;
 };
-bool Spec(int id, FontSpec* spec);
+bool Lookup(int id, FontStyle* style);
 
 } // namespace UiFonts
