@@ -19,7 +19,8 @@
 # /proc/<pid>/task/*/schedstat. Environment: WARMUP (seconds, default 3),
 # GD_BENCH_THREADS=1 also prints the CPU share of the threads by name (the
 # main thread "main", threads without a name of their own "unnamed"),
-# TRAY=0 runs without a notification area (the close button then minimises;
+# GD_BENCH_ARGS replaces the program's arguments (default --demo; for
+# example "--simulate headset" measures one product), TRAY=0 runs without a notification area (the close button then minimises;
 # with no window manager the window stays on screen).
 # Needs Xvfb; a notification area is stood in for by bench/tray_owner.py
 # (python3 with libX11).
@@ -30,6 +31,7 @@ repeat=${3:-5}
 warmup=${WARMUP:-3}
 threads=${GD_BENCH_THREADS:-0}
 tray=${TRAY:-1}
+args=${GD_BENCH_ARGS:---demo}
 here=$(cd "$(dirname "$0")" && pwd)
 shown_limit_s=60
 end_limit_s=20
@@ -129,7 +131,7 @@ start_program() {
     start=$(now_ns)
     env "$@" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
         DISPLAY=":$display" QT_QPA_PLATFORM=xcb GD_REPORT_SHOWN=1 \
-        "$program" --demo > "$work/out" 2> "$work/err" &
+        "$program" $args > "$work/out" 2> "$work/err" &
     pid=$!
 }
 
@@ -203,7 +205,7 @@ if [ "$tray" = 1 ]; then
     done
 fi
 
-echo "gaming-device --demo under Xvfb :$display (1600x1000x24); $repeat runs, CPU over $seconds s after $warmup s"
+echo "gaming-device $args under Xvfb :$display (1600x1000x24); $repeat runs, CPU over $seconds s after $warmup s"
 echo "load before: $(uptime | sed 's/.*load average/load average/')"
 : > "$work/runs"
 i=0

@@ -77,6 +77,7 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
         return model;
     };
     m_devices = std::make_unique<CDeviceManager>(m_backend, factory, static_cast<DeviceManagerListener*>(this));
+    m_devices->SetWindowShown(false);
     SkinChangedObserver::Instance().AddReceiver(this);
     AddOwnRows();
 }
@@ -568,8 +569,28 @@ void CMainWnd::closeEvent(QCloseEvent* event)
     HideToTray();
 }
 
+void CMainWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OnScreenChanged();
+}
+
+void CMainWnd::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    OnScreenChanged();
+}
+
+void CMainWnd::OnScreenChanged()
+{
+    if (m_devices)
+        m_devices->SetWindowShown(isVisible() && !isMinimized());
+}
+
 void CMainWnd::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange)
+        OnScreenChanged();
     if (event->type() == QEvent::ActivationChange) {
         m_activated = isActiveWindow() ? 1 : 0;
         m_windowActive = m_activated;

@@ -89,6 +89,8 @@ public:
     void SetTrayFlagAll(int flag);
     // The close button: hide to the tray, or minimise where there is no tray.
     void HideToTray();
+    // The devices are told whether the window is on screen.
+    void OnScreenChanged();
     // The tray's left click: hide when shown, show when hidden.
     void ToggleFromTray();
     // Shows the window in front (arrival).
@@ -125,6 +127,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

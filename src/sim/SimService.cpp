@@ -1,5 +1,7 @@
 #include "sim/SimService.h"
 
+#include "platform/ThreadName.h"
+
 #include "sim/SimProduct.h"
 
 #include <linux/sockios.h>
@@ -382,6 +384,7 @@ bool SimService::Output(int clientFd, const uint8_t* report, size_t length)
 
 void SimService::Run()
 {
+    NameThisThread("gd-sim");
     std::vector<pollfd> fds;
     fds.reserve(33);
     uint64_t built = UINT64_MAX;

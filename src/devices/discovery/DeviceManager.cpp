@@ -1,5 +1,7 @@
 #include "devices/discovery/DeviceManager.h"
 
+#include "platform/ThreadName.h"
+
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManagerListener.h"
 #include "devices/discovery/DeviceOptionTable.h"
@@ -15,7 +17,6 @@
 
 #include <QMetaObject>
 
-#include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -119,7 +120,7 @@ bool CDeviceManager::Deliver(StoppableThread& thread, std::function<void()> fn)
 void CDeviceManager::DiscoveryLoop(StoppableThread& thread)
 {
     // Named for tools that look at threads (bench/watch_cpu.sh counts its wake-ups).
-    ::pthread_setname_np(::pthread_self(), "gd-discovery");
+    NameThisThread("gd-discovery");
     // Watched before the first listing, so that no node comes unnoticed in between.
     const std::unique_ptr<HidNodeMonitor> monitor = m_backend.WatchNodes();
     DiscoveryPacer pacer(monitor != nullptr);
@@ -224,9 +225,18 @@ DevicePage* CDeviceManager::CreatePage(size_t tableRow)
 
     m_pages[*option] =
         std::make_unique<DevicePage>(std::move(model), m_backend, *this, static_cast<int>(*option), m_listener);
+    m_pages[*option]->SetWindowShown(m_windowShown);
     if (m_listener)
         m_listener->PageCreated(static_cast<int>(*option), *m_pages[*option]);
     return m_pages[*option].get();
+}
+
+void CDeviceManager::SetWindowShown(bool shown)
+{
+    m_windowShown = shown;
+    for (const auto& page : m_pages)
+        if (page)
+            page->SetWindowShown(shown);
 }
 
 DevicePage* CDeviceManager::Page(int deviceIndex)

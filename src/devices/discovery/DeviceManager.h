@@ -62,6 +62,12 @@ public:
     // The first shown and selected item's device index, or -1.
     int CurrentDevice() const;
 
+    // Whether the main window is on screen (not hidden, not minimised); the
+    // pages made later take it too. Devices whose lights nobody sees then
+    // stop animating them.
+    void SetWindowShown(bool shown);
+    bool WindowShown() const { return m_windowShown; }
+
     // The user chose an item: it is recorded as the selected one (the others
     // as not selected); nothing is told back.
     void ItemSelected(int deviceIndex);
@@ -103,6 +109,7 @@ private:
     std::array<std::unique_ptr<DevicePage>, 4> m_pages;
     bool m_noDeviceLink = true;
     bool m_firstScanDone = false;
+    bool m_windowShown = true;
     // Last: the thread ends before the rest goes.
     StoppableThread m_discovery;
 };

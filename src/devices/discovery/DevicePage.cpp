@@ -21,6 +21,12 @@ DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost&
 
 DevicePage::~DevicePage() { Shutdown(); }
 
+void DevicePage::SetWindowShown(bool shown)
+{
+    m_model->SetWindowShown(shown);
+    m_schedule->SetWindowShown(shown);
+}
+
 void DevicePage::Shutdown()
 {
     if (m_readers)

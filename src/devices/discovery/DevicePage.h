@@ -34,6 +34,10 @@ public:
     TimerDriver& Timers() { return m_timers; }
     int DeviceIndex() const { return m_deviceIndex; }
 
+    // Whether the window that shows this page is on screen: the model's
+    // preview and the painting timer follow it.
+    void SetWindowShown(bool shown);
+
     // Stops the timers and the readers (before the model goes).
     void Shutdown();
 

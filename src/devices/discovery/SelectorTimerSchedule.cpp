@@ -24,6 +24,21 @@ void SelectorTimerSchedule::StartLinkWatch(int ms)
         m_timers.Arm(kLinkWatch, ms);
 }
 
+void SelectorTimerSchedule::SetWindowShown(bool shown)
+{
+    const bool slowed = !m_windowShown;
+    m_windowShown = shown;
+    if (shown && slowed && m_timers.Armed(kPaint))
+        m_timers.Arm(kPaint, PaintMs());
+}
+
+int SelectorTimerSchedule::PaintMs() const
+{
+    if (m_device.Wireless())
+        return kWirelessPaintMs;
+    return m_windowShown || m_device.LightsFeedDevice() ? kWiredPaintMs : kHiddenPaintMs;
+}
+
 void SelectorTimerSchedule::OnTimer(int id)
 {
     m_timers.Kill(id);
@@ -31,7 +46,7 @@ void SelectorTimerSchedule::OnTimer(int id)
     case kPaint:
         m_device.PaintLights();
         if (m_device.ChannelOpen()) {
-            m_timers.Arm(kPaint, m_device.Wireless() ? kWirelessPaintMs : kWiredPaintMs);
+            m_timers.Arm(kPaint, PaintMs());
             m_item.PictureChanged();
         }
         break;

@@ -30,6 +30,9 @@ public:
 
     static constexpr int kWiredPaintMs = 5;
     static constexpr int kWirelessPaintMs = 500;
+    // A wired device's painting while no window shows it and its lights go
+    // nowhere else: only the light-control state is kept current.
+    static constexpr int kHiddenPaintMs = 500;
     static constexpr int kLinkRetryMs = 3000;
     static constexpr int kFirstPowerMs = 50;
     static constexpr int kPowerMs = 5000;
@@ -46,6 +49,9 @@ public:
     void KillAll();
     // Arms the link watch, only while the channel is open.
     void StartLinkWatch(int ms);
+    // Whether the window that shows the device is on screen; when it comes
+    // back a slowed painting is brought forward.
+    void SetWindowShown(bool shown);
 
     void OnTimer(int id);
     int LinkFailures() const { return m_linkFailures; }
@@ -53,9 +59,11 @@ public:
 private:
     void OnConnect();
     void OnLinkWatch();
+    int PaintMs() const;
 
     TimerDriver& m_timers;
     ScheduledDevice& m_device;
     SelectorItemState& m_item;
     int m_linkFailures = 0;
+    bool m_windowShown = true;
 };

@@ -1,5 +1,7 @@
 #include "devices/events/NotificationReader.h"
 
+#include "platform/ThreadName.h"
+
 #include "devices/events/NotificationSink.h"
 #include "platform/DebugLog.h"
 
@@ -47,6 +49,7 @@ void NotificationReader::Stop()
 
 void NotificationReader::Run(StoppableThread& thread)
 {
+    NameThisThread("gd-reader");
     std::vector<uint8_t> report(std::max<size_t>(64, m_interface.InputReportLength()));
     while (!thread.WaitForStop(std::chrono::milliseconds(1))) {
         if (!m_open.load())

@@ -1,6 +1,7 @@
 #include "devices/lighting/LightingPreviewThread.h"
 
 #include "platform/DebugLog.h"
+#include "platform/ThreadName.h"
 
 #include "devices/lighting/PreviewTicker.h"
 
@@ -24,32 +25,42 @@ void LightingPreviewThread::Stop() { m_thread.Stop(milliseconds(1000)); }
 
 void LightingPreviewThread::Run(StoppableThread& self)
 {
+    NameThisThread("gd-preview");
     constexpr auto kClosedSleep = milliseconds(100);
     constexpr auto kHoldPoll = milliseconds(10);
     const auto now = [] {
         return static_cast<uint64_t>(
             std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
     };
+    const auto held = [this] { return m_hooks.previewHold && m_hooks.previewHold(); };
+    const auto asleep = [this] {
+        return (m_hooks.channelOpen && !m_hooks.channelOpen()) || (m_hooks.idle && m_hooks.idle());
+    };
     PreviewTicker ticker(m_schedule.fineTicks);
     ticker.Restart(now());
     auto wait = milliseconds(1);
     while (!self.WaitForStop(wait)) {
-        if ((m_hooks.channelOpen && !m_hooks.channelOpen()) || (m_hooks.previewHold && m_hooks.previewHold())) {
-            wait = (m_hooks.channelOpen && !m_hooks.channelOpen()) ? kClosedSleep : kHoldPoll;
+        const bool sleeping = asleep();
+        if (sleeping || held()) {
+            wait = sleeping ? kClosedSleep : kHoldPoll;
             ticker.Restart(now());
             continue;
         }
         unsigned threshold = 0;
-        {
-            std::lock_guard lock(m_preview.Mutex());
-            const PreviewLightState& state = m_preview.LightState();
-            bool thresholded = false;
-            const PreviewStep step = m_schedule.StepFor(state.selectItem, thresholded);
-            threshold = thresholded ? m_schedule.Threshold(state.selectItem, state.speed) : 0;
-            if (ticker.Pass(now(), threshold))
-                m_preview.RunStep(step);
+        bool busy = false;
+        const PreviewTicker::Passes due = ticker.DuePasses(now());
+        for (unsigned k = 0; k < due.count; ++k) {
+            {
+                std::lock_guard lock(m_preview.Mutex());
+                const PreviewLightState& state = m_preview.LightState();
+                bool thresholded = false;
+                const PreviewStep step = m_schedule.StepFor(state.selectItem, thresholded);
+                threshold = thresholded ? m_schedule.Threshold(state.selectItem, state.speed) : 0;
+                if (ticker.Pass(due.At(k), threshold))
+                    m_preview.RunStep(step);
+            }
+            busy = m_hooks.afterPass && m_hooks.afterPass();
         }
-        const bool busy = m_hooks.afterPass && m_hooks.afterPass();
         wait = milliseconds(ticker.WaitMs(now(), threshold, busy));
     }
     DebugOutput(m_schedule.exitLine);

@@ -145,6 +145,7 @@ void DeviceLighting::StartPreviewThread()
     hooks.channelOpen = [this] { return PreviewChannelOpen(); };
     hooks.previewHold = [this] { return PreviewHeld(); };
     hooks.afterPass = [this] { return AfterPreviewPass(); };
+    hooks.idle = [this] { return !m_windowShown.load() && !LightsFeedDevice(); };
     m_previewThread = std::make_unique<LightingPreviewThread>(*m_preview, *schedule, std::move(hooks));
     m_previewThread->Start();
 }

@@ -8,6 +8,7 @@
 #include "profiles/LightRecords.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,13 @@ public:
     bool PreviewThreadRunning() const;
     // The clock of previews made from now on (tests); milliseconds.
     void SetPreviewClock(LightingPreview::Clock clock);
+    // Whether the window that paints the LED colours is on screen. While it
+    // is not, the preview stands still unless the colours also go to the
+    // device (LightsFeedDevice).
+    void SetWindowShown(bool shown) { m_windowShown.store(shown); }
+    bool WindowShown() const { return m_windowShown.load(); }
+    // True while the LED colours are sent to the device as well as painted.
+    virtual bool LightsFeedDevice() const = 0;
 
     virtual void StepBreathing();
     virtual void StepBreathingFixed();
@@ -105,6 +113,7 @@ private:
     LightListPlayer m_lightList;
     std::unique_ptr<LedColourList> m_ledColours;
 
+    std::atomic<bool> m_windowShown{true};
     LightingPreview::Clock m_previewClock;
     std::unique_ptr<LightingPreview> m_preview;
     std::unique_ptr<LightingPreviewThread> m_previewThread;

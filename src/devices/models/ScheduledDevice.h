@@ -10,6 +10,9 @@ public:
     virtual bool IsLinkUp() = 0;
     virtual void Connect() = 0;
     virtual void PaintLights() = 0;
+    // True while painting also sends the lights to the device, which then
+    // needs the painting when no window shows it.
+    virtual bool LightsFeedDevice() const = 0;
     virtual void RefreshFromDevice() = 0;
     virtual void QueryPower() = 0;
 };

@@ -27,6 +27,8 @@ public:
     void InitPage() override;
     void Connect() override;
     void PaintLights() override;
+    // The light output reports carry the preview's colours.
+    bool LightsFeedDevice() const override { return LightControl() != 0; }
 
     // The twelve light reports of the LED colour list, in sending order.
     std::vector<std::array<uint8_t, kLightReportSize>> BuildLightReports() const;

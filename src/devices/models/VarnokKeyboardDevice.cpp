@@ -219,13 +219,20 @@ void CVarnokKeyboardDevice::PaintLights()
     if (LightControl() == 0)
         return;
     CVarnokUSBDevice::PaintLights();
-    const uint8_t effect = GetLightInfoRecord().selectItem;
-    if (!Wired() || (effect != KeyboardLightingPreview::kAudioEffect && effect != KeyboardLightingPreview::kStreamEffect))
+    if (!LightsFeedDevice())
         return;
     const auto frame = LightFrame();
     const size_t length = std::min<size_t>(static_cast<size_t>(Info()[5]) * 3, frame.size());
     if (CommandSet(ChannelA()).CMD_LIGHT_FRAME(frame.data(), length) != kResultOk)
         Pause(kFailedSendPauseMs);
+}
+
+bool CVarnokKeyboardDevice::LightsFeedDevice() const
+{
+    if (LightControl() == 0 || Wireless())
+        return false;
+    const uint8_t effect = GetLightInfoRecord().selectItem;
+    return effect == KeyboardLightingPreview::kAudioEffect || effect == KeyboardLightingPreview::kStreamEffect;
 }
 
 void CVarnokKeyboardDevice::LoadCustomColours()

@@ -44,6 +44,8 @@ public:
     void StepBreathing() override;
     void StepStatic() override;
     void PaintLights() override;
+    // The two host-streamed effects send the preview's frame to a wired keyboard.
+    bool LightsFeedDevice() const override;
     void Connect() override;
     void RefreshFromDevice() override;
     // Not while the main window is in the tray.

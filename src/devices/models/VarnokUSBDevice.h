@@ -102,6 +102,7 @@ public:
     // LightInfo, per-LED records and light list from the profile; 1, or 0 without profile data.
     virtual int LoadLighting();
     void PaintLights() override;
+    bool LightsFeedDevice() const override { return false; }
     void Connect() override {}
     void RefreshFromDevice() override {}
     virtual void Reserved1() {}

@@ -27,7 +27,7 @@ struct FakeTimers : TimerDriver {
 };
 
 struct FakeDevice : ScheduledDevice {
-    bool open = true, wireless = false, power = false, linkUp = true;
+    bool open = true, wireless = false, power = false, linkUp = true, feeds = false;
     std::vector<std::string> calls;
     bool ChannelOpen() const override { return open; }
     bool Wireless() const override { return wireless; }
@@ -35,6 +35,7 @@ struct FakeDevice : ScheduledDevice {
     bool IsLinkUp() override { calls.push_back("link"); return linkUp; }
     void Connect() override { calls.push_back("connect"); }
     void PaintLights() override { calls.push_back("paint"); }
+    bool LightsFeedDevice() const override { return feeds; }
     void RefreshFromDevice() override { calls.push_back("refresh"); }
     void QueryPower() override { calls.push_back("power"); }
 };
@@ -71,6 +72,35 @@ TEST_F(ScheduleFixture, WiredConnectStartsPaintingAndPower)
     EXPECT_EQ(timers.armed, (std::map<int, int>{{T::kPaint, 5}, {T::kPower, 5000}}));
     device.open = false;
     timers.Fire(T::kPaint);
+    EXPECT_FALSE(timers.Armed(T::kPaint));
+}
+
+TEST_F(ScheduleFixture, HiddenWindowSlowsPaintingThatOnlyFeedsTheWindow)
+{
+    struct Case { bool wireless; bool feeds; int hiddenMs; };
+    const Case cases[] = {
+        {false, false, T::kHiddenPaintMs},
+        {false, true, T::kWiredPaintMs},  // the lights go to the device as well
+        {true, false, T::kWirelessPaintMs},
+    };
+    for (const Case& c : cases) {
+        FakeTimers t;
+        FakeDevice d;
+        FakeItem i;
+        d.wireless = c.wireless;
+        d.feeds = c.feeds;
+        SelectorTimerSchedule s{t, d, i};
+        t.Arm(T::kPaint, 5);
+        s.SetWindowShown(false);
+        t.Fire(T::kPaint);
+        EXPECT_EQ(t.armed[T::kPaint], c.hiddenMs) << c.wireless << c.feeds;
+        s.SetWindowShown(true);
+        EXPECT_EQ(t.armed[T::kPaint], c.wireless ? T::kWirelessPaintMs : T::kWiredPaintMs) << c.wireless << c.feeds;
+    }
+    // Shown again with the channel closed: painting is not started.
+    device.open = false;
+    schedule.SetWindowShown(false);
+    schedule.SetWindowShown(true);
     EXPECT_FALSE(timers.Armed(T::kPaint));
 }
 

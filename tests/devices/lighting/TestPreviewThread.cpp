@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -62,18 +63,55 @@ TEST(PreviewTicker, StepsEveryThresholdTicksOfTwoMilliseconds)
     }
 }
 
-TEST(PreviewTicker, SleepsUntilTheNextStepIsDue)
+TEST(PreviewTicker, SleepsUntilTheNextStepIsDueButNoLessThanAWake)
 {
     PreviewTicker ticker(true);
     ticker.Restart(100);
     EXPECT_EQ(ticker.WaitMs(100, 10, false), 20u);
-    EXPECT_FALSE(ticker.Pass(105, 10));
-    EXPECT_EQ(ticker.WaitMs(105, 10, false), 15u);
+    EXPECT_FALSE(ticker.Pass(100, 10));
+    EXPECT_EQ(ticker.WaitMs(101, 10, false), 19u);
+    EXPECT_EQ(ticker.WaitMs(110, 10, false), PreviewTicker::kWakeMs);  // due in 10 ms: batched
     EXPECT_TRUE(ticker.Pass(120, 10));
-    EXPECT_EQ(ticker.WaitMs(120, 10, true), 1u);   // per-pass work keeps every pass
-    EXPECT_EQ(ticker.WaitMs(120, 0, false), 1u);
-    PreviewTicker coarse(false);
-    EXPECT_EQ(coarse.WaitMs(0, 0, false), 2u);
+    EXPECT_EQ(ticker.WaitMs(120, 10, true), PreviewTicker::kWakeMs);   // per-pass work
+    EXPECT_EQ(ticker.WaitMs(120, 0, false), PreviewTicker::kWakeMs);   // a step on every pass
+}
+
+// A loop that wakes at random times and runs the due passes steps exactly as
+// one that woke for every pass.
+TEST(PreviewTicker, BatchedPassesStepLikeOnePassPerWake)
+{
+    for (const bool fine : {true, false})
+        for (const unsigned threshold : {0u, 1u, 3u, 7u, 28u}) {
+            const uint64_t passMs = fine ? 1 : 2;
+            const std::vector<uint64_t> expected = StepTimes(fine, threshold, 1000, passMs);
+            PreviewTicker ticker(fine);
+            ticker.Restart(0);
+            std::vector<uint64_t> steps;
+            uint64_t now = 0;
+            unsigned seed = 7;
+            while (now < 1000) {
+                seed = seed * 1103515245u + 12345u;
+                now = std::min<uint64_t>(1000, now + 1 + (seed >> 16) % 40);
+                const PreviewTicker::Passes due = ticker.DuePasses(now);
+                for (unsigned k = 0; k < due.count; ++k)
+                    if (ticker.Pass(due.At(k), threshold))
+                        steps.push_back(due.At(k));
+            }
+            if (!expected.empty() && expected.front() == 0)
+                steps.insert(steps.begin(), 0);  // the pass at the start runs before the first wake
+            EXPECT_EQ(steps, expected) << "fine " << fine << " threshold " << threshold;
+        }
+}
+
+TEST(PreviewTicker, AStalledLoopDoesNotCatchUpInABurst)
+{
+    PreviewTicker ticker(false);
+    ticker.Restart(0);
+    const PreviewTicker::Passes due = ticker.DuePasses(10'000);
+    EXPECT_EQ(due.count, PreviewTicker::kMaxPassesPerWake);
+    EXPECT_EQ(due.At(due.count - 1), 10'000u);
+    EXPECT_EQ(ticker.DuePasses(10'001).count, 0u);
+    EXPECT_EQ(ticker.DuePasses(10'002).count, 1u);
 }
 
 TEST(PreviewThread, AnimatesWhileOpenAndWritesItsExitLine)
@@ -83,7 +121,7 @@ TEST(PreviewThread, AnimatesWhileOpenAndWritesItsExitLine)
     MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
     preview.SetLightState({2, 4, 4, 1, 0, 40, 50, 60});  // static
     std::atomic<bool> open{true};
-    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), {[&] { return open.load(); }, {}, {}});
+    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), {[&] { return open.load(); }, {}, {}, {}});
     thread.Start();
     for (int i = 0; i < 300 && leds.Get(1).level == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -94,18 +132,28 @@ TEST(PreviewThread, AnimatesWhileOpenAndWritesItsExitLine)
     EXPECT_TRUE(log.Has("线程退出：：对象处于激发状态"));
 }
 
-TEST(PreviewThread, ClosedChannelNeitherStepsNorDelaysTheStop)
+TEST(PreviewThread, ClosedChannelOrIdleNeitherStepsNorDelaysTheStop)
 {
-    LedColourList leds(2);
-    MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
-    preview.SetLightState({2, 4, 4, 1, 0, 40, 50, 60});
-    std::atomic<int> polls{0};
-    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), {[&] { ++polls; return false; }, {}, {}});
-    thread.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const auto start = std::chrono::steady_clock::now();
-    thread.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_EQ(leds.Get(0), LedColour{});
-    EXPECT_LE(polls.load(), 10);  // 100 ms sleeps, not a busy loop
+    for (const bool idle : {false, true}) {
+        LedColourList leds(2);
+        MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
+        preview.SetLightState({2, 4, 4, 1, 0, 40, 50, 60});
+        std::atomic<int> polls{0};
+        const auto poll = [&] { ++polls; return true; };
+        LightingPreviewThread::Hooks hooks;
+        if (idle) {
+            hooks.channelOpen = [] { return true; };
+            hooks.idle = poll;
+        } else {
+            hooks.channelOpen = [&] { return !poll(); };
+        }
+        LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), hooks);
+        thread.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const auto start = std::chrono::steady_clock::now();
+        thread.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        EXPECT_EQ(leds.Get(0), LedColour{}) << "idle " << idle;
+        EXPECT_LE(polls.load(), 10) << "idle " << idle;  // 100 ms sleeps, not a busy loop
+    }
 }
