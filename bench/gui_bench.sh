@@ -19,7 +19,9 @@
 # /proc/<pid>/task/*/schedstat. Environment: WARMUP (seconds, default 3),
 # GD_BENCH_THREADS=1 also prints the CPU share of the threads by name (the
 # main thread "main", threads without a name of their own "unnamed"),
-# GD_BENCH_ARGS replaces the program's arguments (default --demo; for
+# GD_BENCH_PERF=DIR also records a profile of each measurement with perf
+# (DIR/perf.shown.data, DIR/perf.hidden.data; the figures then include perf's
+# own cost), GD_BENCH_ARGS replaces the program's arguments (default --demo; for
 # example "--simulate headset" measures one product), TRAY=0 runs without a notification area (the close button then minimises;
 # with no window manager the window stays on screen).
 # Needs Xvfb; a notification area is stood in for by bench/tray_owner.py
@@ -32,6 +34,7 @@ warmup=${WARMUP:-3}
 threads=${GD_BENCH_THREADS:-0}
 tray=${TRAY:-1}
 args=${GD_BENCH_ARGS:---demo}
+perfdir=${GD_BENCH_PERF:-}
 here=$(cd "$(dirname "$0")" && pwd)
 shown_limit_s=60
 end_limit_s=20
@@ -149,7 +152,12 @@ measure_cpu() {
     [ "$threads" = 1 ] && thread_times "$pid" > "$work/threads0"
     c0=$(cpu_ns "$pid")
     t0=$(now_ns)
-    sleep "$seconds"
+    if [ -n "$perfdir" ]; then
+        perf record -q -g -p "$pid" -o "$perfdir/perf.$1.data" -- sleep "$seconds" > /dev/null 2>&1 ||
+            echo "gui_bench: perf record failed" >&2
+    else
+        sleep "$seconds"
+    fi
     c1=$(cpu_ns "$pid")
     t1=$(now_ns)
     if [ "$threads" = 1 ]; then

@@ -36,7 +36,9 @@ int SelectorTimerSchedule::PaintMs() const
 {
     if (m_device.Wireless())
         return kWirelessPaintMs;
-    return m_windowShown || m_device.LightsFeedDevice() ? kWiredPaintMs : kHiddenPaintMs;
+    if (m_windowShown)
+        return kWiredPaintMs;
+    return m_device.LightsFeedDevice() ? kHiddenFeedPaintMs : kHiddenPaintMs;
 }
 
 void SelectorTimerSchedule::OnTimer(int id)

@@ -33,6 +33,9 @@ public:
     // A wired device's painting while no window shows it and its lights go
     // nowhere else: only the light-control state is kept current.
     static constexpr int kHiddenPaintMs = 500;
+    // ... and while its lights go to the device as well: the pace at which
+    // the preview changes them (it runs its passes every 16 ms).
+    static constexpr int kHiddenFeedPaintMs = 16;
     static constexpr int kLinkRetryMs = 3000;
     static constexpr int kFirstPowerMs = 50;
     static constexpr int kPowerMs = 5000;

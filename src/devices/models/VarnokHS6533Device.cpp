@@ -55,6 +55,7 @@ void CVarnokHS6533Device::InitPage()
 void CVarnokHS6533Device::Connect()
 {
     BeginConnection();
+    m_lightsWritten.Forget();
     LoadProfile();
     ReadAudioValues();
     RefreshPage();
@@ -85,10 +86,16 @@ void CVarnokHS6533Device::PaintLights()
     if (LightControl() == 0)
         return;
     CVarnokUSBDevice::PaintLights();
-    if (!ChannelA().IsOpen())
+    if (!ChannelA().IsOpen()) {
+        m_lightsWritten.Forget();
         return;
-    for (const auto& report : BuildLightReports())
-        ChannelA().Cable().SetOutputReport(report.data(), report.size());
+    }
+    const auto reports = BuildLightReports();
+    m_lightsWritten.BeginPaint(SteadyMs());
+    for (size_t i = 0; i < reports.size(); ++i)
+        if (m_lightsWritten.Due(i, reports[i]))
+            m_lightsWritten.Written(i, reports[i],
+                                    ChannelA().Cable().SetOutputReport(reports[i].data(), reports[i].size()));
 }
 
 void CVarnokHS6533Device::LoadProfileContents()

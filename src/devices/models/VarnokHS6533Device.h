@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/lighting/LightReportMemory.h"
 #include "devices/models/VarnokPadStyleDevice.h"
 #include "platform/AudioConfigLibrary.h"
 #include "profiles/Hs6533Profiledata.h"
@@ -9,7 +10,8 @@
 #include <optional>
 
 // The USB headset: pad-style lighting whose LED colours go out as twelve
-// 17-byte output reports on every paint, and the audio settings through the
+// 17-byte output reports, one per LED register, on every paint that changed
+// the register (all of them at least once a second), and the audio settings through the
 // audio configuration library.
 class CVarnokHS6533Device : public CVarnokPadStyleDevice {
 public:
@@ -68,6 +70,8 @@ private:
     std::optional<double> Decimal(const OsConfEndpoint& endpoint, const char* name, ChannelWords channel = {});
 
     CHs6533Profiledata m_profile;
+    // Registers whose light report did not change are not written again.
+    LightReportMemory m_lightsWritten{kLightReports};
     std::filesystem::path m_audioFolder;
     std::unique_ptr<AudioConfigLibrary> m_library;
     bool m_audioStarted = false;

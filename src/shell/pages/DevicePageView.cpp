@@ -200,7 +200,7 @@ void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& butto
     const LedColourList& leds = m_model.LedColours();
     for (size_t n = 0; n < buttons.size() && n < leds.Size(); ++n) {
         QWidget* button = buttons[n];
-        if (!button || !button->isVisibleTo(m_page))
+        if (!button || !button->isVisible())
             continue;
         const LedColour led = leds.Get(n);
         ControlBinding::PaintLight(button, ControlBinding::LightColour(led.r, led.g, led.b, led.level));
@@ -209,7 +209,8 @@ void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& butto
 
 void DevicePageView::PaintLights(CVarnokUSBDevice& /*device*/)
 {
-    if (m_model.LightControl() == 0)
+    // A page off screen is painted when it shows again, at the next timer.
+    if (m_model.LightControl() == 0 || !m_page || !m_page->isVisible())
         return;
     if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs)
         return;

@@ -17,6 +17,6 @@ void KeyboardPageView::PaintLightButtons()
         return;
     }
     for (const QPointer<QWidget>& button : m_lightButtons)
-        if (button && button->isVisibleTo(Page()))
+        if (button && button->isVisible())
             ControlBinding::PaintLight(button, ControlBinding::LightColour(0, 0, 0, 255));
 }

@@ -80,7 +80,7 @@ TEST_F(ScheduleFixture, HiddenWindowSlowsPaintingThatOnlyFeedsTheWindow)
     struct Case { bool wireless; bool feeds; int hiddenMs; };
     const Case cases[] = {
         {false, false, T::kHiddenPaintMs},
-        {false, true, T::kWiredPaintMs},  // the lights go to the device as well
+        {false, true, T::kHiddenFeedPaintMs},  // the lights go to the device as well
         {true, false, T::kWirelessPaintMs},
     };
     for (const Case& c : cases) {

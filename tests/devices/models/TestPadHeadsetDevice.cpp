@@ -238,6 +238,25 @@ TEST_F(HeadsetDeviceTest, PaintSendsTwelveReportsLimitedTo247)
     }
 }
 
+TEST_F(HeadsetDeviceTest, RepaintWritesOnlyTheRegistersThatChanged)
+{
+    Attach();
+    headset.SetLedColour(0, 0xFF0000FFu);
+    headset.PaintLights();
+    for (int wait = 0; wait < 300 && LightReportsSent() < 12; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    headset.PaintLights();
+    headset.SetLedColour(8, 0xFF00FF00u);   // green of LED 8: register 0xAE in both banks
+    headset.PaintLights();
+    for (int wait = 0; wait < 300 && LightReportsSent() < 14; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(LightReportsSent(), 14u);
+    EXPECT_EQ(Light(0x22, 0xAE, 1), 247);
+    EXPECT_EQ(Light(0x44, 0xAE, 1), 247);
+    EXPECT_EQ(Light(0x22, 0xAA, 0), 247);
+}
+
 TEST_F(HeadsetDeviceTest, NoReportsWithoutLightControl)
 {
     Attach();
