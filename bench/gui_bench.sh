@@ -65,28 +65,32 @@ cpu_ns() {
     cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
-# "<tid> <name> <run time ns>" of every thread of the process; the main
-# thread is "main", threads that kept the process's name "unnamed".
+# "<tid> <name> <run time ns> <wake-ups>" of every thread of the process
+# (wake-ups: voluntary context switches); the main thread is "main", threads
+# that kept the process's name "unnamed".
 thread_times() {
     process=$(cat /proc/"$1"/comm)
     for task in /proc/"$1"/task/*; do
         name=$(tr ' ' '_' < "$task/comm" 2> /dev/null) || continue
         ns=$(cut -d' ' -f1 "$task/schedstat" 2> /dev/null) || continue
+        wakes=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2> /dev/null) || continue
         if [ "${task##*/}" = "$1" ]; then
             name=main
         elif [ "$name" = "$process" ]; then
             name=unnamed
         fi
-        echo "${task##*/} $name $ns"
+        echo "${task##*/} $name $ns $wakes"
     done
 }
 
-# The CPU share of the threads between two thread_times snapshots, by name
-# (with the number of threads of that name).
+# The CPU share and the wake-ups per second of the threads between two
+# thread_times snapshots, by name (with the number of threads of that name).
 print_threads() {
-    awk -v wall="$3" 'NR == FNR { before[$1] = $3; next }
-        { used[$2] += $3 - ($1 in before ? before[$1] : 0); count[$2]++ }
-        END { for (n in used) printf "    %-20s %2d %7.3f %%\n", n, count[n], 100 * used[n] / wall }' \
+    awk -v wall="$3" 'NR == FNR { before[$1] = $3; woke[$1] = $4; next }
+        { used[$2] += $3 - ($1 in before ? before[$1] : 0); wakes[$2] += $4 - ($1 in woke ? woke[$1] : 0)
+          count[$2]++ }
+        END { for (n in used) printf "    %-20s %2d %7.3f %%  %7.1f wake-ups/s\n", n, count[n],
+                                     100 * used[n] / wall, wakes[n] * 1e9 / wall }' \
         "$1" "$2" | sort -k3 -rn
 }
 
@@ -153,7 +157,7 @@ measure_cpu() {
     c0=$(cpu_ns "$pid")
     t0=$(now_ns)
     if [ -n "$perfdir" ]; then
-        perf record -q -g -p "$pid" -o "$perfdir/perf.$1.data" -- sleep "$seconds" > /dev/null 2>&1 ||
+        perf record -q ${GD_BENCH_PERF_OPTS:--g} -p "$pid" -o "$perfdir/perf.$1.data" -- sleep "$seconds" > /dev/null 2>&1 ||
             echo "gui_bench: perf record failed" >&2
     else
         sleep "$seconds"

@@ -65,7 +65,7 @@ public:
     // follow the LED list at most once per kLightFrameMs, as a repaint of
     // the page picture each time costs more than it shows.
     void PaintLights(CVarnokUSBDevice& device) final;
-    static constexpr int kLightFrameMs = 30;
+    static constexpr int kLightFrameMs = 40;
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
