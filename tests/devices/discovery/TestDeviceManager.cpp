@@ -213,6 +213,20 @@ TEST_F(DeviceManagerTest, HeadsetArrivalCreatesItsPageWithThePadText)
     EXPECT_TRUE(Connected(kHeadsetCommand));
 }
 
+TEST_F(DeviceManagerTest, PagesFollowTheWindowOnScreenAlsoWhenMadeLater)
+{
+    manager.PreCreatePages();
+    manager.SetWindowShown(false);
+    EXPECT_FALSE(manager.Page(kMouseDevice)->Model().WindowShown());
+    sim.Plug(SimProductKind::Headset);
+    ASSERT_TRUE(manager.ScanNow());
+    ASSERT_NE(manager.Page(kHeadsetDevice), nullptr);
+    EXPECT_FALSE(manager.Page(kHeadsetDevice)->Model().WindowShown());
+    manager.SetWindowShown(true);
+    EXPECT_TRUE(manager.Page(kMouseDevice)->Model().WindowShown());
+    EXPECT_TRUE(manager.Page(kHeadsetDevice)->Model().WindowShown());
+}
+
 TEST_F(DeviceManagerTest, SlotIndicesOutOfRangeAreIgnored)
 {
     manager.PreCreatePages();

@@ -478,6 +478,7 @@ TEST(KeyboardDevice, LightFramesOfTheHostStreamedEffects)
     rig.kb.LedColours().Set(169, {9, 9, 9}, 255);  // no key: never in a frame
     rig.Product().Trace().Clear();
 
+    EXPECT_TRUE(rig.kb.LightsFeedDevice());  // painted also while no window shows the lights
     rig.kb.PaintLights();
     EXPECT_EQ(rig.Sent(kCmdLightFrame).size(), 10u);  // 510 bytes in 56-byte chunks
     EXPECT_EQ(rig.Bytes(SimRegion::LightFrame, 0, 3), (std::vector<uint8_t>{100, 50, 25}));
@@ -491,10 +492,12 @@ TEST(KeyboardDevice, LightFramesOfTheHostStreamedEffects)
     light.selectItem = 4;  // other effects are the keyboard's own
     rig.kb.SetLightInfoRecord(light);
     rig.Product().Trace().Clear();
+    EXPECT_FALSE(rig.kb.LightsFeedDevice());
     rig.kb.PaintLights();
     rig.kb.SetLightControl(0);
     light.selectItem = 29;
     rig.kb.SetLightInfoRecord(light);
+    EXPECT_FALSE(rig.kb.LightsFeedDevice());
     rig.kb.PaintLights();
     EXPECT_TRUE(rig.Sent(kCmdLightFrame).empty());
 }

@@ -338,14 +338,19 @@ TEST_P(MainWndClose, TheCloseButtonHidesToTheTrayOrMinimisesWithoutOne)
 {
     const CloseCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartWindow({}, c.tray));
+    EXPECT_FALSE(Window().Devices().WindowShown());
     Window().show();
     GD_WAIT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Window().Devices().WindowShown());
     Click(Find("closebtn"));
     GD_WAIT_TRUE(Window().isVisible() == c.visibleAfter);
     EXPECT_EQ(Window().isMinimized(), c.minimisedAfter);
+    // Hidden or minimised, the devices are told that nobody sees their lights.
+    EXPECT_FALSE(Window().Devices().WindowShown());
     // The tray's click brings it back either way.
     Window().ToggleFromTray();
     GD_WAIT_TRUE(Window().isVisible() && !Window().isMinimized());
+    EXPECT_TRUE(Window().Devices().WindowShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tray, MainWndClose,
