@@ -28,7 +28,7 @@ MOUSE = {
 # -- mouse pad, seen from above: LED 0 the logo, 1..7 along the far edge,
 #    14..8 along the near edge (pairs 1/14 ... 7/8 stand in one column) -------
 def _pad_lights():
-    lights = [("light_0", (30, 168, 104, 30), "logo_glow")]
+    lights = [("light_0", (44, 159, 36, 36), "logo_glow")]  # over the hexagon logo
     for column in range(1, 8):
         x = 38 + (column - 1) * 80
         lights.append((f"light_{column}", (x, 4, 64, 12), "bar_glow"))
@@ -276,7 +276,7 @@ def headset_picture():
 def glow_images():
     return {
         "common/device/led_glow.svg": svg(32, 32,
-            '<defs><radialGradient id="g"><stop offset="0" stop-color="#fff"/><stop offset="0.45" stop-color="#fff" stop-opacity="0.8"/>'
+            '<defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fff"/><stop offset="0.45" stop-color="#fff" stop-opacity="0.8"/>'
             '<stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient></defs>'
             '<circle cx="16" cy="16" r="16" fill="url(#g)"/>', "A lit LED; the key button tints it with the LED's colour."),
         "common/device/bar_glow.svg": svg(96, 16,

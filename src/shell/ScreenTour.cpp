@@ -54,6 +54,26 @@ void Pause(int ms)
     loop.exec();
 }
 
+// A breathing or flashing effect may be dark just when the picture is taken:
+// waits (a while at most) until the brightest LED is lit well.
+void WaitForLitLeds(const CVarnokUSBDevice& model)
+{
+    constexpr int kLitLevel = 128;
+    constexpr int kLongestMs = 2000;
+    constexpr int kStepMs = 20;
+    const auto lit = [&model] {
+        const LedColourList& leds = model.LedColours();
+        for (size_t i = 0; i < leds.Size(); ++i)
+            if (leds.Get(i).level >= kLitLevel)
+                return true;
+        return leds.Size() == 0;
+    };
+    for (int waited = 0; waited < kLongestMs && !lit(); waited += kStepMs)
+        Pause(kStepMs);
+    // The light buttons follow at the next light frame.
+    Pause(2 * DevicePageView::kLightFrameMs);
+}
+
 // Whether a function page shows anything: a visible control outside the
 // empty pages ("placeholder") that editors of later versions fill.
 bool HasContent(const QWidget* widget)
@@ -197,6 +217,7 @@ bool ScreenTour::TakePages(QString* error)
             if (functions && functions->currentWidget() && !HasContent(functions->currentWidget()))
                 continue;
             anyTab = true;
+            WaitForLitLeds(view->Model());
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
         }
@@ -207,6 +228,7 @@ bool ScreenTour::TakePages(QString* error)
             firstTab->click();
             Pause(kSettleMs);
         }
+        WaitForLitLeds(view->Model());
         if (!Save(m_window.grab(), product, error))
             return false;
     }

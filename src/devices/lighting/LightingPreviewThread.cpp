@@ -9,6 +9,17 @@
 
 using std::chrono::milliseconds;
 
+namespace {
+
+// The per-LED region steps move by a fixed amount per call (a breath is
+// 128 / (speed + 4) calls). Called on every 1 or 2 ms pass they would flicker
+// at 20 to 40 Hz; they run at this pace instead, the length of a pass of a
+// loop that waits 1 ms twice on a 15.6 ms system timer, which makes a breath
+// last 0.5 to 1 s.
+constexpr uint64_t kRegionPassMs = 32;
+
+} // namespace
+
 LightingPreviewThread::LightingPreviewThread(LightingPreview& preview, const PreviewSchedule& schedule, Hooks hooks)
     : m_preview(preview), m_schedule(schedule), m_hooks(std::move(hooks))
 {
@@ -38,6 +49,8 @@ void LightingPreviewThread::Run(StoppableThread& self)
     };
     PreviewTicker ticker(m_schedule.fineTicks);
     ticker.Restart(now());
+    uint64_t regionDue = 0;
+    bool regionBusy = false;
     auto wait = milliseconds(1);
     while (!self.WaitForStop(wait)) {
         const bool sleeping = asleep();
@@ -47,7 +60,6 @@ void LightingPreviewThread::Run(StoppableThread& self)
             continue;
         }
         unsigned threshold = 0;
-        bool busy = false;
         const PreviewTicker::Passes due = ticker.DuePasses(now());
         for (unsigned k = 0; k < due.count; ++k) {
             {
@@ -59,9 +71,12 @@ void LightingPreviewThread::Run(StoppableThread& self)
                 if (ticker.Pass(due.At(k), threshold))
                     m_preview.RunStep(step);
             }
-            busy = m_hooks.afterPass && m_hooks.afterPass();
+            if (m_hooks.afterPass && due.At(k) >= regionDue) {
+                regionBusy = m_hooks.afterPass();
+                regionDue = due.At(k) + kRegionPassMs;
+            }
         }
-        wait = milliseconds(ticker.WaitMs(now(), threshold, busy));
+        wait = milliseconds(ticker.WaitMs(now(), threshold, regionBusy));
     }
     DebugOutput(m_schedule.exitLine);
 }

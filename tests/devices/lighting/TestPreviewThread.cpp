@@ -157,3 +157,24 @@ TEST(PreviewThread, ClosedChannelOrIdleNeitherStepsNorDelaysTheStop)
         EXPECT_LE(polls.load(), 10) << "idle " << idle;  // 100 ms sleeps, not a busy loop
     }
 }
+
+// The per-LED region steps move a fixed amount per call: they keep their own
+// pace instead of following the 1 or 2 ms passes.
+TEST(PreviewThread, RegionStepsRunAtTheirOwnPace)
+{
+    LedColourList leds(2);
+    MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
+    preview.SetLightState({2, 4, 7, 1, 0, 40, 50, 60});  // a step on every pass
+    std::atomic<int> calls{0};
+    LightingPreviewThread::Hooks hooks;
+    hooks.afterPass = [&] { ++calls; return true; };
+    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), hooks);
+    const auto start = std::chrono::steady_clock::now();
+    thread.Start();
+    for (int i = 0; i < 300 && calls.load() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    thread.Stop();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(calls.load(), 3);
+    EXPECT_LE(calls.load(), elapsed.count() / 32 + 2) << "over " << elapsed.count() << " ms";
+}
