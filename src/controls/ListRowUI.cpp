@@ -3,7 +3,6 @@
 #include "controls/AttributeChange.h"
 #include "ui/ControlProps.h"
 #include "ui/SkinContext.h"
-#include "ui/SkinUiLoader.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -64,9 +63,7 @@ void CListRowUI::SetSelected(bool selected)
 
 bool CListRowUI::BuildContent(const QString& layoutFile)
 {
-    SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* content = loader.LoadLayout(layoutFile, this);
+    QWidget* content = SkinContext::Instance().LoadLayout(layoutFile, this);
     if (!content)
         return false;
     for (QWidget* old : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

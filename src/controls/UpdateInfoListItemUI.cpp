@@ -4,7 +4,6 @@
 #include "ui/ControlProps.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
-#include "ui/SkinUiLoader.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -21,9 +20,7 @@ CUpdateInfoListItemUI::CUpdateInfoListItemUI(QWidget* parent)
 
 CUpdateInfoListItemUI* CUpdateInfoListItemUI::Create(QWidget* parent)
 {
-    SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* built = loader.LoadLayout(QString::fromLatin1(kLayoutFile), parent);
+    QWidget* built = SkinContext::Instance().LoadLayout(QString::fromLatin1(kLayoutFile), parent);
     if (auto* row = qobject_cast<CUpdateInfoListItemUI*>(built))
         return row;
     delete built;

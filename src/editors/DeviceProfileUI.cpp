@@ -4,7 +4,6 @@
 #include "ui/ControlFinder.h"
 #include "ui/Dialogs.h"
 #include "ui/SkinContext.h"
-#include "ui/SkinUiLoader.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -53,9 +52,7 @@ QWidget* CDeviceProfileUI::Child(const char* name) const
 
 bool CDeviceProfileUI::BuildChildren()
 {
-    SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* built = loader.LoadLayout(QString::fromLatin1(kLayoutFile), this);
+    QWidget* built = SkinContext::Instance().LoadLayout(QString::fromLatin1(kLayoutFile), this);
     if (!built)
         return false;
     if (!layout()) {

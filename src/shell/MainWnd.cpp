@@ -26,7 +26,6 @@
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 #include "ui/SkinPath.h"
-#include "ui/SkinUiLoader.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateItemBuilder.h"
 
@@ -86,25 +85,16 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 
 QWidget* CMainWnd::LoadLayout(const QString& file, QWidget* parent)
 {
-    SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* widget = loader.LoadLayout(file, parent);
-    if (!widget)
-        DebugOutput("layout " + file.toStdString() + ": " + loader.LastError().toStdString());
-    return widget;
+    return SkinContext::Instance().LoadLayout(file, parent);
 }
 
 bool CMainWnd::Build(QString* error)
 {
     DebugOutput("InitWindow");
     SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    m_root = loader.LoadResource(skin.Resources(), QStringLiteral("XML_MAIN"), this);
-    if (!m_root) {
-        if (error)
-            *error = loader.LastError();
+    m_root = skin.LoadResource(QStringLiteral("XML_MAIN"), this, error);
+    if (!m_root)
         return false;
-    }
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);

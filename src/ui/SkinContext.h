@@ -5,7 +5,12 @@
 #include "ui/ResourceIndex.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
+
+class SkinUiLoader;
 
 // What every window and control of the program shares: the skin folder, its
 // resource index, the control factory and the texts of the active language.
@@ -31,15 +36,28 @@ public:
     const QString& LanguageName() const { return m_languageName; }
     QString Text(const QString& key) const { return m_texts.Text(key); }
 
+    // Builds a layout of the skin: a file named relative to the skin folder,
+    // or a layout "res.xml" names ("XML_MAIN"). Null when it cannot be built;
+    // the reason then goes to the debug output and to `error`. Loads share
+    // one loader (a loader lists Qt's widgets when it is made); a load made
+    // while another runs (a control that builds its own layout) gets its own.
+    QWidget* LoadLayout(const QString& file, QWidget* parent, QString* error = nullptr);
+    QWidget* LoadResource(const QString& name, QWidget* parent, QString* error = nullptr);
+
 signals:
     void LanguageChanged();
 
 private:
     SkinContext() = default;
+    QWidget* Load(const QString& what, QString* error, const std::function<QWidget*(SkinUiLoader&)>& load);
 
     QString m_skinFolder;
     ResourceIndex m_resources;
     ControlFactory m_factory;
     LanguageTextTable m_texts;
     QString m_languageName;
+    // Owned by the application object, so that it goes before Qt does.
+    QPointer<SkinUiLoader> m_loader;
+    QString m_loaderFolder;
+    bool m_loading = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/MainWindowSubLayouts.h"
 #include "ui/ResourceText.h"
 #include "ui/ResourceIndex.h"
+#include "ui/SkinContext.h"
 #include "ui/SkinUiLoader.h"
 
 #include <QComboBox>
@@ -263,6 +264,50 @@ TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)
     ASSERT_TRUE(root);
     EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"text_test"));
     EXPECT_FALSE(std::unique_ptr<QWidget>(loader.LoadResource(index, QStringLiteral("XML_MSG"))));
+}
+
+// A control that builds its own layout through the skin context while the
+// layout it stands in is being built.
+class SelfBuiltControl : public QWidget {
+public:
+    explicit SelfBuiltControl(QWidget* parent) : QWidget(parent)
+    {
+        SkinContext::Instance().LoadLayout(QStringLiteral("XML/inner.xml"), this);
+    }
+};
+
+TEST_F(SkinFixture, TheSkinContextBuildsLayoutsAlsoFromInsideALoadAndAfterTheFolderChanged)
+{
+    Write(QStringLiteral("res.xml"),
+          QStringLiteral("<Resources><Resource name=\"XML_MAIN\" file=\"XML/outer.xml\"/></Resources>"));
+    Write(QStringLiteral("XML/outer.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("SelfBuilt"), QStringLiteral("own"))));
+    Write(QStringLiteral("XML/inner.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("inner_text"))));
+    SkinContext& context = SkinContext::Instance();
+    const QString savedFolder = context.SkinFolder();
+    context.Factory().Register(QStringLiteral("SelfBuilt"), [](QWidget* parent) { return new SelfBuiltControl(parent); });
+    ASSERT_TRUE(context.SetSkinFolder(skin.path()));
+
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<QWidget> root(context.LoadResource(QStringLiteral("XML_MAIN"), nullptr));
+        ASSERT_TRUE(root) << "round " << round;
+        EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"inner_text")) << "round " << round;
+    }
+    QString error;
+    EXPECT_FALSE(std::unique_ptr<QWidget>(context.LoadLayout(QStringLiteral("XML/none.xml"), nullptr, &error)));
+    EXPECT_FALSE(error.isEmpty());
+
+    // Another skin folder: its files, not the first one's.
+    QTemporaryDir other;
+    QDir().mkpath(other.path() + QStringLiteral("/XML"));
+    QFile file(other.path() + QStringLiteral("/XML/inner.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("other_text"))).toUtf8());
+    file.close();
+    context.SetSkinFolder(other.path());
+    std::unique_ptr<QWidget> inner(context.LoadLayout(QStringLiteral("XML/inner.xml"), nullptr));
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(FindControlAs<QLabel>(inner.get(), u"other_text"));
+    context.SetSkinFolder(savedFolder);
 }
 
 TEST_F(SkinFixture, PropertiesTheClassLacksArriveAsAttributes)

@@ -1,10 +1,9 @@
 #include "shell/windows/SkinLayout.h"
 
-#include "platform/DebugLog.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
-#include "ui/SkinUiLoader.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,10 +22,29 @@ QWidget* Place(QWidget* host, QWidget* root)
     return root;
 }
 
-void Report(const SkinUiLoader& loader)
+// The name under which the skin holds a layout file: a resource name of
+// "res.xml", a file relative to the skin folder, or one in its "XML" folder.
+struct LayoutName {
+    QString name;
+    bool resource = false;
+};
+
+LayoutName Resolve(const SkinContext& skin, const QString& layoutFile)
 {
-    if (!loader.LastError().isEmpty())
-        DebugOutput(loader.LastError().toStdString());
+    if (skin.Resources().FilePath(layoutFile))
+        return {layoutFile, true};
+    const QDir folder(skin.SkinFolder());
+    if (!folder.exists(layoutFile) && !layoutFile.contains(QLatin1Char('/')) &&
+        folder.exists(QStringLiteral("XML/") + layoutFile))
+        return {QStringLiteral("XML/") + layoutFile, false};
+    return {layoutFile, false};
+}
+
+QWidget* Translated(QWidget* root)
+{
+    if (root)
+        ResourceText::Retranslate(root, SkinContext::Instance().Texts());
+    return root;
 }
 
 } // namespace
@@ -34,19 +52,8 @@ void Report(const SkinUiLoader& loader)
 QWidget* LoadFile(const QString& layoutFile, QWidget* parent)
 {
     SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* root = nullptr;
-    if (skin.Resources().FilePath(layoutFile))
-        root = loader.LoadResource(skin.Resources(), layoutFile, parent);
-    if (!root)
-        root = loader.LoadLayout(layoutFile, parent);
-    if (!root && !layoutFile.contains(QLatin1Char('/')))
-        root = loader.LoadLayout(QStringLiteral("XML/") + layoutFile, parent);
-    if (root)
-        ResourceText::Retranslate(root, skin.Texts());
-    else
-        Report(loader);
-    return root;
+    const LayoutName layout = Resolve(skin, layoutFile);
+    return Translated(layout.resource ? skin.LoadResource(layout.name, parent) : skin.LoadLayout(layout.name, parent));
 }
 
 QWidget* LoadFileInto(QWidget* host, const QString& layoutFile)
@@ -56,14 +63,7 @@ QWidget* LoadFileInto(QWidget* host, const QString& layoutFile)
 
 QWidget* LoadResourceInto(QWidget* host, const QString& resourceName)
 {
-    SkinContext& skin = SkinContext::Instance();
-    SkinUiLoader loader(skin.SkinFolder(), skin.Factory());
-    QWidget* root = loader.LoadResource(skin.Resources(), resourceName, host);
-    if (root)
-        ResourceText::Retranslate(root, skin.Texts());
-    else
-        Report(loader);
-    return Place(host, root);
+    return Place(host, Translated(SkinContext::Instance().LoadResource(resourceName, host)));
 }
 
 } // namespace SkinLayout
