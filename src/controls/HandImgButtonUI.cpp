@@ -3,7 +3,6 @@
 #include "controls/AttributeChange.h"
 #include "controls/StatusImages.h"
 #include "ui/ControlName.h"
-#include "ui/ControlProps.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,21 +19,10 @@ int Scaled(int pixels, double scale)
 } // namespace
 
 CHandImgButtonUI::CHandImgButtonUI(QWidget* parent)
-    : QPushButton(parent)
+    : HotImageButton(parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-}
-
-void CHandImgButtonUI::SetAttribute(const QString& name, const QString& value)
-{
-    // "cursor" is a property of every widget, of its own type: the name is mapped here.
-    if (ControlName::Same(name, u"cursor")) {
-        if (const auto shape = AttributeChange::ParseCursor(value))
-            setCursor(*shape);
-        return;
-    }
-    ControlProps::SetAttribute(this, name, value);
 }
 
 bool CHandImgButtonUI::event(QEvent* event)
@@ -76,9 +64,9 @@ void CHandImgButtonUI::paintEvent(QPaintEvent* event)
     if (!StatusImages::Has(this))
         QPushButton::paintEvent(event);
     QPainter painter(this);
-    StatusImages::Paint(painter, this, m_hot);
+    StatusImages::Paint(painter, this, Hot());
     StatusImages::PaintImage(painter, m_handImage, rect());
-    if (m_hot && !m_deleteHidden)
+    if (Hot() && !m_deleteHidden)
         StatusImages::PaintImage(painter, m_deleteCurrent, DeleteMarkRect());
 }
 
@@ -123,20 +111,4 @@ void CHandImgButtonUI::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QPushButton::mouseReleaseEvent(event); // a click when inside the button
-}
-
-void CHandImgButtonUI::enterEvent(QEnterEvent* event)
-{
-    QPushButton::enterEvent(event);
-    m_hot = true;
-    update();
-    emit notify(QStringLiteral("msenter"), 0, 0);
-}
-
-void CHandImgButtonUI::leaveEvent(QEvent* event)
-{
-    QPushButton::leaveEvent(event);
-    m_hot = false;
-    update();
-    emit notify(QStringLiteral("msleave"), 0, 0);
 }

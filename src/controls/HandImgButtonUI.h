@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPushButton>
+#include "controls/HotImageButton.h"
+
 #include <QRect>
 
 // A button showing an extra image ("handimage") over its own look and, while
@@ -8,14 +9,12 @@
 // ("deletenormalimage", "deletehotimage" while the pointer is on the mark).
 // Releasing on the mark sends "click_handdelete" instead of a click; entering
 // and leaving send "msenter" and "msleave".
-class CHandImgButtonUI : public QPushButton {
+class CHandImgButtonUI : public HotImageButton {
     Q_OBJECT
 public:
     static constexpr char kClassName[] = "HandImgButton";
 
     explicit CHandImgButtonUI(QWidget* parent = nullptr);
-
-    void SetAttribute(const QString& name, const QString& value);
 
     void SetDeleteHidden(bool hidden);
     bool DeleteHidden() const { return m_deleteHidden; }
@@ -26,11 +25,6 @@ public:
     QRect DeleteMarkRect() const;
     QString HandImage() const { return m_handImage; }
     QString CurrentDeleteImage() const { return m_deleteCurrent; }
-    bool Hot() const { return m_hot; }
-
-signals:
-    void notify(const QString& type, qint64 wParam, qint64 lParam);
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -38,8 +32,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_handImage;
@@ -47,7 +39,6 @@ private:
     QString m_deleteHot;
     QString m_deleteCurrent;
     bool m_deleteHidden = true;
-    bool m_hot = false;
     bool m_captured = false;
     double m_scale = 1.0;
 };

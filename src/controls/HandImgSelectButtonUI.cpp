@@ -3,7 +3,6 @@
 #include "controls/AttributeChange.h"
 #include "controls/StatusImages.h"
 #include "ui/ControlName.h"
-#include "ui/ControlProps.h"
 #include "ui/SkinImage.h"
 
 #include <QMouseEvent>
@@ -29,19 +28,8 @@ int Pan(int offset, int extent, int imageExtent, int d)
 } // namespace
 
 CHandImgSelectButtonUI::CHandImgSelectButtonUI(QWidget* parent)
-    : QPushButton(parent)
+    : HotImageButton(parent)
 {
-}
-
-void CHandImgSelectButtonUI::SetAttribute(const QString& name, const QString& value)
-{
-    // "cursor" is a property of every widget, of its own type: the name is mapped here.
-    if (ControlName::Same(name, u"cursor")) {
-        if (const auto shape = AttributeChange::ParseCursor(value))
-            setCursor(*shape);
-        return;
-    }
-    ControlProps::SetAttribute(this, name, value);
 }
 
 bool CHandImgSelectButtonUI::event(QEvent* event)
@@ -93,7 +81,7 @@ void CHandImgSelectButtonUI::paintEvent(QPaintEvent* event)
     if (!StatusImages::Has(this))
         QPushButton::paintEvent(event);
     QPainter painter(this);
-    StatusImages::Paint(painter, this, m_hot);
+    StatusImages::Paint(painter, this, Hot());
     const QPixmap image = SkinImage::Load(m_imageName);
     if (image.isNull())
         return;
@@ -144,18 +132,4 @@ void CHandImgSelectButtonUI::mouseReleaseEvent(QMouseEvent* event)
     QPushButton::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
-}
-
-void CHandImgSelectButtonUI::enterEvent(QEnterEvent* event)
-{
-    QPushButton::enterEvent(event);
-    m_hot = true;
-    emit notify(QStringLiteral("msenter"), 0, 0);
-}
-
-void CHandImgSelectButtonUI::leaveEvent(QEvent* event)
-{
-    QPushButton::leaveEvent(event);
-    m_hot = false;
-    emit notify(QStringLiteral("msleave"), 0, 0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "controls/HotImageButton.h"
+
 #include <QPoint>
-#include <QPushButton>
 #include <QRect>
 #include <QSize>
 
@@ -9,14 +10,12 @@
 // size, which the user pans by dragging. "handimage" names the image; the
 // window starts at offset 0, 0. Entering and leaving send "msenter" and
 // "msleave"; "cursor" names the pointer's shape.
-class CHandImgSelectButtonUI : public QPushButton {
+class CHandImgSelectButtonUI : public HotImageButton {
     Q_OBJECT
 public:
     static constexpr char kClassName[] = "HandImgSelectButton";
 
     explicit CHandImgSelectButtonUI(QWidget* parent = nullptr);
-
-    void SetAttribute(const QString& name, const QString& value);
 
     QSize ImageSize() const { return m_imageSize; }
     // The part of the image shown: offset and size; the whole image when it
@@ -24,9 +23,6 @@ public:
     QRect Window() const { return m_window; }
     // The image string drawn: the name with "source='l,t,r,b'" while panned.
     QString ImageString() const { return m_imageString; }
-
-signals:
-    void notify(const QString& type, qint64 wParam, qint64 lParam);
 
 protected:
     bool event(QEvent* event) override;
@@ -36,8 +32,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void SetImage(const QString& name);
@@ -51,5 +45,4 @@ private:
     QRect m_window;
     QPoint m_last;
     bool m_pressed = false;
-    bool m_hot = false;
 };
