@@ -109,7 +109,9 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     StatusImages::Paint(painter, this, m_hot);
 
-    if (m_lightOn && !m_lightImage.isEmpty()) {
+    // A black light is a dark LED: its glow would only shade the key.
+    const bool dark = m_lightColour.red() == 0 && m_lightColour.green() == 0 && m_lightColour.blue() == 0;
+    if (m_lightOn && !dark && !m_lightImage.isEmpty()) {
         if (const QImage& tinted = TintedLight(); !tinted.isNull()) {
             painter.save();
             painter.setOpacity(std::clamp(m_lightLevel, 0, 255) / 255.0);

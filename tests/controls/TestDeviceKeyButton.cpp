@@ -89,6 +89,14 @@ TEST_F(KeyButtonFixture, LightLevelScalesTheLight)
     EXPECT_NEAR(half.red(), 128, 2);
 }
 
+TEST_F(KeyButtonFixture, ABlackLightIsADarkLedNotAShadow)
+{
+    skin.Png(QStringLiteral("key/grey.png"), QSize(40, 40), QColor(90, 90, 90));
+    button.SetAttribute(QStringLiteral("normalimage"), QStringLiteral("file='key/grey.png'"));
+    button.SetLightDrawing(QColor(0, 0, 0), 255, true);
+    EXPECT_EQ(Render(button).pixelColor(30, 20), QColor(90, 90, 90));
+}
+
 TEST_F(KeyButtonFixture, LightFollowsAColourChange)
 {
     // The tinted light image is kept between paints; a new colour shows.
