@@ -12,6 +12,7 @@
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
 #include "shell/MainWindowDpi.h"
+#include "shell/MainWindowTray.h"
 #include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/windows/AboutWnd.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr std::array<const char*, 8> kFunctionTabs = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab",
                                                        "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
                                                        "magic_Op_tab",  "Virtual7.1_Op_tab"};
-constexpr std::array<const char*, 3> kTrayItems = {"about_menu", "setwnd_menu", "exit"};
 
 bool IsMouseKind(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
 bool IsKeyboardKind(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
@@ -103,7 +103,8 @@ bool CMainWnd::Build(QString* error)
     ResourceText::Retranslate(this, skin.Texts());
     connect(&skin, &SkinContext::LanguageChanged, this, [this] {
         ResourceText::Retranslate(this, SkinContext::Instance().Texts());
-        RetranslateTray();
+        if (m_tray)
+            m_tray->Retranslate();
         for (auto& [index, view] : m_views)
             view->RebuildKeyInfo();
     });
@@ -128,43 +129,18 @@ bool CMainWnd::Build(QString* error)
 
 void CMainWnd::MakeTray()
 {
-    // The skin's "menu.xml" with the items "about_menu", "setwnd_menu" and "exit".
-    QWidget* loaded = LoadLayout(QStringLiteral("XML/menu.xml"), nullptr);
-    m_trayMenu.reset(qobject_cast<QMenu*>(loaded));
-    if (!m_trayMenu) {
-        delete loaded;
-        m_trayMenu = std::make_unique<QMenu>();
-        for (const char* item : kTrayItems) {
-            QAction* action = m_trayMenu->addAction(QString::fromLatin1(item));
-            action->setObjectName(QString::fromLatin1(item));
-        }
-    }
-    for (QAction* action : m_trayMenu->actions()) {
-        const QString name = action->objectName();
-        connect(action, &QAction::triggered, this, [this, name] { MenuCommand(name); });
-    }
-    RetranslateTray();
-    if (!m_trayAvailable)
-        return;
+    MainWindowTray::Actions actions;
+    actions.toggle = [this] { ToggleFromTray(); };
+    actions.contextMenu = [this] { m_timers->Start(kTimerTrayMenu, 10); };
+    actions.command = [this](const QString& item) { MenuCommand(item); };
+    m_tray = new MainWindowTray(this, std::move(actions));
     QIcon icon = windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    m_tray = new QSystemTrayIcon(icon, this);
-    m_tray->setToolTip(QStringLiteral("Gaming device"));
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            ToggleFromTray();
-        else if (reason == QSystemTrayIcon::Context)
-            m_timers->Start(kTimerTrayMenu, 10);
-    });
-    m_tray->show();
+    m_tray->Make(icon, m_trayAvailable);
 }
 
-void CMainWnd::RetranslateTray()
-{
-    if (m_trayMenu)
-        ResourceText::Retranslate(m_trayMenu.get(), SkinContext::Instance().Texts());
-}
+QMenu* CMainWnd::TrayMenu() const { return m_tray ? m_tray->Menu() : nullptr; }
 
 void CMainWnd::StartDiscovery() { m_devices->StartDiscovery(); }
 
@@ -183,7 +159,7 @@ void CMainWnd::Shutdown()
             page->Shutdown();
         }
     if (m_tray)
-        m_tray->hide();
+        m_tray->HideIcon();
 }
 
 // --- notifications -------------------------------------------------------------
@@ -340,10 +316,8 @@ void CMainWnd::OnTimer(int id)
         update();
         break;
     case kTimerTrayMenu:
-        if (m_trayMenu) {
-            m_trayMenu->hide();
-            m_trayMenu->popup(QCursor::pos());
-        }
+        if (m_tray)
+            m_tray->PopUpMenu();
         break;
     case kTimerProfile: ApplySelectedProfile(); break;
     default: break;

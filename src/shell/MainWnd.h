@@ -24,9 +24,9 @@ class ControlTimers;
 class DevicePageView;
 class HidBackend;
 class LanguageManager;
+class MainWindowTray;
 class NotifyBridge;
 class QMenu;
-class QSystemTrayIcon;
 class SelectorBar;
 
 // The program's one top-level window: built from the skin's "XML_MAIN", it
@@ -80,7 +80,7 @@ public:
     int Dpi() const { return m_dpi; }
     int MonitorDpi() const { return m_monitorDpi; }
     bool TrayAvailable() const { return m_trayAvailable; }
-    QMenu* TrayMenu() const { return m_trayMenu.get(); }
+    QMenu* TrayMenu() const;
 
     void ApplyWindowDpi();
     void CloseSecondaryWindows();
@@ -155,7 +155,6 @@ private:
     void ApplySelectedProfile();
     void UpdateNoDeviceLink();
     void MakeTray();
-    void RetranslateTray();
     QWidget* LoadLayout(const QString& file, QWidget* parent);
     // The update item table with the versions of the products present.
     std::vector<UpdateItem> UpdateItems() const;
@@ -172,8 +171,7 @@ private:
     NotifyDispatch m_dispatch;
     std::unique_ptr<SelectorBar> m_bar;
     std::map<int, std::unique_ptr<DevicePageView>> m_views;
-    std::unique_ptr<QMenu> m_trayMenu;
-    QSystemTrayIcon* m_tray = nullptr;
+    MainWindowTray* m_tray = nullptr;  // child of the window
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
     SkinBackground m_background;
