@@ -60,9 +60,10 @@ TEST_F(SimInputQueueTest, ReplyDroppedWhenTheQueueIsFull)
     UniqueFd fd = sim.OpenNode("sim:mouse", true, true);
     for (uint16_t n = 0; n < SimService::kInputQueueReports; ++n)
         SendNumbered(n);
+    // Counted before the command: the emulator may answer (and drop) before the next line runs.
+    const auto dropped = mouse.DroppedInputReports();
     ASSERT_TRUE(Send(fd.Get(), Command(kCmdReadInfo, 34)));
     // The product answered (the trace has its reply), the file had no room.
-    const auto dropped = mouse.DroppedInputReports();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (mouse.DroppedInputReports() == dropped && std::chrono::steady_clock::now() < end)
         std::this_thread::yield();
