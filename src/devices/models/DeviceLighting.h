@@ -99,6 +99,8 @@ protected:
     virtual bool PreviewHeld() const = 0;
     // Milliseconds of the steady clock (the preview's and the region steps' clock).
     static uint64_t SteadyMs();
+    // Milliseconds of the clock SetPreviewClock gave (the steady clock unless a test froze it).
+    uint64_t ClockMs() const { return m_previewClock(); }
     // Remakes the preview (derived constructors call it once their kind is set).
     void RebuildPreview();
     void PushLightInfoToPreview();

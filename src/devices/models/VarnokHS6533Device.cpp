@@ -91,7 +91,7 @@ void CVarnokHS6533Device::PaintLights()
         return;
     }
     const auto reports = BuildLightReports();
-    m_lightsWritten.BeginPaint(SteadyMs());
+    m_lightsWritten.BeginPaint(ClockMs());
     for (size_t i = 0; i < reports.size(); ++i)
         if (m_lightsWritten.Due(i, reports[i]))
             m_lightsWritten.Written(i, reports[i],

@@ -240,6 +240,7 @@ TEST_F(HeadsetDeviceTest, PaintSendsTwelveReportsLimitedTo247)
 
 TEST_F(HeadsetDeviceTest, RepaintWritesOnlyTheRegistersThatChanged)
 {
+    headset.SetPreviewClock([] { return uint64_t{1000}; });  // no refresh falls due in between
     Attach();
     headset.SetLedColour(0, 0xFF0000FFu);
     headset.PaintLights();
