@@ -9,6 +9,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -25,6 +26,16 @@ void CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
 
 bool CDeviceKeyButtonUI::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::DynamicPropertyChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        ForgetLook();
+        break;
+    default:
+        break;
+    }
     if (const auto change = AttributeChange::Read(this, event))
         ApplyAttribute(change->name, change->value);
     else if (event->type() == QEvent::HoverEnter)
@@ -68,25 +79,60 @@ void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden)
 
 const QImage& CDeviceKeyButtonUI::TintedLight()
 {
-    const QRgb colour = qRgb(m_lightColour.red(), m_lightColour.green(), m_lightColour.blue());
     const QString& skin = SkinContext::Instance().SkinFolder();
-    if (m_tintedSkin == skin && m_tintedImage == m_lightImage && m_tintedSize == size() && m_tintedColour == colour)
+    if (m_maskSkin != skin || m_maskImage != m_lightImage || m_maskSize != size()) {
+        m_maskSkin = skin;
+        m_maskImage = m_lightImage;
+        m_maskSize = size();
+        m_tintedColour.reset();
+        const QPixmap mask = SkinImage::Load(m_lightImage, size());
+        m_mask = mask.isNull() ? QImage()
+                               : mask.scaled(size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const QRgb colour = qRgb(m_lightColour.red(), m_lightColour.green(), m_lightColour.blue());
+    if (m_tintedColour == colour)
         return m_tinted;
-    m_tintedSkin = skin;
-    m_tintedImage = m_lightImage;
-    m_tintedSize = size();
     m_tintedColour = colour;
-    const QPixmap mask = SkinImage::Load(m_lightImage, size());
-    if (mask.isNull()) {
+    if (m_mask.isNull()) {
         m_tinted = QImage();
         return m_tinted;
     }
-    // The light image's shape in the light colour.
-    m_tinted = mask.scaled(size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter tint(&m_tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(m_tinted.rect(), QColor(colour));
+    // The light image's shape in the light colour: each pixel keeps its alpha.
+    if (m_tinted.size() != m_mask.size() || m_tinted.format() != m_mask.format())
+        m_tinted = QImage(m_mask.size(), m_mask.format());
+    for (int y = 0; y < m_mask.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(m_mask.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(m_tinted.scanLine(y));
+        for (int x = 0; x < m_mask.width(); ++x)
+            out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), qAlpha(in[x])));
+    }
     return m_tinted;
+}
+
+void CDeviceKeyButtonUI::PaintFrame(QPainter& painter)
+{
+    // What the look depends on, found without asking the style.
+    const FrameKey key{isEnabled(), m_hot, isDown(), isChecked(), hasFocus(), size(), text(), devicePixelRatioF()};
+    if (m_frameKey != key) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const qreal ratio = key.ratio;
+        m_frame = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_frame.setDevicePixelRatio(ratio);
+        m_frame.fill(Qt::transparent);
+        QPainter framePainter(&m_frame);
+        framePainter.setFont(font());
+        framePainter.setPen(palette().color(foregroundRole()));
+        style()->drawControl(QStyle::CE_PushButton, &option, &framePainter, this);
+        m_frameKey = key;
+    }
+    painter.drawPixmap(0, 0, m_frame);
+}
+
+void CDeviceKeyButtonUI::ForgetLook()
+{
+    m_frameKey.reset();
+    m_hasStatusImages.reset();
 }
 
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event)
@@ -102,12 +148,15 @@ void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event)
     update();
 }
 
-void CDeviceKeyButtonUI::paintEvent(QPaintEvent* event)
+void CDeviceKeyButtonUI::paintEvent(QPaintEvent* /*event*/)
 {
-    if (!StatusImages::Has(this))
-        QPushButton::paintEvent(event);
+    if (!m_hasStatusImages)
+        m_hasStatusImages = StatusImages::Has(this);
     QPainter painter(this);
-    StatusImages::Paint(painter, this, m_hot);
+    if (!*m_hasStatusImages)
+        PaintFrame(painter);
+    else
+        StatusImages::Paint(painter, this, m_hot);
 
     // A black light is a dark LED: its glow would only shade the key.
     const bool dark = m_lightColour.red() == 0 && m_lightColour.green() == 0 && m_lightColour.blue() == 0;

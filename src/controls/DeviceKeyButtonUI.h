@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QPushButton>
+
+#include <optional>
 
 // A key or light button placed on a device picture. Over the button's own
 // look it draws, when lit, the "lightimage" tinted with the light colour at
@@ -47,8 +50,14 @@ protected:
 private:
     void ApplyAttribute(const QString& name, const QVariant& value);
     // The light image at the button's size in the light colour (null without
-    // one); made again only when the skin, image, size or colour changed.
+    // one); the shape is made again only when the skin, image or size
+    // changed, the colour only when the colour changed.
     const QImage& TintedLight();
+    // The button's own look as the style draws it, kept per state: the light
+    // buttons of a page repaint many times a second and the look rarely changes.
+    void PaintFrame(QPainter& painter);
+    // Forgets what was kept of the look and the status images.
+    void ForgetLook();
 
     QString m_lightImage;
     QString m_keySetImage;
@@ -60,9 +69,24 @@ private:
     int m_lightLevel = 200;
     bool m_bandSelected = false;
     bool m_hot = false;
+    std::optional<bool> m_hasStatusImages;
+    QImage m_mask;
+    QString m_maskSkin;
+    QString m_maskImage;
+    QSize m_maskSize;
     QImage m_tinted;
-    QString m_tintedSkin;
-    QString m_tintedImage;
-    QSize m_tintedSize;
-    QRgb m_tintedColour = 0;
+    std::optional<QRgb> m_tintedColour;
+    struct FrameKey {
+        bool enabled = true;
+        bool hot = false;
+        bool down = false;
+        bool checked = false;
+        bool focused = false;
+        QSize size;
+        QString text;
+        qreal ratio = 1;
+        bool operator==(const FrameKey&) const = default;
+    };
+    std::optional<FrameKey> m_frameKey;
+    QPixmap m_frame;
 };

@@ -97,6 +97,28 @@ TEST_F(KeyButtonFixture, ABlackLightIsADarkLedNotAShadow)
     EXPECT_EQ(Render(button).pixelColor(30, 20), QColor(90, 90, 90));
 }
 
+// Without status images the button shows the style's look, which it keeps
+// between paints; a new style sheet or state shows at once.
+TEST(KeyButton, TheStyleLookFollowsStyleSheetAndState)
+{
+    CDeviceKeyButtonUI button;
+    button.resize(40, 40);
+    struct Step { const char* sheet; bool enabled; QColor expected; };
+    const Step steps[] = {
+        {"QPushButton { background: rgb(10, 20, 30); border: none; } QPushButton:disabled { background: rgb(7, 7, 7); }",
+         true, QColor(10, 20, 30)},
+        {"QPushButton { background: rgb(40, 50, 60); border: none; } QPushButton:disabled { background: rgb(7, 7, 7); }",
+         true, QColor(40, 50, 60)},
+        {"QPushButton { background: rgb(40, 50, 60); border: none; } QPushButton:disabled { background: rgb(7, 7, 7); }",
+         false, QColor(7, 7, 7)},
+    };
+    for (const Step& step : steps) {
+        button.setStyleSheet(QString::fromLatin1(step.sheet));
+        button.setEnabled(step.enabled);
+        EXPECT_EQ(Render(button).pixelColor(20, 20), step.expected) << step.sheet << " enabled " << step.enabled;
+    }
+}
+
 TEST_F(KeyButtonFixture, LightFollowsAColourChange)
 {
     // The tinted light image is kept between paints; a new colour shows.
