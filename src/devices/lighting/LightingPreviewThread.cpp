@@ -5,6 +5,7 @@
 
 #include "devices/lighting/PreviewTicker.h"
 
+#include <algorithm>
 #include <chrono>
 
 using std::chrono::milliseconds;
@@ -76,7 +77,12 @@ void LightingPreviewThread::Run(StoppableThread& self)
                 regionDue = due.At(k) + kRegionPassMs;
             }
         }
-        wait = milliseconds(ticker.WaitMs(now(), threshold, regionBusy));
+        // Awake for the next step; while there are regions, for their next pass
+        // (the steps due by then run in it).
+        const uint64_t at = now();
+        const uint64_t next = regionBusy ? std::max(PreviewTicker::kWakeMs, regionDue > at ? regionDue - at : 0)
+                                         : ticker.WaitMs(at, threshold, false);
+        wait = milliseconds(next);
     }
     DebugOutput(m_schedule.exitLine);
 }
