@@ -81,7 +81,7 @@ void LightingPreviewThread::Run(StoppableThread& self)
         // (the steps due by then run in it).
         const uint64_t at = now();
         const uint64_t next = regionBusy ? std::max(PreviewTicker::kWakeMs, regionDue > at ? regionDue - at : 0)
-                                         : ticker.WaitMs(at, threshold, false);
+                                         : ticker.WaitMs(at, threshold);
         wait = milliseconds(next);
     }
     DebugOutput(m_schedule.exitLine);

@@ -39,9 +39,9 @@ bool PreviewTicker::Pass(uint64_t passMs, unsigned threshold)
     return true;
 }
 
-uint64_t PreviewTicker::WaitMs(uint64_t nowMs, unsigned threshold, bool busy) const
+uint64_t PreviewTicker::WaitMs(uint64_t nowMs, unsigned threshold) const
 {
-    if (busy || threshold == 0)
+    if (threshold == 0)
         return kWakeMs;
     const uint64_t due = m_last + static_cast<uint64_t>(threshold - m_ticks) * kTickMs;
     return std::max(kWakeMs, due > nowMs ? due - nowMs : 0);

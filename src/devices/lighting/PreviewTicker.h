@@ -37,9 +37,9 @@ public:
     // One pass at `passMs`: true when the step runs.
     bool Pass(uint64_t passMs, unsigned threshold);
 
-    // How long the loop may sleep before the next wake that matters. With
-    // per-pass work (`busy`) or steps on every pass it wakes every kWakeMs.
-    uint64_t WaitMs(uint64_t nowMs, unsigned threshold, bool busy) const;
+    // How long the loop may sleep before the next step is due, at least
+    // kWakeMs; with steps on every pass, kWakeMs.
+    uint64_t WaitMs(uint64_t nowMs, unsigned threshold) const;
 
     unsigned Ticks() const { return m_ticks; }
 

@@ -67,13 +67,13 @@ TEST(PreviewTicker, SleepsUntilTheNextStepIsDueButNoLessThanAWake)
 {
     PreviewTicker ticker(true);
     ticker.Restart(100);
-    EXPECT_EQ(ticker.WaitMs(100, 10, false), 20u);
+    EXPECT_EQ(ticker.WaitMs(100, 10), 20u);
     EXPECT_FALSE(ticker.Pass(100, 10));
-    EXPECT_EQ(ticker.WaitMs(101, 10, false), 19u);
-    EXPECT_EQ(ticker.WaitMs(110, 10, false), PreviewTicker::kWakeMs);  // due in 10 ms: batched
+    EXPECT_EQ(ticker.WaitMs(101, 10), 19u);
+    EXPECT_EQ(ticker.WaitMs(110, 10), PreviewTicker::kWakeMs);  // due in 10 ms: batched
     EXPECT_TRUE(ticker.Pass(120, 10));
-    EXPECT_EQ(ticker.WaitMs(120, 10, true), PreviewTicker::kWakeMs);   // per-pass work
-    EXPECT_EQ(ticker.WaitMs(120, 0, false), PreviewTicker::kWakeMs);   // a step on every pass
+    EXPECT_EQ(ticker.WaitMs(120, 10), 20u);                            // the next step after this one
+    EXPECT_EQ(ticker.WaitMs(120, 0), PreviewTicker::kWakeMs);   // a step on every pass
 }
 
 // A loop that wakes at random times and runs the due passes steps exactly as
