@@ -64,6 +64,12 @@ struct SetWndTest : WindowsFixture {
     {
         return RowControl(window, row, name)->property("text").toString();
     }
+    // The check has ended in state and the window has shown it (the checking
+    // ring goes when the window shows the check's end, a queued call later).
+    static bool Shows(CSetWnd& window, UpdateState state)
+    {
+        return window.Model().State() == state && Find(&window, "update_status_ring")->isHidden();
+    }
 };
 
 TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
@@ -71,7 +77,7 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     CSetWnd window(nullptr, 96, 0, Options());
     ASSERT_TRUE(window.IsBuilt());
     window.show();
-    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
     GD_WAIT_TRUE(Find<QListWidget>(&window, "device_update_list_info")->count() == 2);
 
     auto* list = Find<QListWidget>(&window, "device_update_list_info");
@@ -117,7 +123,7 @@ TEST_F(SetWndTest, CloseIsRefusedWhileARowIsBeingInstalled)
 {
     CSetWnd window(nullptr, 96, 0, Options());
     window.show();
-    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
     Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
     Find<QAbstractButton>(&window, "update_OK_btn")->click();
 
@@ -147,7 +153,7 @@ TEST_F(SetWndTest, FailedInstallLetsTheWindowClose)
 {
     CSetWnd window(nullptr, 96, 0, Options());
     window.show();
-    GD_WAIT_TRUE(window.Model().State() == UpdateState::HaveUpdates);
+    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
     Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
     Find<QAbstractButton>(&window, "update_OK_btn")->click();
     window.OnUpdaterStatus(3, 0);
@@ -159,7 +165,7 @@ TEST_F(SetWndTest, UpToDateShowsTheCheckDateInTheLanguageInUse)
 {
     CSetWnd window(nullptr, 96, 0, Options(false));
     window.show();
-    GD_WAIT_TRUE(window.Model().State() == UpdateState::UpToDate);
+    GD_WAIT_TRUE(Shows(window, UpdateState::UpToDate));
     const QString date = QString::fromStdString(UpdateTimeFile::FormatDate(std::time(nullptr)));
     auto* status = Find<QLabel>(&window, "Update_Status_text");
     EXPECT_EQ(status->text(), T("UpdateIsLastText") + date);
