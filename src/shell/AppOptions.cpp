@@ -1,5 +1,31 @@
 #include "shell/AppOptions.h"
 
+#include <QLatin1StringView>
+
+#include <array>
+#include <utility>
+
+int AppOptions::QtOptionValues(const QString& flag)
+{
+    static constexpr std::array<std::pair<const char*, int>, 22> kOptions{{
+        {"platform", 1}, {"platformpluginpath", 1}, {"platformtheme", 1}, {"plugin", 1}, {"style", 1},
+        {"stylesheet", 1}, {"session", 1}, {"display", 1}, {"geometry", 1}, {"font", 1}, {"name", 1},
+        {"title", 1}, {"qwindowgeometry", 1}, {"qwindowtitle", 1}, {"qwindowicon", 1}, {"reverse", 0},
+        {"widgetcount", 0}, {"nograb", 0}, {"dograb", 0}, {"sync", 0}, {"qmljsdebugger", 1}, {"qdebug", 0},
+    }};
+    QStringView name = flag;
+    if (name.startsWith(QLatin1String("--")))
+        name = name.mid(2);
+    else if (name.startsWith(u'-'))
+        name = name.mid(1);
+    else
+        return -1;
+    for (const auto& [option, values] : kOptions)
+        if (name == QLatin1StringView(option))
+            return values;
+    return -1;
+}
+
 std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QString* error)
 {
     AppOptions options;
@@ -32,6 +58,12 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
         } else if (flag == QLatin1String("--screenshots")) {
             if (!value(options.screenshots))
                 return std::nullopt;
+        } else if (const int values = QtOptionValues(flag); values >= 0) {
+            QString taken;
+            if (values > 0 && !value(taken))
+                return std::nullopt;
+            if (flag == QLatin1String("-platform") || flag == QLatin1String("--platform"))
+                options.qtPlatform = taken;
         } else {
             if (error)
                 *error = QStringLiteral("unknown option ") + flag;
@@ -61,5 +93,6 @@ QString AppOptions::Usage()
         "  --demo      all five products emulated, their memories kept in the data folder\n"
         "  --screenshots DIR\n"
         "              waits for the products, writes a picture of every device page and window in every\n"
-        "              language into DIR (PNG files), prints their paths and ends\n");
+        "              language into DIR (PNG files), prints their paths and ends\n"
+        "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.\n");
 }

@@ -13,6 +13,7 @@ struct AppOptions {
     QString simState;
     QString dataRoot;
     QString screenshots;  // the screen tour's folder; empty: no tour
+    QString qtPlatform;   // Qt's own -platform option, passed on to Qt with its other options
     bool trace = false;
     bool demo = false;
     bool help = false;
@@ -24,4 +25,9 @@ struct AppOptions {
     // Arguments after the program name; nullopt with *error on a bad one.
     static std::optional<AppOptions> Parse(const QStringList& arguments, QString* error);
     static QString Usage();
+
+    // How many values follow one of Qt's own options (-platform, -style, -reverse,
+    // ...; also with two dashes), -1 for any other argument. Qt takes these from
+    // the command line itself.
+    static int QtOptionValues(const QString& flag);
 };

@@ -1,7 +1,9 @@
 #include "shell/DisplayCheck.h"
 
-QString DisplayCheck::Problem(const QProcessEnvironment& environment)
+QString DisplayCheck::Problem(const QProcessEnvironment& environment, const QString& platformOption)
 {
+    if (!platformOption.isEmpty())
+        return {};
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
         if (!environment.value(QString::fromLatin1(name)).isEmpty())
             return {};

@@ -8,7 +8,8 @@
 namespace DisplayCheck {
 
 // Empty when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a
-// Qt platform (QT_QPA_PLATFORM); else the message for the user.
-QString Problem(const QProcessEnvironment& environment);
+// Qt platform (QT_QPA_PLATFORM), or the command line a platform (Qt's
+// -platform); else the message for the user.
+QString Problem(const QProcessEnvironment& environment, const QString& platformOption = {});
 
 } // namespace DisplayCheck

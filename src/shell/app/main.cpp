@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // Qt would abort without a display; say why in words instead.
-    if (const QString problem = DisplayCheck::Problem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
+    if (const QString problem = DisplayCheck::Problem(QProcessEnvironment::systemEnvironment(), options->qtPlatform); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }

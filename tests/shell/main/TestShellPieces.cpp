@@ -55,6 +55,7 @@ TEST(AppOptions, CommandLine)
         QString dataRoot;
         bool demo;
         QString screenshots;
+        QString qtPlatform = {};
     };
     const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
     for (const Case& c : {Case{{}, true, "", "", false, ""},
@@ -64,7 +65,12 @@ TEST(AppOptions, CommandLine)
                           Case{{"--demo", "--screenshots", "/tmp/s"}, true, all, "", true, "/tmp/s"},
                           Case{{"--screenshots"}, false, "", "", false, ""},
                           Case{{"--simulate"}, false, "", "", false, ""},
-                          Case{{"--bogus"}, false, "", "", false, ""}}) {
+                          Case{{"--bogus"}, false, "", "", false, ""},
+                          // Qt's own options are left to Qt, with their values
+                          Case{{"-platform", "offscreen", "--demo"}, true, all, "", true, "", "offscreen"},
+                          Case{{"--platform", "xcb", "-style", "fusion", "-reverse"}, true, "", "", false, "", "xcb"},
+                          Case{{"--demo", "-style"}, false, "", "", false, ""},
+                          Case{{"-bogus"}, false, "", "", false, ""}}) {
         QString error;
         const auto options = AppOptions::Parse(c.args, &error);
         ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
@@ -76,6 +82,7 @@ TEST(AppOptions, CommandLine)
         EXPECT_EQ(options->dataRoot, c.dataRoot);
         EXPECT_EQ(options->demo, c.demo);
         EXPECT_EQ(options->screenshots, c.screenshots);
+        EXPECT_EQ(options->qtPlatform, c.qtPlatform);
     }
 }
 
@@ -98,6 +105,7 @@ TEST(DisplayCheck, AnyDisplayOrQtPlatformWillDoAndNoneIsSaidInWords)
             EXPECT_TRUE(problem.contains(QStringLiteral("no display"))) << problem.toStdString();
         }
     }
+    EXPECT_TRUE(DisplayCheck::Problem({}, QStringLiteral("offscreen")).isEmpty());
 }
 
 } // namespace
