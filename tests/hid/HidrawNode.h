@@ -84,6 +84,10 @@ public:
         return lengths;
     }
 
+    // The input reports the node has taken from the device so far, each
+    // queued on the open files or dropped where full.
+    size_t InputReports() const { return m_inputReports.load(); }
+
     // While stalled the device takes no output report: writers find the file
     // full and wait, as a USB write does that the device does not complete.
     // Once this returns, no further output report is taken until released.
@@ -133,6 +137,7 @@ private:
             if (::send(file.peer.Get(), report, length, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(length))
                 file.sizes.push_back(length);
         }
+        ++m_inputReports;
     }
 
     // The device end closed: every file sees the node gone.
@@ -191,6 +196,7 @@ private:
     std::vector<File> m_files;
     bool m_gone = false;
     std::atomic<bool> m_stallOutput{false};
+    std::atomic<size_t> m_inputReports{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

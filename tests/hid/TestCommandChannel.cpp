@@ -119,13 +119,15 @@ TEST(CommandChannel, RepliesThatDoNotEchoTheCommand)
     }
 }
 
-// Polls until the file of the channel's link holds this many unread reports.
-bool WaitForQueued(ChannelRig& rig, size_t count)
+// Polls until the node of the channel's link has taken sent input reports
+// from the device (delivered or dropped: none is still on its way) and its
+// file holds count unread reports.
+bool WaitForQueued(ChannelRig& rig, size_t count, size_t sent = 0)
 {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < until) {
         const auto lengths = rig.LinkNode().QueueLengths();
-        if (!lengths.empty() && lengths.back() == count)
+        if (rig.LinkNode().InputReports() >= sent && !lengths.empty() && lengths.back() == count)
             return true;
         std::this_thread::yield();
     }
@@ -180,9 +182,10 @@ TEST(CommandChannel, InputQueuedBeforeTheCommandIsNotTakenForItsReply)
         ASSERT_TRUE(rig.Opened());
         rig.channel.SetTimeLimits({10000, 10000});
         HidInterface& link = c.mode == kChannelWireless ? rig.channel.Receiver() : rig.channel.Cable();
+        const size_t taken = rig.LinkNode().InputReports();
         for (const auto& report : c.queued)
             rig.LinkDevice().Send(report);
-        ASSERT_TRUE(WaitForQueued(rig, c.kept));
+        ASSERT_TRUE(WaitForQueued(rig, c.kept, taken + c.queued.size()));
         StallOutput(rig, link);
         int result = kResultNoReply;
         uint8_t reply[64] = {};
