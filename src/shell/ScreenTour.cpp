@@ -68,10 +68,15 @@ void WaitForLitLeds(const CVarnokUSBDevice& model)
                 return true;
         return leds.Size() == 0;
     };
-    for (int waited = 0; waited < kLongestMs && !lit(); waited += kStepMs)
-        Pause(kStepMs);
-    // The light buttons follow at the next light frame.
-    Pause(2 * DevicePageView::kLightFrameMs);
+    QElapsedTimer waited;
+    waited.start();
+    // The light buttons follow at the next light frame; a breathing light can
+    // have dimmed by then, and is waited for again.
+    do {
+        while (!lit() && waited.elapsed() < kLongestMs)
+            Pause(kStepMs);
+        Pause(2 * DevicePageView::kLightFrameMs);
+    } while (!lit() && waited.elapsed() < kLongestMs);
 }
 
 // Whether a function page shows anything: a visible control outside the
