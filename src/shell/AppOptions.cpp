@@ -7,12 +7,12 @@
 
 int AppOptions::QtOptionValues(const QString& flag)
 {
-    static constexpr std::array<std::pair<const char*, int>, 22> kOptions{{
+    static constexpr auto kOptions = std::to_array<std::pair<const char*, int>>({
         {"platform", 1}, {"platformpluginpath", 1}, {"platformtheme", 1}, {"plugin", 1}, {"style", 1},
         {"stylesheet", 1}, {"session", 1}, {"display", 1}, {"geometry", 1}, {"font", 1}, {"name", 1},
         {"title", 1}, {"qwindowgeometry", 1}, {"qwindowtitle", 1}, {"qwindowicon", 1}, {"reverse", 0},
         {"widgetcount", 0}, {"nograb", 0}, {"dograb", 0}, {"sync", 0}, {"qmljsdebugger", 1}, {"qdebug", 0},
-    }};
+    });
     QStringView name = flag;
     if (name.startsWith(QLatin1String("--")))
         name = name.mid(2);

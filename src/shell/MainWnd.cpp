@@ -83,11 +83,6 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
 
 CMainWnd::~CMainWnd() { Shutdown(); }
 
-QWidget* CMainWnd::LoadLayout(const QString& file, QWidget* parent)
-{
-    return SkinContext::Instance().LoadLayout(file, parent);
-}
-
 bool CMainWnd::Build(QString* error)
 {
     DebugOutput("InitWindow");
@@ -639,9 +634,10 @@ void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
         return;
     const DeviceOption& row = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
     const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
-    QWidget* power = LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), m_bar->PowerSwitch());
-    QWidget* item = LoadLayout(QString::fromStdString(row.selectorLayout), m_bar->Bar());
-    QWidget* pageWidget = LoadLayout(QString::fromStdString(pageRow.pageLayout), m_bar->PageSwitch());
+    SkinContext& skin = SkinContext::Instance();
+    QWidget* power = skin.LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), m_bar->PowerSwitch());
+    QWidget* item = skin.LoadLayout(QString::fromStdString(row.selectorLayout), m_bar->Bar());
+    QWidget* pageWidget = skin.LoadLayout(QString::fromStdString(pageRow.pageLayout), m_bar->PageSwitch());
     auto* option = qobject_cast<CDeviceOptionUI*>(item);
     if (!power || !option || !pageWidget || !m_bar->PowerSwitch() || !m_bar->PageSwitch()) {
         delete power;

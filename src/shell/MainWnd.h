@@ -155,7 +155,6 @@ private:
     void ApplySelectedProfile();
     void UpdateNoDeviceLink();
     void MakeTray();
-    QWidget* LoadLayout(const QString& file, QWidget* parent);
     // The update item table with the versions of the products present.
     std::vector<UpdateItem> UpdateItems() const;
 

@@ -17,7 +17,6 @@
 
 #include <QMetaObject>
 
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
