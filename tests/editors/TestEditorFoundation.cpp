@@ -140,9 +140,12 @@ TEST_F(EditorFoundation, AProfileChosenOnASlowReceiverLeavesTheWindowFree)
     GD_WAIT_TRUE(combo->count() == 2);
     Settle();
 
-    // Every reply of the product comes 150 ms after its command.
-    constexpr uint32_t kLatencyMs = 150;
-    Product().Faults().Arm(SimFault{SimFaultKind::Delay, 0, kLatencyMs, 0});
+    // Every reply of the product comes 100 ms after its command, its answer to
+    // the profile block 600 ms after.
+    constexpr uint32_t kLatencyMs = 600;
+    Product().Faults().Arm(SimFault{SimFaultKind::Delay, 0, 100, 0});
+    Product().Faults().Add(
+        SimFault{SimFaultKind::Delay, 0, kLatencyMs, static_cast<uint8_t>(SimCommand::WriteParams)});
     Product().Trace().Clear();
     CommandThreads threads;
     Heartbeat heartbeat;

@@ -3,7 +3,9 @@
 #include "devices/models/VarnokKeyedDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/profile/ProfileBarEditor.h"
+#include "platform/DebugLog.h"
 #include "profiles/MacroStore.h"
+#include "sim/SimFaultPlan.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/pages/MousePageView.h"
@@ -15,6 +17,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -180,6 +188,52 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     EXPECT_EQ(state.selectedProfile, 2);
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(combo->currentText(), QString::fromStdWString(state.profileNames[2]));
+}
+
+TEST_F(MainWnd, AProfileChosenOnASlowReceiverRunsOffTheWindowsThread)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::MouseReceiver}));
+    GD_WAIT_TRUE(Connected(kMouse));
+    auto* combo = FindControlAs<QComboBox>(PageWidget(kMouse), u"device_profile_combo");
+    ASSERT_TRUE(combo);
+    ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
+    Click(OnPage(kMouse, "device_add_btn"));
+    GD_WAIT_TRUE(combo->count() == 2 && !Window().Devices().Page(kMouse)->Busy());
+
+    // The receiver answers each write of the profile 600 ms late; the commands are recorded by thread.
+    constexpr int kLatencyMs = 600;
+    Sim().Product(SimProductKind::MouseReceiver).Faults().Arm(
+        SimFault{SimFaultKind::Delay, 0, kLatencyMs, static_cast<uint8_t>(SimCommand::WriteParams)});
+    std::mutex mutex;
+    std::set<QThread*> senders;
+    SetDebugSink([&](std::string_view text) {
+        if (text.rfind("命令", 0) == 0) {
+            std::lock_guard lock(mutex);
+            senders.insert(QThread::currentThread());
+        }
+    });
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        if (beat.isValid())
+            longest = std::max(longest, beat.restart());
+        else
+            beat.start();
+    });
+    heartbeat.start(10);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    GD_WAIT_TRUE(Window().Devices().Page(kMouse)->Busy());
+    GD_WAIT_TRUE(!Window().Devices().Page(kMouse)->Busy());
+    SetDebugSink({});
+    EXPECT_EQ(Window().Devices().Page(kMouse)->State().selectedProfile, 1);
+    EXPECT_GT(ProfileBlockWrites(SimProductKind::MouseReceiver), 0);
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(senders.empty());
+    EXPECT_EQ(senders.count(QThread::currentThread()), 0u);
+    // The window never waited for a reply (the stall benchmark measures how short its pauses are).
+    EXPECT_LT(longest, kLatencyMs);
 }
 
 TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
