@@ -29,6 +29,9 @@ public:
     virtual void LightingEditorState(const LightInfoRecord& /*lightInfo*/) {}
     virtual void AudioValue(const std::string& /*name*/, double /*value*/) {}
     virtual void ProfileNumber(int /*profile*/) {}
+    // A click on key button N of the product picture ("key_" N); true when
+    // this editor took it (the page asks its editors in order).
+    virtual bool KeyButtonClicked(int /*keyIndex*/) { return false; }
 
 protected:
     EditorBinder& Bind() { return m_binder; }

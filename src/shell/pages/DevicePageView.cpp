@@ -111,6 +111,8 @@ void DevicePageView::BindButton(QWidget* button, const QString& prefix, int inde
     if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < Model().KeyCount()) {
         m_keyButtons.resize(std::max(m_keyButtons.size(), static_cast<size_t>(index) + 1));
         m_keyButtons[static_cast<size_t>(index)] = button;
+        if (auto* clickable = qobject_cast<QAbstractButton*>(button))
+            QObject::connect(clickable, &QAbstractButton::clicked, clickable, [this, index] { KeyButtonClicked(index); });
     } else if (prefix.compare(u"light_", Qt::CaseInsensitive) == 0 && index < Model().LedCount()) {
         m_lightButtons.resize(std::max(m_lightButtons.size(), static_cast<size_t>(index) + 1));
         m_lightButtons[static_cast<size_t>(index)] = button;
@@ -337,6 +339,13 @@ void DevicePageView::AudioValue(const std::string& name, double value)
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->AudioValue(name, value);
+}
+
+void DevicePageView::KeyButtonClicked(int keyIndex)
+{
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor && editor->KeyButtonClicked(keyIndex))
+            return;
 }
 
 void DevicePageView::ProfileNumber(int profile)

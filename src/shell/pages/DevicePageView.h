@@ -104,6 +104,8 @@ public:
     void LightingEditorState(const LightInfoRecord& lightInfo) override;
     void AudioValue(const std::string& name, double value) override;
     void ProfileNumber(int profile) override;
+    // A click on key button N: the first editor that takes it acts.
+    void KeyButtonClicked(int keyIndex);
 
 protected:
     // The container whose key and light buttons are bound; the base takes the
