@@ -2,8 +2,15 @@
 #include "shell/DisplayCheck.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
+#include "shell/app/UiStallMeter.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -122,6 +129,36 @@ TEST(DisplayCheck, AnyDisplayOrQtPlatformWillDoAndNoneIsSaidInWords)
         }
     }
     EXPECT_TRUE(DisplayCheck::Problem({}, QStringLiteral("offscreen")).isEmpty());
+}
+
+TEST(UiStallMeter, AStallShowsAsALongGapAndMissedBeatsAndANestedLoopIsCountedApart)
+{
+    UiStallMeter meter;
+    // A handler that keeps the thread: the gap still open counts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const UiStallMeter::Figures stalled = meter.Take();
+    EXPECT_GE(stalled.longestGapMs, 150.0);
+    EXPECT_GE(stalled.missedBeats, 14u);
+
+    // Beats from the thread's own loop are plain; those that come while a
+    // handler waits in a loop of its own are told apart.
+    UiStallMeter::Figures plain;
+    UiStallMeter::Figures waited;
+    QEventLoop own;
+    QTimer::singleShot(0, &own, [&] { meter.Take(); });
+    QTimer::singleShot(100, &own, [&] {
+        plain = meter.Take();
+        QEventLoop nested;
+        QTimer::singleShot(200, &nested, &QEventLoop::quit);
+        nested.exec();
+        waited = meter.Take();
+        own.quit();
+    });
+    own.exec();
+    EXPECT_GT(plain.beats, 0u);
+    EXPECT_EQ(plain.nestedBeats, 0u);
+    EXPECT_GT(waited.nestedBeats, 0u);
+    EXPECT_EQ(waited.nestedBeats, waited.beats);
 }
 
 } // namespace
