@@ -5,6 +5,8 @@
 #   bench/stall_bench.sh [PROGRAM] [REPEAT]
 # (defaults build/bin/gaming-device, 5 runs per case). The cases:
 #   latency        --simulate mouse --sim-latency 20: every reply 20 ms late;
+#   latency-receiver  the same through the mouse's receiver (smaller chunks,
+#                  and a link check before each step of a write);
 #   silent-link    --simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none:
 #                  the receiver never answers its link check, so the product
 #                  never comes up and there is no profile to apply;
@@ -19,13 +21,13 @@
 # its profile combo does, and "apply" runs PHASE seconds. A stall that outlasts
 # a phase ends the phase late and counts in full. Each run prints a line; the
 # medians per case follow: the longest gap between two beats (target <= 50 ms)
-# and the beats missed. CASES (default "latency silent-link silent-writes")
-# picks cases.
+# and the beats missed. CASES (default: all four, in the order above) picks
+# cases.
 set -eu
 program=${1:-build/bin/gaming-device}
 repeat=${2:-5}
 phase_s=${PHASE:-12}
-cases=${CASES:-latency silent-link silent-writes}
+cases=${CASES:-latency latency-receiver silent-link silent-writes}
 here=$(cd "$(dirname "$0")" && pwd)
 cli=$(dirname "$program")/gaming-device-cli
 bench=stall_bench
@@ -47,9 +49,10 @@ trap 'exit 130' INT TERM
 case_args() {
     case $1 in
     latency) echo "--simulate mouse --sim-latency 20" ;;
+    latency-receiver) echo "--simulate mouse-receiver --sim-latency 20" ;;
     silent-link) echo "--simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none" ;;
     silent-writes) echo "--simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none" ;;
-    *) fail "no case $1 (latency, silent-link, silent-writes)" ;;
+    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes)" ;;
     esac
 }
 
@@ -116,6 +119,6 @@ for c in $cases; do
     r="$work/runs.$c"
     awk -v c="$c" -v a="$(median "$r" 1)" -v b="$(median "$r" 2)" -v d="$(median "$r" 3)" -v e="$(median "$r" 4)" \
         -v args="$(case_args "$c")" 'function ms(v) { return v == "n/a" ? "     n/a" : sprintf("%8.1f", v) }
-        BEGIN { printf "  %-13s connect %s ms (missed %s)   apply %s ms (missed %s)   [%s]\n", c, ms(a), b + 0, ms(d),
+        BEGIN { printf "  %-16s connect %s ms (missed %s)   apply %s ms (missed %s)   [%s]\n", c, ms(a), b + 0, ms(d),
                        e == "n/a" ? e : e + 0, args }'
 done
