@@ -75,8 +75,8 @@ const char* const kUsage =
     "  --sim-fault CMD:COUNT:STATUS\n"
     "              the next COUNT commands CMD of every emulated product are answered with status\n"
     "              STATUS (1 to 255, e.g. 0xFF), or not at all with \"none\"; CMD is a command name as\n"
-    "              raw knows it (CMD_READ_INFO, CMD_LINK_STATUS, ...) or a code from 1 to 255;\n"
-    "              may be given more than once\n";
+    "              \"gaming-device-cli raw\" knows it (CMD_READ_INFO, CMD_LINK_STATUS, ...) or a code\n"
+    "              from 1 to 255; may be given more than once\n";
 
 std::optional<uint8_t> CommandCode(std::string_view name)
 {
