@@ -2,6 +2,7 @@
 
 #include "hid/SysfsHidBackend.h"
 #include "sim/SimHidBackend.h"
+#include "sim/SimLinkOptions.h"
 
 #include <filesystem>
 
@@ -20,6 +21,13 @@ bool HidBackendChoice::Start(std::string* error)
         return false;
     m_sim = std::make_unique<SimHidBackend>(*kinds);
     m_sim->SetSpontaneousInput(m_options.simInput);
+    for (SimProductKind kind : kAllSimProductKinds) {
+        SimFaultPlan& faults = m_sim->Product(kind).Faults();
+        if (m_options.simLatencyMs > 0)
+            faults.Add(SimLinkOptions::LatencyFault(m_options.simLatencyMs));
+        for (const SimFault& fault : m_options.simFaults)
+            faults.Add(fault);
+    }
     std::error_code ec;
     if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState, ec)
         && !m_sim->LoadState(m_options.simState, error)) {

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
     QString simState = options->simState;
     if (options->demo && simState.isEmpty())
         simState = PathText(folders.GetAppDataRoot() / AppOptions::kDemoStateFile);
-    HidBackendChoice backend({options->simulate.toStdString(), simState.toStdString(), 0});
+    HidBackendChoice backend(
+        {options->simulate.toStdString(), simState.toStdString(), 0, options->simLatencyMs, options->simFaults});
     std::string backendError;
     if (!backend.Start(&backendError)) {
         std::fprintf(stderr, "%s\n", backendError.c_str());

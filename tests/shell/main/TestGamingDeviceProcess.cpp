@@ -50,6 +50,7 @@ TEST(GamingDeviceProcess, WithoutADisplayHelpAndBadOptionsAnswerAndAStartSaysWhy
     };
     for (const Case& c : {Case{{"--help"}, 0, "usage: gaming-device"}, Case{{"--bogus"}, 2, "unknown option --bogus"},
                           Case{{"--demo"}, 1, "no display to show the window on"},
+                          Case{{"--demo", "--sim-fault", "CMD_NOPE:1:none"}, 2, "\"CMD_NOPE\" is not a device command"},
                           Case{{"--simulate", "mouse", "--screenshots", "shots"}, 1, "no display"}}) {
         QProcess process;
         process.setProcessEnvironment(env);
