@@ -76,9 +76,12 @@ protected:
         pale.setColorAt(1, QColor(255, 255, 255, 255));
         painter.fillPath(shape, pale);
         PaintFrame(painter, rect(), hasFocus());
-        const QColor shown =
-            QColor::fromHsvF(static_cast<float>(m_palette->Hue() / 360.0), static_cast<float>(m_palette->Saturation()), 1.0f);
-        PaintMarker(painter, PointOf(m_palette->Hue(), m_palette->Saturation()), shown);
+        const QColor shown = QColor::fromHsvF(static_cast<float>(m_palette->Hue() / 360.0),
+                                              static_cast<float>(m_palette->Saturation()), 1.0f);
+        // Kept whole inside the field at its edges.
+        const QPointF at = PointOf(m_palette->Hue(), m_palette->Saturation());
+        PaintMarker(painter, QPointF(std::clamp(at.x(), 7.0, std::max(7.0, width() - 7.0)),
+                                     std::clamp(at.y(), 7.0, std::max(7.0, height() - 7.0))), shown);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -144,7 +147,8 @@ protected:
         painter.fillPath(shape, values);
         PaintFrame(painter, rect(), hasFocus());
         const double y = (1 - m_palette->Brightness()) * height();
-        PaintMarker(painter, QPointF(width() / 2.0, std::clamp(y, 7.0, height() - 7.0)), m_palette->Color());
+        const QPointF at(width() / 2.0, std::clamp(y, 7.0, std::max(7.0, height() - 7.0)));
+        PaintMarker(painter, at, m_palette->Color());
     }
     void mousePressEvent(QMouseEvent* event) override
     {

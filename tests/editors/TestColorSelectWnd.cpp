@@ -190,22 +190,34 @@ TEST_F(ColorSelectWndTest, SwatchesMakeTheirColourCurrent)
     struct Case {
         const char* swatch;
         QRgb colour;
+        const char* ringed; // the swatch marked as chosen afterwards
     };
     const Case cases[] = {
-        {"color_option_0", saved.presets[0]},  {"color_option_19", saved.presets[19]},
-        {"collect_color_option_1", 0xFF334455}, {"collect_color_option_2", 0xFF334455}, // an empty slot changes nothing
-        {"collect_color_option_4", 0xFF998877}, {"color_option_7", saved.presets[7]},
+        {"color_option_0", saved.presets[0], "color_option_0"},
+        {"color_option_19", saved.presets[19], "color_option_19"},
+        {"collect_color_option_1", 0xFF334455, "collect_color_option_1"},
+        {"collect_color_option_2", 0xFF334455, "collect_color_option_1"}, // an empty slot changes nothing
+        {"collect_color_option_4", 0xFF998877, "collect_color_option_4"},
+        {"color_option_7", saved.presets[7], "color_option_7"},
+    };
+    const auto ringed = [&picker] {
+        QStringList names;
+        for (QAbstractButton* swatch : picker->findChildren<QAbstractButton*>())
+            if (swatch->property("selected").toBool())
+                names << swatch->objectName();
+        return names;
     };
     for (const Case& c : cases) {
-        auto* swatch = Find<QAbstractButton>(picker.get(), c.swatch);
-        QTest::mouseClick(swatch, Qt::LeftButton);
+        QTest::mouseClick(Find<QAbstractButton>(picker.get(), c.swatch), Qt::LeftButton);
         EXPECT_EQ(picker->Colour(), c.colour | 0xFF000000u) << c.swatch;
         EXPECT_EQ(Find<CColorPaletteUI>(picker.get(), "Pallet")->Color().rgb(), c.colour | 0xFF000000u) << c.swatch;
-        EXPECT_TRUE(swatch->property("selected").toBool()) << c.swatch;
+        EXPECT_EQ(ringed(), QStringList{QString::fromLatin1(c.ringed)}) << c.swatch;
     }
+    // A colour picked elsewhere leaves no swatch marked.
+    QTest::keyClick(Field(picker.get(), 'r'), Qt::Key_Up);
+    EXPECT_TRUE(ringed().isEmpty());
     EXPECT_EQ(picker->SavedColours().presetSelected, 7);
     EXPECT_EQ(picker->SavedColours().collectedSelected, -1);
-    EXPECT_FALSE(Find(picker.get(), "color_option_0")->property("selected").toBool());
     EXPECT_TRUE(Find(picker.get(), "collect_color_option_2")->property("empty").toBool());
     EXPECT_EQ(Find(picker.get(), "color_option_0")->property("color").toString(), QStringLiteral("#FF0000"));
 }

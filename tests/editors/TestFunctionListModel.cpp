@@ -69,7 +69,8 @@ TEST_F(FunctionListModelTest, RowsAndFunctionsLookUpEachOther)
             // A function named twice in a list is found at its first row.
             EXPECT_LE(model.RowOf(*function), r);
             EXPECT_EQ(model.FunctionAt(model.RowOf(*function)), function);
-            EXPECT_EQ(FunctionListModel::Unpack(model.index(r).data(FunctionListModel::FunctionRole).toInt()), *function);
+            const int packed = model.index(r).data(FunctionListModel::FunctionRole).toInt();
+            EXPECT_EQ(FunctionListModel::Unpack(packed), *function);
         }
         EXPECT_FALSE(model.FunctionAt(-1));
         EXPECT_FALSE(model.FunctionAt(model.rowCount()));
@@ -88,7 +89,8 @@ TEST_F(FunctionListModelTest, RowsAndFunctionsLookUpEachOther)
         {List::Media, {0x10, 0x01, 0x00}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FunctionListModel(c.list).RowOf(c.function), c.row) << int(c.function[0]) << " " << int(c.function[1]);
+        EXPECT_EQ(FunctionListModel(c.list).RowOf(c.function), c.row)
+            << int(c.function[0]) << " " << int(c.function[1]);
     EXPECT_EQ(FunctionListModel::Pack({0x30, 0xCD, 0x00}), 0x30CD00);
 }
 

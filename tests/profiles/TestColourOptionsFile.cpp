@@ -64,6 +64,8 @@ TEST(ColourOptionsFile, AnUnusableUserFileGivesWayToTheShippedCopy)
         return Text(document);
     };
     const auto root = [](Json::Value& d) -> Json::Value& { return d["coloroptioninfo"]; };
+    const auto presets = [&](Json::Value& d) -> Json::Value& { return root(d)["palletDialogcoloroption"]; };
+    const auto collected = [&](Json::Value& d) -> Json::Value& { return root(d)["palletDialogcollectcoloroption"]; };
     struct Case {
         const char* what;
         std::optional<std::string> text; // nothing: no file
@@ -75,17 +77,19 @@ TEST(ColourOptionsFile, AnUnusableUserFileGivesWayToTheShippedCopy)
         {"huge", Text(good) + std::string(ColourOptionsFile::kMaxFileBytes, ' ')},
         {"an array", std::string("[1, 2]")},
         {"no colour block", spoilt([](Json::Value& d) { d.removeMember("coloroptioninfo"); })},
-        {"colour block a string", spoilt([](Json::Value& d) { d["coloroptioninfo"] = "red"; })},
-        {"19 presets", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption"].resize(19); })},
-        {"a preset colour as a number", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption"][4]["color"] = 255; })},
-        {"a preset colour not hexadecimal", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption"][0]["color"] = "GG0000"; })},
-        {"a preset colour of nine digits", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption"][0]["color"] = "FFFF00000"; })},
-        {"a preset not an object", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption"][7] = "FF00FF00"; })},
-        {"collected colours an object", spoilt([&](Json::Value& d) { root(d)["palletDialogcollectcoloroption"] = Json::Value(Json::objectValue); })},
-        {"too many collected colours", spoilt([&](Json::Value& d) { root(d)["palletDialogcollectcoloroption"].resize(ColourOptionsFile::kMaxCollected + 1); })},
-        {"user data a number", spoilt([&](Json::Value& d) { root(d)["palletDialogcollectcoloroption"][1]["UserData"] = 1; })},
+        {"colour block a string", spoilt([&](Json::Value& d) { root(d) = "red"; })},
+        {"19 presets", spoilt([&](Json::Value& d) { presets(d).resize(19); })},
+        {"a preset colour as a number", spoilt([&](Json::Value& d) { presets(d)[4]["color"] = 255; })},
+        {"a preset colour not hexadecimal", spoilt([&](Json::Value& d) { presets(d)[0]["color"] = "GG0000"; })},
+        {"a preset colour of nine digits", spoilt([&](Json::Value& d) { presets(d)[0]["color"] = "FFFF00000"; })},
+        {"a preset not an object", spoilt([&](Json::Value& d) { presets(d)[7] = "FF00FF00"; })},
+        {"collected colours an object", spoilt([&](Json::Value& d) { collected(d) = Json::Value(Json::objectValue); })},
+        {"too many collected colours",
+         spoilt([&](Json::Value& d) { collected(d).resize(ColourOptionsFile::kMaxCollected + 1); })},
+        {"user data a number", spoilt([&](Json::Value& d) { collected(d)[1]["UserData"] = 1; })},
         {"a position as text", spoilt([&](Json::Value& d) { root(d)["palletDialogcoloroption_selectitem"] = "3"; })},
-        {"a position as a flag", spoilt([&](Json::Value& d) { root(d)["palletDialogcollectcoloroption_selectitem"] = true; })},
+        {"a position as a flag",
+         spoilt([&](Json::Value& d) { root(d)["palletDialogcollectcoloroption_selectitem"] = true; })},
     };
     const ColourOptions shipped = Shipped();
     for (const Case& c : cases) {

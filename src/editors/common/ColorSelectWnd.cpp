@@ -57,7 +57,10 @@ int ChannelValue(const QString& text)
     return value;
 }
 
-QString HexText(QRgb colour) { return QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper(); }
+QString HexText(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
 
 // "#RRGGBB" or "RRGGBB".
 std::optional<QRgb> ParseHex(QString text)
@@ -116,7 +119,7 @@ public:
         for (int n = first; n < first + count; ++n) {
             W* control = Find<W>(prefix + QString::number(n));
             if (control)
-                QObject::connect(control, signal, m_context, [handler, n](auto&&... arguments) { handler(n, arguments...); });
+                Connect(control, signal, handler, n);
             members.push_back(control);
         }
         return members;
@@ -132,12 +135,19 @@ public:
             if (!n)
                 continue;
             members.emplace(*n, control);
-            QObject::connect(control, signal, m_context, [handler, n = *n](auto&&... arguments) { handler(n, arguments...); });
+            Connect(control, signal, handler, *n);
         }
         return members;
     }
 
 private:
+    template <class W, class Signal, class Handler>
+    void Connect(W* control, Signal signal, Handler handler, int index)
+    {
+        QObject::connect(control, signal, m_context,
+                         [handler, index](auto&&... arguments) { handler(index, arguments...); });
+    }
+
     QObject* m_context;
     QWidget* m_root;
 };
@@ -162,7 +172,17 @@ CColorSelectWnd::CColorSelectWnd(QWidget* owner, Options options)
         m_palette->setFocus();
 }
 
-CColorSelectWnd::~CColorSelectWnd() = default;
+CColorSelectWnd::~CColorSelectWnd()
+{
+    // Hiding the window on its way out moves the focus out of a field; nothing
+    // may reach a window whose members are gone.
+    if (QWidget* root = Root()) {
+        for (QObject* control : root->findChildren<QObject*>()) {
+            disconnect(control, nullptr, this, nullptr);
+            control->removeEventFilter(this);
+        }
+    }
+}
 
 void CColorSelectWnd::Bind()
 {
@@ -173,14 +193,16 @@ void CColorSelectWnd::Bind()
         const QString name = QString::fromLatin1(kChannelFields[channel]);
         m_fields[channel] = b.On<QLineEdit>(name, &QLineEdit::textEdited, [this] { OnFieldEdited(); });
         if (m_fields[channel]) {
-            connect(m_fields[channel], &QLineEdit::editingFinished, this, [this, channel] { OnFieldFinished(channel); });
+            connect(m_fields[channel], &QLineEdit::editingFinished, this,
+                    [this, channel] { OnFieldFinished(channel); });
             m_fields[channel]->installEventFilter(this);
         }
     }
     m_hex = b.On<QLineEdit>(QStringLiteral("color_edit_hex"), &QLineEdit::editingFinished, [this] { OnHexFinished(); });
     m_preview = b.Find<QAbstractButton>(QStringLiteral("color_show_btn"));
-    m_presets = b.OnFamily<QAbstractButton>(QStringLiteral("color_option_"), 0, static_cast<int>(ColourOptions::kPresetCount),
-                                            &QAbstractButton::clicked, [this](int n, bool) { OnPreset(n); });
+    constexpr int kPresets = static_cast<int>(ColourOptions::kPresetCount);
+    m_presets = b.OnFamily<QAbstractButton>(QStringLiteral("color_option_"), 0, kPresets, &QAbstractButton::clicked,
+                                            [this](int n, bool) { OnPreset(n); });
     m_collected = b.OnPresent<QAbstractButton>(QStringLiteral("collect_color_option_"), &QAbstractButton::clicked,
                                                [this](int n, bool) { OnCollected(n); });
     b.On<QAbstractButton>(QStringLiteral("collect_add_btn"), &QAbstractButton::clicked, [this] { OnCollect(); });
@@ -188,7 +210,8 @@ void CColorSelectWnd::Bind()
                                            [this] { OnRemoveCollected(); });
     m_sevenOption = b.On<QAbstractButton>(QStringLiteral("7color"), &QAbstractButton::toggled,
                                           [this](bool on) { SetSevenColour(on); });
-    b.On<QAbstractButton>(QStringLiteral("7color_collect"), &QAbstractButton::clicked, [this] { SetSevenColour(true); });
+    b.On<QAbstractButton>(QStringLiteral("7color_collect"), &QAbstractButton::clicked,
+                          [this] { SetSevenColour(true); });
     m_sevenLayout = b.Find(QStringLiteral("7color_layout"));
     b.On<QAbstractButton>(QStringLiteral("okbtn"), &QAbstractButton::clicked, [this] { OnOk(); });
     b.On<QAbstractButton>(QStringLiteral("laterbtn"), &QAbstractButton::clicked, [this] { OnCloseButton(); });
@@ -213,6 +236,7 @@ void CColorSelectWnd::ShowColour(QRgb colour, Source source)
     if (m_hex)
         m_hex->setText(HexText(m_colour));
     ShowPreview();
+    MarkSelected();
 }
 
 void CColorSelectWnd::ShowPreview()
@@ -247,22 +271,30 @@ void CColorSelectWnd::ShowSwatches()
 
 void CColorSelectWnd::MarkSelected()
 {
-    // Also a swatch whose mark stays is polished again: its colour may have changed.
+    // The swatch chosen last is ringed while its colour is the one on view.
+    // Every swatch is polished again: its colour may have changed.
     const auto mark = [](QAbstractButton* swatch, bool selected) {
         if (!swatch)
             return;
         swatch->setProperty("selected", selected);
         Repolish(swatch);
     };
+    const int preset = m_saved.presetSelected;
     for (size_t i = 0; i < m_presets.size(); ++i)
-        mark(m_presets[i], static_cast<int>(i) == m_saved.presetSelected);
+        mark(m_presets[i], static_cast<int>(i) == preset && Opaque(m_saved.presets[i]) == m_colour);
     for (const auto& [index, swatch] : m_collected)
-        mark(swatch, index == m_saved.collectedSelected);
-    if (m_removeButton) {
-        const int selected = m_saved.collectedSelected;
-        m_removeButton->setEnabled(selected >= 0 && static_cast<size_t>(selected) < m_saved.collected.size()
-                                   && m_saved.collected[static_cast<size_t>(selected)].used);
-    }
+        mark(swatch, index == m_saved.collectedSelected && CollectedOnView());
+    if (m_removeButton)
+        m_removeButton->setEnabled(CollectedOnView());
+}
+
+bool CColorSelectWnd::CollectedOnView() const
+{
+    const int selected = m_saved.collectedSelected;
+    if (selected < 0 || static_cast<size_t>(selected) >= m_saved.collected.size())
+        return false;
+    const ColourOptions::Collected& slot = m_saved.collected[static_cast<size_t>(selected)];
+    return slot.used && Opaque(slot.colour) == m_colour;
 }
 
 void CColorSelectWnd::SetSevenColour(bool on)
@@ -318,22 +350,19 @@ void CColorSelectWnd::OnPreset(int index)
 {
     m_saved.presetSelected = index;
     m_saved.collectedSelected = -1;
-    MarkSelected();
     SetSevenColour(false);
     ShowColour(Opaque(m_saved.presets[static_cast<size_t>(index)]), Source::Outside);
 }
 
 void CColorSelectWnd::OnCollected(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_saved.collected.size())
+    // An empty slot holds nothing to pick.
+    if (index < 0 || static_cast<size_t>(index) >= m_saved.collected.size()
+        || !m_saved.collected[static_cast<size_t>(index)].used)
         return;
-    const ColourOptions::Collected& slot = m_saved.collected[static_cast<size_t>(index)];
     m_saved.collectedSelected = index;
-    MarkSelected();
-    if (!slot.used)
-        return;
     SetSevenColour(false);
-    ShowColour(Opaque(slot.colour), Source::Outside);
+    ShowColour(Opaque(m_saved.collected[static_cast<size_t>(index)].colour), Source::Outside);
 }
 
 int CColorSelectWnd::CollectedSlots() const
@@ -348,7 +377,8 @@ void CColorSelectWnd::OnCollect()
         return;
     auto& collected = m_saved.collected;
     const auto shown = collected.begin() + slotCount;
-    auto target = std::find_if(collected.begin(), shown, [](const ColourOptions::Collected& slot) { return !slot.used; });
+    auto target =
+        std::find_if(collected.begin(), shown, [](const ColourOptions::Collected& slot) { return !slot.used; });
     // All slots in use: the oldest colour makes room.
     if (target == shown) {
         std::rotate(collected.begin(), collected.begin() + 1, shown);
@@ -363,10 +393,9 @@ void CColorSelectWnd::OnCollect()
 
 void CColorSelectWnd::OnRemoveCollected()
 {
-    const int selected = m_saved.collectedSelected;
-    if (selected < 0 || static_cast<size_t>(selected) >= m_saved.collected.size())
+    if (!CollectedOnView())
         return;
-    m_saved.collected[static_cast<size_t>(selected)] = {};
+    m_saved.collected[static_cast<size_t>(m_saved.collectedSelected)] = {};
     m_saved.collectedSelected = -1;
     ShowSwatches();
     SaveColours();

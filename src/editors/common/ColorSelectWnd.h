@@ -87,6 +87,8 @@ private:
     void ShowPreview();
     void ShowSwatches();
     void MarkSelected();
+    // Whether the collected colour chosen last is the colour on view.
+    bool CollectedOnView() const;
     void SetSevenColour(bool on);
 
     void OnPalette(const QColor& colour);

@@ -127,7 +127,9 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const
         }
         return QString::number(event.delay);
     case Qt::TextAlignmentRole:
-        return index.column() == DelayColumn ? QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        if (index.column() == DelayColumn)
+            return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case TypeRole: return QVariant::fromValue<qint64>(event.type);
     case ActionRole: return QString::fromStdString(event.action);
     case ButtonRole: return QVariant::fromValue<qint64>(event.button);
