@@ -263,6 +263,10 @@ void CColorSelectWnd::ShowSwatches()
     if (m_saved.collected.size() < static_cast<size_t>(CollectedSlots()))
         m_saved.collected.resize(static_cast<size_t>(CollectedSlots()));
     for (const auto& [index, swatch] : m_collected) {
+        if (index >= CollectedSlots()) {
+            swatch->hide();
+            continue;
+        }
         const ColourOptions::Collected& slot = m_saved.collected[static_cast<size_t>(index)];
         SetSwatchLook(swatch, slot.used ? std::optional<QRgb>(Opaque(slot.colour)) : std::nullopt);
     }
@@ -367,7 +371,9 @@ void CColorSelectWnd::OnCollected(int index)
 
 int CColorSelectWnd::CollectedSlots() const
 {
-    return m_collected.empty() ? 0 : m_collected.rbegin()->first + 1;
+    // As many as the layout shows, no more than the file may hold.
+    const int shown = m_collected.empty() ? 0 : m_collected.rbegin()->first + 1;
+    return std::min(shown, static_cast<int>(ColourOptionsFile::kMaxCollected));
 }
 
 void CColorSelectWnd::OnCollect()
