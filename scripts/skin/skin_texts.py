@@ -8,6 +8,7 @@ TEXTS = [
     ("light_control_on_text", "Lighting: on", "控制灯光"),
     ("light_control_off_text", "Lighting: off", "不控制灯光"),
     ("light_control_tip", "Let this program drive the lighting of your devices", "由本程序控制设备灯光"),
+    ("device_busy_tip", "Talking to the device…", "正在与设备通信…"),
     ("minbtn_tip", "Minimise", "最小化"),
     ("maxbtn_tip", "Maximise", "最大化"),
     ("restorebtn_tip", "Restore", "还原"),

@@ -134,7 +134,8 @@ int RunWatch(CliContext& context, const std::vector<std::string>& args)
             return 1;
         }
         DevicePage* page = manager.Page(*device);
-        present = page && page->Model().ChannelA().IsOpen();
+        // The product's worker opens it; the answer comes once that ran.
+        present = page && page->WaitIdle() && page->Model().ChannelA().IsOpen();
         if (!present)
             context.Err() << args[0] << " is not connected\n";
         manager.StartDiscovery();

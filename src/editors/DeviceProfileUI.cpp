@@ -1,8 +1,6 @@
 #include "editors/DeviceProfileUI.h"
 
-#include "profiles/JsonFile.h"
 #include "ui/ControlFinder.h"
-#include "ui/Dialogs.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
@@ -12,17 +10,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-
-namespace {
-
-constexpr std::array<const char*, 8> kFeatureTabs = {"deng_Op_tab",    "key_Op_tab",         "macro_Op_tab",
-                                                      "system_Op_tab",  "cursor_Op_tab",      "6533_voice_Op_tab",
-                                                      "magic_Op_tab",   "Virtual7.1_Op_tab"};
-const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
-
-std::filesystem::path ToPath(const QString& file) { return std::filesystem::path(file.toStdWString()); }
-
-} // namespace
 
 CDeviceProfileUI::CDeviceProfileUI(QWidget* parent) : QWidget(parent) {}
 
@@ -68,21 +55,15 @@ QComboBox* CDeviceProfileUI::Combo() const { return qobject_cast<QComboBox*>(Chi
 void CDeviceProfileUI::SetKind(DeviceKind kind)
 {
     m_kind = kind;
-    m_list.SetKind(kind);
+    ApplyTabVisibility();
 }
 
-void CDeviceProfileUI::SetFolders(const std::filesystem::path& folder, const std::filesystem::path& defaultFile)
-{
-    m_list.SetFolders(folder, defaultFile);
-}
-
-void CDeviceProfileUI::SyncCombo()
+void CDeviceProfileUI::ShowProfiles(const std::vector<std::wstring>& items, int selected)
 {
     QComboBox* combo = Combo();
     if (!combo)
         return;
     const QSignalBlocker block(combo);
-    const auto& items = m_list.Items();
     while (combo->count() > static_cast<int>(items.size()))
         combo->removeItem(combo->count() - 1);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -96,15 +77,10 @@ void CDeviceProfileUI::SyncCombo()
         }
         combo->setItemData(row, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
-    combo->setCurrentIndex(m_list.GetSelectedIndex());
-}
-
-void CDeviceProfileUI::LoadProfileList()
-{
-    m_list.LoadProfileList();
-    SyncCombo();
-    SetNameText(QString::fromStdWString(m_list.GetNameText()));
-    ApplyTabVisibility();
+    combo->setCurrentIndex(selected);
+    SetNameText(selected >= 0 && static_cast<size_t>(selected) < items.size()
+                    ? QString::fromStdWString(items[static_cast<size_t>(selected)])
+                    : QString());
 }
 
 void CDeviceProfileUI::ApplyTabVisibility()
@@ -127,16 +103,6 @@ void CDeviceProfileUI::ApplyTabVisibility()
     }
 }
 
-void CDeviceProfileUI::SelectProfile(int index, bool takeFocus)
-{
-    m_list.SelectProfile(index);
-    SyncCombo();
-    SetNameText(QString::fromStdWString(m_list.GetNameText()));
-    if (takeFocus)
-        if (QComboBox* combo = Combo())
-            combo->setFocus();
-}
-
 int CDeviceProfileUI::GetSelectedIndex() const
 {
     QComboBox* combo = Combo();
@@ -151,7 +117,6 @@ QString CDeviceProfileUI::GetNameText() const
 
 void CDeviceProfileUI::SetNameText(const QString& text)
 {
-    m_list.SetNameText(text.toStdWString());
     if (auto* edit = qobject_cast<QLineEdit*>(Child("device_profile_name_edit")))
         edit->setText(text);
 }
@@ -166,51 +131,6 @@ bool CDeviceProfileUI::IsProfileMenuShown() const
 {
     QWidget* menu = Child("profile_menu_layout");
     return menu && !menu->isHidden();
-}
-
-void CDeviceProfileUI::AddProfile()
-{
-    if (m_list.AddProfile())
-        SyncCombo();
-}
-
-bool CDeviceProfileUI::DeleteProfile()
-{
-    const size_t before = m_list.Items().size();
-    m_list.DeleteProfile();
-    if (m_list.Items().size() == before)
-        return false;
-    SyncCombo();
-    SetNameText(QString::fromStdWString(m_list.GetNameText()));
-    return true;
-}
-
-void CDeviceProfileUI::CopyProfile()
-{
-    if (m_list.CopyProfile())
-        SyncCombo();
-}
-
-bool CDeviceProfileUI::ImportProfile(const std::filesystem::path& source)
-{
-    if (!m_list.ImportProfile(source))
-        return false;
-    SyncCombo();
-    return true;
-}
-
-bool CDeviceProfileUI::ExportProfile(const std::filesystem::path& target) { return m_list.ExportProfile(target); }
-
-void CDeviceProfileUI::ResetProfile() { m_list.ResetProfile(); }
-
-int CDeviceProfileUI::RenameProfile(const QString& name)
-{
-    const int result = m_list.RenameProfile(name.toStdWString());
-    if (result == 1) {
-        SyncCombo();
-        SetNameText(name);
-    }
-    return result;
 }
 
 void CDeviceProfileUI::SelectFeatureTab(int tab)
@@ -229,37 +149,4 @@ void CDeviceProfileUI::SelectFeatureTab(int tab)
         options[i]->setChecked(static_cast<int>(i) + 1 == tab);
         options[i]->setAutoExclusive(exclusive);
     }
-}
-
-void CDeviceProfileUI::RunImport(QWidget* owner)
-{
-    if (GetSelectedIndex() == -1)
-        return;
-    const QString file = Dialogs::GetOpenFileName(owner, QString(), QString(), kProfileFilter);
-    if (file.isEmpty())
-        return;
-    const std::filesystem::path path = ToPath(file);
-    if (CProfileList::IsImportable(ReadJsonFile(path)))
-        ImportProfile(path);
-}
-
-void CDeviceProfileUI::RunExport(QWidget* owner)
-{
-    if (GetSelectedIndex() == -1)
-        return;
-    const QString file = Dialogs::GetSaveFileName(owner, QString(), QString(), kProfileFilter);
-    if (!file.isEmpty())
-        ExportProfile(ToPath(file));
-}
-
-void CDeviceProfileUI::RunRename(QWidget* owner, int dpi)
-{
-    const QString name = GetNameText();
-    if (name.isEmpty())
-        return;
-    const int result = RenameProfile(name);
-    if (result == 0)
-        Dialogs::ShowMessageBox(owner, QString(), QStringLiteral("message_text_5"), dpi, true, Dialogs::kConfirmOnly);
-    else if (result == 2)
-        Dialogs::ShowMessageBox(owner, QString(), QStringLiteral("message_text_25"), dpi, true, Dialogs::kConfirmOnly);
 }

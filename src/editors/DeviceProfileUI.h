@@ -1,22 +1,22 @@
 #pragma once
 
 #include "hid/DeviceKind.h"
-#include "profiles/ProfileList.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <filesystem>
+#include <array>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
 
-// The profile bar of a device page: the kind's profiles in the combo
-// "device_profile_combo", the name field "device_profile_name_edit", the
-// profile menu "profile_menu_layout" and the row of feature tab options. It
-// keeps the combo in step with the kind's profile list (the list file is the
-// truth; see CProfileList). Layouts name it "DeviceProfile" (its children
+// The profile bar of a device page, as it shows: the kind's profiles in the
+// combo "device_profile_combo", the name field "device_profile_name_edit", the
+// profile menu "profile_menu_layout" and the row of feature tab options. The
+// profiles themselves are the device model's (CProfileList); ProfileBarEditor
+// binds the bar's buttons to it. Layouts name it "DeviceProfile" (its children
 // given in the layout) or "DeviceProfileUI" (it builds
 // "XML/CustomControlXML/DeviceProfile.xml" inside itself).
 class CDeviceProfileUI : public QWidget {
@@ -24,6 +24,10 @@ class CDeviceProfileUI : public QWidget {
 public:
     static constexpr const char* kLayoutFile = "XML/CustomControlXML/DeviceProfile.xml";
     static constexpr int kItemHeight = 30;
+    // The feature tab options, function pages 1..8 in this order.
+    static constexpr std::array<const char*, 8> kFeatureTabs = {
+        "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",
+        "cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"};
 
     explicit CDeviceProfileUI(QWidget* parent = nullptr);
     ~CDeviceProfileUI() override;
@@ -33,49 +37,25 @@ public:
     // Builds the profile bar's layout inside it; false when it cannot be built.
     bool BuildChildren();
 
+    // The feature tabs a kind offers.
     void SetKind(DeviceKind kind);
-    void SetFolders(const std::filesystem::path& folder, const std::filesystem::path& defaultFile);
-    void LoadProfileList();
-    // Selects item index without a selection notification; the list file follows.
-    void SelectProfile(int index, bool takeFocus = false);
+    // The combo shows the names and the selection (no notifications) and the
+    // name field the selected name.
+    void ShowProfiles(const std::vector<std::wstring>& names, int selected);
     // The combo's selection, -1 when none or no combo.
     int GetSelectedIndex() const;
     QString GetNameText() const;
     void SetNameText(const QString& text);
     void ShowProfileMenu(bool shown);
     bool IsProfileMenuShown() const;
-    int GetProfileCount() { return m_list.GetProfileCount(); }
-    std::filesystem::path GetProfileFileAt(int index) const { return m_list.GetProfileFileAt(index); }
-    std::wstring GetCurrentUuid() const { return m_list.GetCurrentUuid(); }
-
-    void AddProfile();
-    // True when a profile was deleted (the selection moved and is to be applied).
-    bool DeleteProfile();
-    void CopyProfile();
-    bool ImportProfile(const std::filesystem::path& source);
-    bool ExportProfile(const std::filesystem::path& target);
-    void ResetProfile();
-    // 0: name taken, 1: renamed, 2: blank.
-    int RenameProfile(const QString& name);
     // 1..8 selects one feature tab option without notification; other values clear all.
     void SelectFeatureTab(int tab);
 
-    // The main window's button actions that need a dialog: the import
-    // (open-file dialog, only files with "profilename" and "profileUUID"), the
-    // export (save-file dialog) and the rename with its messages.
-    void RunImport(QWidget* owner);
-    void RunExport(QWidget* owner);
-    void RunRename(QWidget* owner, int dpi);
-
     QComboBox* Combo() const;
-    const CProfileList& List() const { return m_list; }
 
 private:
     QWidget* Child(const char* name) const;
-    // The combo shows the list's items and selection, without notifications.
-    void SyncCombo();
     void ApplyTabVisibility();
 
-    CProfileList m_list;
     DeviceKind m_kind = DeviceKind::None;
 };

@@ -55,6 +55,17 @@ void CBasicProfiledata::WriteValueToFile(const Json::Value& value, const std::fi
         StoreJsonFile(path, value);
 }
 
+void CBasicProfiledata::AdoptForReading(const CBasicProfiledata& other)
+{
+    m_profileFile.clear();
+    m_defaultFile = other.m_defaultFile;
+    m_lightConfigFile = other.m_lightConfigFile;
+    m_entry = other.m_entry;
+    m_scratch = other.m_scratch;
+    m_lightConfig = other.m_lightConfig;
+    m_deviceIndex = other.m_deviceIndex;
+}
+
 void CBasicProfiledata::SetProfileFile(const std::filesystem::path& path)
 {
     if (!path.empty())

@@ -27,6 +27,11 @@ public:
     virtual void SaveScratchTo(const std::filesystem::path& path);
     virtual void WriteValueToFile(const Json::Value& value, const std::filesystem::path& path);
 
+    // Takes other's profile in memory (entry, scratch entry, light
+    // configuration and where they came from) for reading: this object has
+    // no profile file, so saving it writes nothing.
+    void AdoptForReading(const CBasicProfiledata& other);
+
     // An empty path is ignored.
     void SetProfileFile(const std::filesystem::path& path);
     // No profile file: loads take the factory entry, saves write nothing.

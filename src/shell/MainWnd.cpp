@@ -1,19 +1,17 @@
 #include "shell/MainWnd.h"
 
-#include "controls/DeviceOptionUI.h"
-#include "controls/MpDevicePowerUI.h"
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceOptionTable.h"
 #include "devices/discovery/DevicePage.h"
-#include "devices/discovery/DevicePageTable.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
-#include "editors/DeviceProfileUI.h"
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
+#include "shell/LightingControl.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/MainWindowTray.h"
 #include "shell/SelectorBar.h"
+#include "shell/pages/DevicePages.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/windows/AboutWnd.h"
 #include "shell/windows/DesktopSettingsShortcut.h"
@@ -35,24 +33,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWindow>
-
-namespace {
-
-constexpr std::array<const char*, 8> kFunctionTabs = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab",
-                                                       "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
-                                                       "magic_Op_tab",  "Virtual7.1_Op_tab"};
-
-bool IsMouseKind(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-bool IsKeyboardKind(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
-
-} // namespace
 
 CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(backend), m_options(std::move(options))
@@ -64,6 +50,7 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     m_language = std::make_unique<LanguageManager>();
     m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
     m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
+    m_pages = std::make_unique<DevicePages>(this);
 
     const CDataFolders folders = m_options.folders;
     auto factory = [this, folders](DeviceKind kind, HidBackend& hid) {
@@ -100,16 +87,14 @@ bool CMainWnd::Build(QString* error)
         ResourceText::Retranslate(this, SkinContext::Instance().Texts());
         if (m_tray)
             m_tray->Retranslate();
-        for (auto& [index, view] : m_views)
-            view->RebuildKeyInfo();
+        m_pages->RebuildKeyInfo();
     });
     m_bar = std::make_unique<SelectorBar>(m_root);
     m_bar->SetSameModeHandler([this](bool moreThanOne) {
-        // One product alone previews its own lighting: nothing holds it.
         if (!moreThanOne)
-            for (auto& [index, view] : m_views)
-                view->Model().ChannelA().SetPreviewHold(false);
+            m_pages->ReleasePreviewHolds();
     });
+    m_lightingControl = new LightingControl(m_root, [this](int flag) { SetLightControlAll(flag); }, this);
     m_bridge->Attach(m_root);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] {
@@ -150,7 +135,7 @@ void CMainWnd::Shutdown()
     m_devices->StopDiscovery();
     for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
         if (DevicePage* page = m_devices->Page(index)) {
-            page->SetGuiObserver(nullptr);
+            page->SetGui(nullptr);
             page->Shutdown();
         }
     if (m_tray)
@@ -181,12 +166,6 @@ void CMainWnd::AddOwnRows()
 {
     const QString click = QStringLiteral("click");
     const QString select = QStringLiteral("selectchanged");
-    auto current = [this]() { return CurrentPage(); };
-    auto bar = [this]() -> CDeviceProfileUI* {
-        DevicePageView* page = CurrentPage();
-        return page ? page->ProfileBar() : nullptr;
-    };
-
     m_dispatch.On(click, QStringLiteral("closebtn"), [this](const Notification&) {
         CloseSecondaryWindows();
         HideToTray();
@@ -201,68 +180,6 @@ void CMainWnd::AddOwnRows()
     });
     for (const char* name : {"gamemodebtn", "cloudbtn", "smarteyesbtn"})
         m_dispatch.On(click, QString::fromLatin1(name), [](const Notification&) {});
-    m_dispatch.On(click, QStringLiteral("default_btn"), [this, current](const Notification&) {
-        DevicePageView* page = current();
-        if (!page || Dialogs::ShowMessageBox(this, QString(), QStringLiteral("message_text_22"), m_dpi, true,
-                                             Dialogs::kConfirmCancel) != 1)
-            return;
-        CVarnokUSBDevice& model = page->Model();
-        model.LoadDefaultProfile();
-        model.WriteKeyTableFromProfile();
-        model.WriteProfileBlock(0, 0, 1, m_screenWidth, m_screenHeight);
-    });
-    m_dispatch.On(click, QStringLiteral("reset_repeat_btn"), [current](const Notification&) {
-        DevicePageView* page = current();
-        if (!page || !IsKeyboardKind(page->Model().Kind()))
-            return;
-        if (auto* box = FindControlAs<QPlainTextEdit>(page->Page(), u"repeat_input_richedit"))
-            box->clear();
-    });
-
-    // The profile bar of the current page.
-    m_dispatch.On(click, QStringLiteral("device_add_btn"), [bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->AddProfile();
-    });
-    m_dispatch.On(click, QStringLiteral("device_sub_btn"), [this, bar](const Notification&) {
-        CDeviceProfileUI* b = bar();
-        // The combo moved to another profile: it is applied as a user's choice.
-        if (b && b->DeleteProfile())
-            m_timers->Start(kTimerProfile, kProfileDelayMs);
-    });
-    m_dispatch.On(click, QStringLiteral("device_copy_btn"), [bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->CopyProfile();
-    });
-    m_dispatch.On(click, QStringLiteral("device_import_btn"), [this, bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->RunImport(this);
-    });
-    m_dispatch.On(click, QStringLiteral("device_export_btn"), [this, bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->RunExport(this);
-    });
-    m_dispatch.On(click, QStringLiteral("device_reset_btn"), [this, current](const Notification&) {
-        DevicePageView* page = current();
-        CDeviceProfileUI* b = page ? page->ProfileBar() : nullptr;
-        if (!b || Dialogs::ShowMessageBox(this, QString(), QStringLiteral("message_text_22"), m_dpi, true,
-                                          Dialogs::kConfirmCancel) != 1)
-            return;
-        b->ResetProfile();
-        page->Model().SetProfileId(b->GetCurrentUuid());
-        page->Model().ApplySelectedProfile();
-    });
-    m_dispatch.On(click, QStringLiteral("device_profile_edit_save_btn"), [this, bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->RunRename(this, m_dpi);
-    });
-    m_dispatch.On(click, QStringLiteral("profile_fun_spread_btn"), [bar](const Notification&) {
-        if (CDeviceProfileUI* b = bar())
-            b->ShowProfileMenu(!b->IsProfileMenuShown());
-    });
-    m_dispatch.On(QStringLiteral("itemselect"), QStringLiteral("device_profile_combo"),
-                  [this](const Notification&) { m_timers->Start(kTimerProfile, kProfileDelayMs); });
-
     // The device bar.
     m_dispatch.On(click, QStringLiteral("device_select_prev"), [this](const Notification&) {
         ShowAndSelect(m_bar ? m_bar->Neighbour(-1) : -1);
@@ -274,17 +191,6 @@ void CMainWnd::AddOwnRows()
     m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
     m_dispatch.OnPrefix(click, QStringLiteral("windowdeviceset_"),
                         [](int n, const Notification&) { DesktopSettingsShortcut().Run(n); });
-    for (size_t i = 0; i < kFunctionTabs.size(); ++i) {
-        const int page = static_cast<int>(i) + 1;
-        m_dispatch.On(select, QString::fromLatin1(kFunctionTabs[i]), [current, page](const Notification& n) {
-            DevicePageView* view = current();
-            if (!view || n.wParam == 0)
-                return;
-            view->ShowFunctionPage(page);
-            if (CDeviceProfileUI* b = view->ProfileBar())
-                b->SelectFeatureTab(page);
-        });
-    }
 }
 
 void CMainWnd::ApplyLanguage(int index) { m_language->Apply(index); }
@@ -314,20 +220,8 @@ void CMainWnd::OnTimer(int id)
         if (m_tray)
             m_tray->PopUpMenu();
         break;
-    case kTimerProfile: ApplySelectedProfile(); break;
     default: break;
     }
-}
-
-void CMainWnd::ApplySelectedProfile()
-{
-    DevicePageView* page = CurrentPage();
-    CDeviceProfileUI* bar = page ? page->ProfileBar() : nullptr;
-    if (!bar)
-        return;
-    bar->SelectProfile(bar->GetSelectedIndex(), false);
-    page->Model().SetProfileId(bar->GetCurrentUuid());
-    page->Model().ApplySelectedProfile();
 }
 
 // --- window state ----------------------------------------------------------------
@@ -357,27 +251,13 @@ void CMainWnd::CloseSecondaryWindows()
 
 void CMainWnd::SetSecondaryWindow(SecondarySlot slot, QWidget* window) { m_secondary[slot] = window; }
 
-void CMainWnd::SetLightControlAll(int flag)
-{
-    m_lightControl = flag;
-    for (auto& [index, view] : m_views)
-        if (view->Model().Kind() != DeviceKind::Headset)
-            view->SetLightControl(flag);
-}
+int CMainWnd::LightControlFlag() const { return m_lightingControl ? m_lightingControl->Flag() : 1; }
 
-void CMainWnd::SetWindowActiveAll(int flag)
-{
-    for (auto& [index, view] : m_views)
-        if (view->Model().Kind() != DeviceKind::Headset)
-            view->SetWindowActive(flag);
-}
+void CMainWnd::SetLightControlAll(int flag) { m_pages->SetLightControl(flag); }
 
-void CMainWnd::SetTrayFlagAll(int flag)
-{
-    for (auto& [index, view] : m_views)
-        if (IsMouseKind(view->Model().Kind()) || IsKeyboardKind(view->Model().Kind()))
-            view->SetTrayFlag(flag);
-}
+void CMainWnd::SetWindowActiveAll(int flag) { m_pages->SetWindowActive(flag); }
+
+void CMainWnd::SetTrayFlagAll(int flag) { m_pages->SetTrayFlag(flag); }
 
 void CMainWnd::HideToTray()
 {
@@ -592,11 +472,7 @@ void CMainWnd::mousePressEvent(QMouseEvent* event)
 
 // --- devices ---------------------------------------------------------------------
 
-DevicePageView* CMainWnd::PageView(int deviceIndex) const
-{
-    const auto it = m_views.find(deviceIndex);
-    return it == m_views.end() ? nullptr : it->second.get();
-}
+DevicePageView* CMainWnd::PageView(int deviceIndex) const { return m_pages->View(deviceIndex); }
 
 DevicePageView* CMainWnd::CurrentPage() const { return m_bar ? PageView(m_bar->CurrentDevice()) : nullptr; }
 
@@ -630,42 +506,9 @@ void CMainWnd::RaiseFromInstance()
 
 void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
 {
-    if (!m_bar || deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DeviceOptionTable::kRowCount)
+    if (!m_bar)
         return;
-    const DeviceOption& row = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
-    const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
-    SkinContext& skin = SkinContext::Instance();
-    QWidget* power = skin.LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), m_bar->PowerSwitch());
-    QWidget* item = skin.LoadLayout(QString::fromStdString(row.selectorLayout), m_bar->Bar());
-    QWidget* pageWidget = skin.LoadLayout(QString::fromStdString(pageRow.pageLayout), m_bar->PageSwitch());
-    auto* option = qobject_cast<CDeviceOptionUI*>(item);
-    if (!power || !option || !pageWidget || !m_bar->PowerSwitch() || !m_bar->PageSwitch()) {
-        delete power;
-        delete item;
-        delete pageWidget;
-        return;
-    }
-    const int powerIndex = m_bar->PowerSwitch()->addWidget(power);
-    const int pageIndex = m_bar->PageSwitch()->addWidget(pageWidget);
-    if (auto* indicator = qobject_cast<CMpDevicePowerUI*>(power))
-        indicator->SetKind(row.kind, row.role);
-    SelectorBar::Item record;
-    record.deviceIndex = deviceIndex;
-    record.kind = row.kind;
-    record.variant = row.role;
-    record.widget = option;
-    record.pageIndex = pageIndex;
-    record.powerIndex = page.Model().HasPowerIndicator() ? powerIndex : -1;
-    m_bar->AddItem(record, QString::fromStdString(row.modelFolder));
-    option->SetPage(pageWidget);
-
-    auto view = DevicePageView::Make(page.Model(), pageWidget, power, this);
-    view->Bind();
-    view->SetLightControl(m_lightControl);
-    page.SetGuiObserver(view.get());
-    m_views[deviceIndex] = std::move(view);
-    ResourceText::Retranslate(item, SkinContext::Instance().Texts());
-    ResourceText::Retranslate(pageWidget, SkinContext::Instance().Texts());
+    m_pages->Add(*m_bar, deviceIndex, page, LightControlFlag());
     m_bridge->Attach(m_root);
 }
 

@@ -22,8 +22,10 @@ class CDeviceManager;
 class CSetWnd;
 class ControlTimers;
 class DevicePageView;
+class DevicePages;
 class HidBackend;
 class LanguageManager;
+class LightingControl;
 class MainWindowTray;
 class NotifyBridge;
 class QMenu;
@@ -39,9 +41,7 @@ class CMainWnd : public QWidget, private DeviceManagerListener, public SkinChang
 public:
     static constexpr int kTimerDpi = 1011;
     static constexpr int kTimerTrayMenu = 1032;
-    static constexpr int kTimerProfile = 1055;
     static constexpr int kTimerGameEffect = 1066;
-    static constexpr int kProfileDelayMs = 400;
     // The height of the title bar a press can move the window by.
     static constexpr int kCaptionHeight = 60;
 
@@ -84,6 +84,9 @@ public:
 
     void ApplyWindowDpi();
     void CloseSecondaryWindows();
+    // Whether this program drives the devices' lighting (the button "control_light_status").
+    int LightControlFlag() const;
+    LightingControl* Lighting() const { return m_lightingControl; }
     void SetLightControlAll(int flag);
     void SetWindowActiveAll(int flag);
     void SetTrayFlagAll(int flag);
@@ -152,7 +155,6 @@ private:
     void OnTimer(int id);
     void OnDeviceSelect();
     void ShowAndSelect(int deviceIndex);
-    void ApplySelectedProfile();
     void UpdateNoDeviceLink();
     void MakeTray();
     // The update item table with the versions of the products present.
@@ -169,14 +171,14 @@ private:
     ControlTimers* m_timers = nullptr;
     NotifyDispatch m_dispatch;
     std::unique_ptr<SelectorBar> m_bar;
-    std::map<int, std::unique_ptr<DevicePageView>> m_views;
+    std::unique_ptr<DevicePages> m_pages;
     MainWindowTray* m_tray = nullptr;  // child of the window
+    LightingControl* m_lightingControl = nullptr;  // child of the window
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
     SkinBackground m_background;
 
     CurrentDevice m_currentDevice;
-    int m_lightControl = 1;
     int m_activated = 0;
     int m_windowActive = 0;
     int m_dpi = 96;

@@ -306,15 +306,19 @@ void CDeviceManager::AttachCommand(size_t slotIndex, const DeviceSlot& slot)
     DevicePage* page = FindPage(identity);
     if (!page)
         return;
-    CommandChannel& channel = page->Model().ChannelA();
-    if (pairedKind && channel.IsOpen())
+    bool& attached = m_attached[static_cast<size_t>(page->DeviceIndex())];
+    if (pairedKind && attached)
         return;
-    if (!channel.IsOpen() && DeviceAttach::Attach(channel, slot))
-        page->Model().SetSlot(DeviceSlot{identity});
+    attached = true;
+    // The channel is opened on the product's worker, behind what it still runs.
+    page->Run([slot, identity = DeviceSlot{identity}](CVarnokUSBDevice& model) {
+        if (!model.ChannelA().IsOpen() && DeviceAttach::Attach(model.ChannelA(), slot))
+            model.SetSlot(identity);
+    });
     // A failed open still shows the item; the first exchange then fails.
     if (!IsReceiver(slot.kind))
         ShowItem(*page, !AnyItemShown());
-    page->Schedule().Arm(SelectorTimerSchedule::kConnect, 500);
+    page->ArmTimer(SelectorTimerSchedule::kConnect, 500);
 }
 
 void CDeviceManager::OnRemoval(size_t slotIndex)
@@ -354,9 +358,14 @@ void CDeviceManager::DetachCommand(size_t slotIndex)
     DevicePage* page = FindPage(pairedKind ? PageIdentity(slotIndex) : row);
     if (!page)
         return;
-    DeviceAttach::Detach(page->Model().ChannelA());
-    // Nothing is left for the timers to drive.
-    page->Schedule().KillAll();
+    m_attached[static_cast<size_t>(page->DeviceIndex())] = false;
+    // Nothing new starts on the channel; what is queued fails at once.
+    page->Model().ChannelA().SetOpen(false);
+    page->Run([page](CVarnokUSBDevice& model) {
+        DeviceAttach::Detach(model.ChannelA());
+        // Nothing is left for the timers to drive.
+        page->Schedule().KillAll();
+    });
     RemoveItem(*page);
 }
 
@@ -372,10 +381,23 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
         page = FindPage(SupportedDeviceTable::Row(cableRow.partner));
     if (!page)
         return;
-    CVarnokUSBDevice& model = page->Model();
+    const std::string cablePath = m_scan.Slot(cableIndex).path;
+    const std::string receiverPath = m_scan.Slot(cableRow.partner).path;
+    page->Run([this, page, cablePath, receiverPath](CVarnokUSBDevice&) {
+        if (SwitchLink(*page, cablePath, receiverPath)) {
+            const int deviceIndex = page->DeviceIndex();
+            QMetaObject::invokeMethod(
+                &m_owner, [this, deviceIndex] { OnReachable(deviceIndex, true); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+bool CDeviceManager::SwitchLink(DevicePage& page, const std::string& cablePath, const std::string& receiverPath)
+{
+    CVarnokUSBDevice& model = page.Model();
     CommandChannel& channel = model.ChannelA();
     const bool wasWireless = channel.IsWireless();
-    const std::string path = wasWireless ? m_scan.Slot(cableIndex).path : m_scan.Slot(cableRow.partner).path;
+    const std::string& path = wasWireless ? cablePath : receiverPath;
 
     bool opened;
     {
@@ -393,7 +415,7 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
             channel.SetOpen(true);
     }
     if (!opened)
-        return;
+        return false;
 
     CommandSet commands(channel);
     if (!wasWireless) {
@@ -410,14 +432,14 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
             model.QueryPower();
         }
         commands.CMD_CONFIG_BEGIN();
-        page->Schedule().StartLinkWatch(SelectorTimerSchedule::kLinkWatchStartMs);
-    } else {
-        channel.SetMode(kChannelCable);
-        page->Schedule().Arm(SelectorTimerSchedule::kConnect, 500);
-        OnReachable(page->DeviceIndex(), true);
-        if (model.HasPowerIndicator())
-            model.QueryPower();
+        page.Schedule().StartLinkWatch(SelectorTimerSchedule::kLinkWatchStartMs);
+        return false;
     }
+    channel.SetMode(kChannelCable);
+    page.Schedule().Arm(SelectorTimerSchedule::kConnect, 500);
+    if (model.HasPowerIndicator())
+        model.QueryPower();
+    return true;
 }
 
 // --- reachability and selector items ------------------------------------------

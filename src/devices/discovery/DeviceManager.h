@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class DevicePage;
 class DeviceManagerListener;
@@ -95,6 +96,9 @@ private:
     void DetachCommand(size_t slotIndex);
     bool PartnerConnected(size_t slotIndex) const;
     void LinkSwitch(size_t cableIndex);
+    // On the page's worker: the channel moves to the other link; true when
+    // it moved to the cable (the product is then reachable).
+    bool SwitchLink(DevicePage& page, const std::string& cablePath, const std::string& receiverPath);
 
     void ShowItem(DevicePage& page, bool select);
     void RemoveItem(DevicePage& page);
@@ -107,6 +111,8 @@ private:
     QObject m_owner;  // deliveries run in its thread
     DiscoveryScan m_scan;
     std::array<std::unique_ptr<DevicePage>, 4> m_pages;
+    // Whether a page's command link was attached (owner's record; the worker opens it).
+    std::array<bool, 4> m_attached{};
     bool m_noDeviceLink = true;
     bool m_firstScanDone = false;
     bool m_windowShown = true;

@@ -1,10 +1,67 @@
 #include "devices/discovery/DevicePage.h"
 
+#include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManagerListener.h"
+#include "devices/discovery/DevicePageGui.h"
 #include "devices/models/VarnokUSBDevice.h"
 
 #include <QMetaObject>
 #include <QThread>
+
+#include <string>
+
+// The model as the schedule drives it; the first exchange shows as busy.
+class DevicePage::Scheduled : public ScheduledDevice {
+public:
+    explicit Scheduled(DevicePage& page) : m_page(page) {}
+
+    bool ChannelOpen() const override { return m_page.m_model->ChannelOpen(); }
+    bool Wireless() const override { return m_page.m_model->Wireless(); }
+    bool HasPowerIndicator() const override { return m_page.m_model->HasPowerIndicator(); }
+    bool IsLinkUp() override { return m_page.m_model->IsLinkUp(); }
+    void Connect() override
+    {
+        m_page.SetConnecting(true);
+        m_page.m_model->Connect();
+        m_page.SetConnecting(false);
+    }
+    void PaintLights() override { m_page.m_model->PaintLights(); }
+    bool LightsFeedDevice() const override { return m_page.m_model->LightsFeedDevice(); }
+    void RefreshFromDevice() override { m_page.m_model->RefreshFromDevice(); }
+    void QueryPower() override { m_page.m_model->QueryPower(); }
+
+private:
+    DevicePage& m_page;
+};
+
+// The selector item's requests, made on the worker, reach the manager on the owner's thread.
+class DevicePage::ItemHost : public SelectorItemHost {
+public:
+    ItemHost(DevicePage& page, SelectorItemHost& host) : m_page(page), m_host(host) {}
+
+    void ItemShowRequested(int deviceIndex, bool shown) override
+    {
+        m_page.ToOwner([this, deviceIndex, shown] { m_host.ItemShowRequested(deviceIndex, shown); });
+    }
+    void ItemPresence(int deviceIndex, bool present) override
+    {
+        m_page.ToOwner([this, deviceIndex, present] { m_host.ItemPresence(deviceIndex, present); });
+    }
+
+private:
+    DevicePage& m_page;
+    SelectorItemHost& m_host;
+};
+
+namespace {
+
+std::string WorkerName(const CVarnokUSBDevice& model)
+{
+    // Thread names keep 15 characters: "gd-dev-" and the model folder.
+    return "gd-dev-" + model.ModelFolder();
+}
+
+} // namespace
 
 DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
                        DeviceManagerListener* listener)
@@ -12,39 +69,126 @@ DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost&
       m_listener(listener),
       m_onCode(std::move(model.onCode)),
       m_model(std::move(model.device)),
-      m_item(deviceIndex, host)
+      m_itemHost(std::make_unique<ItemHost>(*this, host)),
+      m_item(deviceIndex, *m_itemHost),
+      m_worker(WorkerName(*m_model))
 {
-    m_schedule = std::make_unique<SelectorTimerSchedule>(m_timers, *m_model, m_item);
+    m_timers = new QtTimerDriver();
+    m_timers->moveToThread(m_worker.Thread());
+    m_scheduled = std::make_unique<Scheduled>(*this);
+    m_schedule = std::make_unique<SelectorTimerSchedule>(*m_timers, *m_scheduled, m_item);
     m_readers = std::make_unique<NotificationReaderSet>(backend, m_model->Kind(), *this);
     m_model->SetPageObserver(this);
 }
 
 DevicePage::~DevicePage() { Shutdown(); }
 
+void DevicePage::ToOwner(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(&m_owner, std::move(fn), Qt::QueuedConnection);
+}
+
+void DevicePage::ToGui(std::function<void(DevicePageGui&)> fn)
+{
+    // The GUI is looked up when the call runs: it may have gone meanwhile.
+    auto call = [this, fn = std::move(fn)] {
+        if (m_gui)
+            fn(*m_gui);
+    };
+    if (QThread::currentThread() == m_owner.thread())
+        call();
+    else
+        ToOwner(std::move(call));
+}
+
+void DevicePage::Run(Operation op, std::function<void()> done)
+{
+    const bool wasBusy = Busy();
+    ++m_queued;
+    BusyChanged(wasBusy);
+    m_worker.Post([this, op = std::move(op), done = std::move(done)]() mutable {
+        m_inOperation = true;
+        op(*m_model);
+        m_inOperation = false;
+        // The last of a burst of operations tells the page what they left.
+        if (m_worker.QueuedBehind() == 0)
+            Publish();
+        ToOwner([this, done = std::move(done)] {
+            const bool busy = Busy();
+            --m_queued;
+            if (done)
+                done();
+            BusyChanged(busy);
+        });
+    });
+}
+
+void DevicePage::Tell(Operation op)
+{
+    m_worker.Post([this, op = std::move(op)] { op(*m_model); });
+}
+
+void DevicePage::ArmTimer(int id, int ms)
+{
+    m_worker.Post([this, id, ms] { m_schedule->Arm(id, ms); });
+}
+
+bool DevicePage::WaitIdle(std::chrono::milliseconds limit)
+{
+    return m_worker.Call([] {}, limit);
+}
+
+void DevicePage::Publish()
+{
+    PageState state = m_model->TakePageState();
+    ToOwner([this, state = std::move(state)]() mutable {
+        m_state = std::move(state);
+        if (m_gui)
+            m_gui->StateChanged(m_state);
+    });
+}
+
+void DevicePage::SetConnecting(bool connecting)
+{
+    ToOwner([this, connecting] {
+        const bool wasBusy = Busy();
+        m_connecting = connecting;
+        if (!connecting)
+            ++m_connectsDone;
+        BusyChanged(wasBusy);
+    });
+}
+
+void DevicePage::BusyChanged(bool wasBusy)
+{
+    const bool busy = Busy();
+    if (busy != wasBusy && m_gui)
+        m_gui->Busy(busy);
+}
+
 void DevicePage::SetWindowShown(bool shown)
 {
     m_model->SetWindowShown(shown);
-    m_schedule->SetWindowShown(shown);
+    m_worker.Post([this, shown] { m_schedule->SetWindowShown(shown); });
 }
 
 void DevicePage::Shutdown()
 {
     if (m_readers)
         m_readers->CloseAll();
-    if (m_schedule)
-        m_schedule->KillAll();
+    // Nothing queued waits for the product once its channel is closed.
+    m_model->ChannelA().SetOpen(false);
+    m_worker.Stop([this] {
+        DeviceAttach::Detach(m_model->ChannelA());
+        m_schedule.reset();
+        m_scheduled.reset();
+        delete m_timers;
+        m_timers = nullptr;
+    });
     m_model->SetPageObserver(nullptr);
 }
 
-void DevicePage::Post(std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(&m_timers, std::move(fn), Qt::QueuedConnection);
-}
-
-void DevicePage::ArmRefresh(int ms)
-{
-    Post([this, ms] { m_schedule->Arm(SelectorTimerSchedule::kRefresh, ms); });
-}
+void DevicePage::ArmRefresh(int ms) { ArmTimer(SelectorTimerSchedule::kRefresh, ms); }
 
 void DevicePage::ReactiveTrigger()
 {
@@ -55,83 +199,75 @@ void DevicePage::ReactiveTrigger()
 void DevicePage::DeviceCode(uint16_t code)
 {
     if (m_onCode)
-        m_onCode(code);
+        m_worker.Post([this, code] { m_onCode(code); });
 }
 
 void DevicePage::CodeReceived(uint16_t code)
 {
     m_model->NoteReaderCode(code);
     if (m_listener)
-        Post([this, code] { m_listener->DeviceCode(m_deviceIndex, code); });
-}
-
-void DevicePage::ToGui(std::function<void(DevicePageObserver&)> fn)
-{
-    if (QThread::currentThread() == m_timers.thread()) {
-        if (m_gui)
-            fn(*m_gui);
-        return;
-    }
-    // The observer is looked up when the call runs: it may have gone meanwhile.
-    Post([this, fn = std::move(fn)] {
-        if (m_gui)
-            fn(*m_gui);
-    });
+        ToOwner([this, code] { m_listener->DeviceCode(m_deviceIndex, code); });
 }
 
 void DevicePage::RefreshPage(CVarnokUSBDevice& /*device*/)
 {
-    ToGui([this](DevicePageObserver& gui) { gui.RefreshPage(*m_model); });
+    if (!m_worker.OnWorkerThread()) {
+        m_worker.Post([this] { RefreshPage(*m_model); });
+        return;
+    }
+    // An operation tells the page when it ends; queued work does after it.
+    if (!m_inOperation && m_worker.QueuedBehind() == 0)
+        Publish();
 }
 
 void DevicePage::ShowMessage(const std::string& textKey, std::optional<int> number)
 {
-    ToGui([textKey, number](DevicePageObserver& gui) { gui.ShowMessage(textKey, number); });
+    ToGui([textKey, number](DevicePageGui& gui) { gui.ShowMessage(textKey, number); });
 }
 
 void DevicePage::LightingEditorState(const LightInfoRecord& lightInfo)
 {
-    ToGui([lightInfo](DevicePageObserver& gui) { gui.LightingEditorState(lightInfo); });
+    ToGui([lightInfo](DevicePageGui& gui) { gui.LightingEditorState(lightInfo); });
 }
 
 void DevicePage::PaintLights(CVarnokUSBDevice& /*device*/)
 {
-    ToGui([this](DevicePageObserver& gui) { gui.PaintLights(*m_model); });
+    ToGui([](DevicePageGui& gui) { gui.PaintLights(); });
 }
 
 void DevicePage::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
-    ToGui([=](DevicePageObserver& gui) { gui.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
+    ToGui([=](DevicePageGui& gui) { gui.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
 }
 
 void DevicePage::PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel)
 {
-    ToGui([record, batteryLevel](DevicePageObserver& gui) { gui.PowerRecord(record, batteryLevel); });
+    ToGui([record, batteryLevel](DevicePageGui& gui) { gui.PowerRecord(record, batteryLevel); });
     if (m_listener)
-        m_listener->PowerRecord(m_deviceIndex, record, batteryLevel);
+        ToOwner([this, record, batteryLevel] { m_listener->PowerRecord(m_deviceIndex, record, batteryLevel); });
 }
 
 void DevicePage::DeviceCode(int code)
 {
-    ToGui([code](DevicePageObserver& gui) { gui.DeviceCode(code); });
+    ToGui([code](DevicePageGui& gui) { gui.DeviceCode(code); });
 }
 
 void DevicePage::ProfileNumber(int profile)
 {
-    ToGui([profile](DevicePageObserver& gui) { gui.ProfileNumber(profile); });
+    ToGui([profile](DevicePageGui& gui) { gui.ProfileNumber(profile); });
 }
 
 void DevicePage::AudioValue(const std::string& name, double value)
 {
-    ToGui([name, value](DevicePageObserver& gui) { gui.AudioValue(name, value); });
+    ToGui([name, value](DevicePageGui& gui) { gui.AudioValue(name, value); });
 }
 
 void DevicePage::KeySelected(int keyIndex)
 {
-    ToGui([keyIndex](DevicePageObserver& gui) { gui.KeySelected(keyIndex); });
+    ToGui([keyIndex](DevicePageGui& gui) { gui.KeySelected(keyIndex); });
 }
 
 void DevicePage::EnableKeyButton(int logicalKey, bool enabled)
 {
-    ToGui([=](DevicePageObserver& gui) { gui.EnableKeyButton(logicalKey, enabled); });
+    ToGui([=](DevicePageGui& gui) { gui.EnableKeyButton(logicalKey, enabled); });
 }

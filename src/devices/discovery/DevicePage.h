@@ -3,42 +3,91 @@
 #include "devices/discovery/HeadlessSelectorItem.h"
 #include "devices/discovery/QtTimerDriver.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
+#include "devices/events/DeviceWorker.h"
 #include "devices/events/NotificationReaderSet.h"
 #include "devices/events/NotificationSink.h"
 #include "devices/models/DeviceModelFactory.h"
 #include "devices/models/DevicePageObserver.h"
+#include "devices/models/PageState.h"
 
+#include <QObject>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class CVarnokUSBDevice;
+class DevicePageGui;
 class DeviceManagerListener;
 class HidBackend;
 
-// One product model's page as the device manager keeps it: the model, its
-// selector item with the timer schedule that drives it, and its event
-// readers. Lives on the owner's thread; what the readers report is queued
-// there.
+// One product model's page as the device manager keeps it: the model, the
+// worker that runs all its device work in order (the selector item's timer
+// schedule, attach and detach, and what the UI queues), its selector item and
+// its event readers.
+//
+// The page lives on its owner's thread (the UI thread), which only queues work
+// (Run) and receives the model's state and events as queued calls. The model
+// belongs to the worker: the owner reads only its identity (kind, folders,
+// counts, set before the worker starts) and the thread-safe LED colour list.
 class DevicePage : public NotificationSink, public DevicePageObserver {
 public:
+    using Operation = std::function<void(CVarnokUSBDevice&)>;
+
     DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
                DeviceManagerListener* listener);
     ~DevicePage() override;
     DevicePage(const DevicePage&) = delete;
     DevicePage& operator=(const DevicePage&) = delete;
 
+    // The model. Its operations run on the worker (Run); other threads read
+    // only what does not change once the page is made.
     CVarnokUSBDevice& Model() { return *m_model; }
     HeadlessSelectorItem& Item() { return m_item; }
-    SelectorTimerSchedule& Schedule() { return *m_schedule; }
     NotificationReaderSet& Readers() { return *m_readers; }
-    TimerDriver& Timers() { return m_timers; }
     int DeviceIndex() const { return m_deviceIndex; }
+    DeviceWorker& Worker() { return m_worker; }
+    // The schedule and its timers: on the worker only.
+    SelectorTimerSchedule& Schedule() { return *m_schedule; }
+    TimerDriver& Timers() { return *m_timers; }
+
+    // Queues op for the worker, after everything queued before; then, on the
+    // owner's thread, the page state op left (when nothing else is queued)
+    // and done. Owner's thread only.
+    void Run(Operation op, std::function<void()> done = {});
+    // Queues op for the worker without showing the page busy or telling it
+    // the state after (settings the page already shows: window activity,
+    // light control, the function page).
+    void Tell(Operation op);
+    // As Run, with op's result handed to done.
+    template <class Result>
+    void RunFor(std::function<Result(CVarnokUSBDevice&)> op, std::function<void(Result)> done)
+    {
+        auto result = std::make_shared<Result>();
+        Run([op = std::move(op), result](CVarnokUSBDevice& model) { *result = op(model); },
+            [done = std::move(done), result] {
+                if (done)
+                    done(*result);
+            });
+    }
+    // Arms a timer of the schedule, after the work queued so far.
+    void ArmTimer(int id, int ms);
+    // The state the model last published (owner's thread).
+    const PageState& State() const { return m_state; }
+    // Whether work queued by Run (or the first exchange) is still running.
+    bool Busy() const { return m_queued > 0 || m_connecting; }
+    // How many first exchanges (connect sequences) have ended (owner's thread).
+    int ConnectsDone() const { return m_connectsDone; }
+    // Waits until the worker has run what was queued before the call; for
+    // callers that are not a UI (command line, tests). False after `limit`.
+    bool WaitIdle(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
     // Whether the window that shows this page is on screen: the model's
     // preview and the painting timer follow it.
     void SetWindowShown(bool shown);
 
-    // Stops the timers and the readers (before the model goes).
+    // Stops the readers, closes the channels, lets the worker finish what is
+    // queued (quickly: nothing waits for a closed channel) and ends it.
     void Shutdown();
 
     // NotificationSink (reader threads).
@@ -47,12 +96,11 @@ public:
     void DeviceCode(uint16_t code) override;
     void CodeReceived(uint16_t code) override;
 
-    // The page's widgets: every model call is handed on, on the owner's
-    // thread (calls from other threads are queued there). Null: none.
-    void SetGuiObserver(DevicePageObserver* observer) { m_gui = observer; }
-    DevicePageObserver* GuiObserver() const { return m_gui; }
+    // The page's widgets (owner's thread). Null: none.
+    void SetGui(DevicePageGui* gui) { m_gui = gui; }
+    DevicePageGui* Gui() const { return m_gui; }
 
-    // DevicePageObserver (the model's calls).
+    // DevicePageObserver (the model's calls, on the worker).
     void RefreshPage(CVarnokUSBDevice& device) override;
     void ShowMessage(const std::string& textKey, std::optional<int> number) override;
     void LightingEditorState(const LightInfoRecord& lightInfo) override;
@@ -66,19 +114,36 @@ public:
     void EnableKeyButton(int logicalKey, bool enabled) override;
 
 private:
+    class Scheduled;
+    class ItemHost;
+
     // Runs fn on the owner's thread (dropped once the page is gone).
-    void Post(std::function<void()> fn);
-    // Runs fn with the GUI observer: at once on the owner's thread, queued from another.
-    void ToGui(std::function<void(DevicePageObserver&)> fn);
+    void ToOwner(std::function<void()> fn);
+    // Runs fn with the GUI on the owner's thread.
+    void ToGui(std::function<void(DevicePageGui&)> fn);
+    // Takes the model's state and hands it to the owner (worker).
+    void Publish();
+    void SetConnecting(bool connecting);
+    void BusyChanged(bool wasBusy);
 
     int m_deviceIndex;
     DeviceManagerListener* m_listener;
     std::function<void(int)> m_onCode;
-    DevicePageObserver* m_gui = nullptr;
+    DevicePageGui* m_gui = nullptr;
+    QObject m_owner;  // queued calls to the owner's thread go through it
+    PageState m_state;
+    int m_queued = 0;
+    bool m_connecting = false;
+    int m_connectsDone = 0;
+    bool m_inOperation = false;  // worker: an operation of Run is running
     std::unique_ptr<CVarnokUSBDevice> m_model;
-    QtTimerDriver m_timers;
+    std::unique_ptr<ItemHost> m_itemHost;
     HeadlessSelectorItem m_item;
+    // Made for the worker's thread; they go there when it ends.
+    QtTimerDriver* m_timers = nullptr;
+    std::unique_ptr<Scheduled> m_scheduled;
     std::unique_ptr<SelectorTimerSchedule> m_schedule;
-    // Last: the readers stop before anything they call goes.
     std::unique_ptr<NotificationReaderSet> m_readers;
+    // Last: its thread ends before anything it runs goes.
+    DeviceWorker m_worker;
 };

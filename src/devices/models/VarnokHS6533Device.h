@@ -24,6 +24,7 @@ public:
 
     const char* ClassName() const override { return "VarnokHS6533Device"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CHs6533Profiledata>(); }
     CHs6533Profiledata& Profile() { return m_profile; }
 
     void InitPage() override;

@@ -38,6 +38,7 @@ public:
 
     const char* ClassName() const override { return "VarnokKeyboardDevice"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CKeyboardProfiledata>(); }
     CKeyboardProfiledata& Profile() { return m_profile; }
 
     int LoadLighting() override;

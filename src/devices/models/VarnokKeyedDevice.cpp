@@ -145,3 +145,15 @@ void CVarnokKeyedDevice::QueryPower()
 }
 
 bool CVarnokKeyedDevice::IsLinkUp() { return WirelessLinkUp(); }
+
+void CVarnokKeyedDevice::FillPageState(PageState& state)
+{
+    CVarnokUSBDevice::FillPageState(state);
+    state.keys = m_keys;
+    state.activeProfile = ActiveProfile();
+    CMacroStore store;
+    store.SetFolder(GetDeviceDataFolder());
+    store.LoadMacroList();
+    for (const MacroItem& item : store.Items())
+        state.macroNames.push_back(item.name);
+}

@@ -52,6 +52,8 @@ protected:
 
     // The key list, then the lighting.
     void LoadProfileContents() override;
+    // Also the key list, the macro names and the active profile.
+    void FillPageState(PageState& state) override;
     // With the link ready: configuration begin, the information block, the
     // block size and the key table; false when any of them fails (the
     // configuration is left open for the kind's further reads). The baseline

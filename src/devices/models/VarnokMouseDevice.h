@@ -26,6 +26,7 @@ public:
 
     const char* ClassName() const override { return "VarnokMouseDevice"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CMouseProfiledata>(); }
     CMouseProfiledata& Profile() { return m_profile; }
 
     void Connect() override;

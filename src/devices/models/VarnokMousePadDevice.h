@@ -11,6 +11,7 @@ public:
 
     const char* ClassName() const override { return "VarnokMousePadDevice"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CBasicProfiledata>(); }
 
 protected:
     std::unique_ptr<LightingPreview> MakePreview(LedColourList& leds, LightingPreview::Clock clock) override;

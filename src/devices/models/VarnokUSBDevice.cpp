@@ -82,30 +82,25 @@ void CVarnokUSBDevice::LoadNameLists()
         m_lightValues.Load(GetDefaultDataFolder() / "default_light.json", m_modelIndex);
 }
 
+std::pair<int, int> CVarnokUSBDevice::FunctionTabs(DeviceKind kind, int page)
+{
+    const bool mouseOrKeyboard = kind == DeviceKind::Mouse || kind == DeviceKind::Keyboard;
+    switch (page) {
+    case 2:
+    case 6: return {0, 1};
+    case 3:
+    case 8: return {1, -1};
+    case 4: return mouseOrKeyboard ? std::pair{3, -1} : std::pair{0, 2};
+    case 7: return {0, 2};
+    case 5: return {2, -1};
+    default: return {0, 0};
+    }
+}
+
 void CVarnokUSBDevice::ShowFunctionPage(int page)
 {
     m_functionPage = page;
-    int function = 0;
-    int key = 0;
-    const bool mouseOrKeyboard = Kind() == DeviceKind::Mouse || Kind() == DeviceKind::Keyboard;
-    switch (page) {
-    case 2:
-    case 6: function = 0; key = 1; break;
-    case 3:
-    case 8: function = 1; key = -1; break;
-    case 4:
-        if (mouseOrKeyboard) {
-            function = 3;
-            key = -1;
-        } else {
-            function = 0;
-            key = 2;
-        }
-        break;
-    case 7: function = 0; key = 2; break;
-    case 5: function = 2; key = -1; break;
-    default: break;
-    }
+    const auto [function, key] = FunctionTabs(Kind(), page);
     if (m_observer)
         m_observer->SelectFunctionTabs(function, key);
 }
@@ -287,9 +282,38 @@ int CVarnokUSBDevice::SendProfileBlock()
 
 void CVarnokUSBDevice::SelectListedProfile()
 {
-    CProfileList list;
-    list.SetKind(Kind());
-    list.SetFolders(GetDeviceDataFolder(), GetDefaultFile());
-    list.LoadProfileList();
-    SetProfileId(list.GetCurrentUuid());
+    m_profiles.SetKind(Kind());
+    m_profiles.SetFolders(GetDeviceDataFolder(), GetDefaultFile());
+    m_profiles.LoadProfileList();
+    TakeListedProfile();
+}
+
+void CVarnokUSBDevice::TakeListedProfile() { SetProfileId(m_profiles.GetCurrentUuid()); }
+
+PageState CVarnokUSBDevice::TakePageState()
+{
+    PageState state;
+    FillPageState(state);
+    return state;
+}
+
+void CVarnokUSBDevice::FillPageState(PageState& state)
+{
+    state.kind = Kind();
+    state.connected = m_channelA.IsOpen();
+    state.profileNames = m_profiles.Items();
+    state.selectedProfile = m_profiles.GetSelectedIndex();
+    state.profileId = ProfileId();
+    state.selectedKey = m_selectedKey;
+    state.functionPage = m_functionPage;
+    state.light = GetLightInfoRecord();
+    state.lightNames = m_lightValues.Names();
+    state.block = DescribeProfileBlock();
+    if (CBasicProfiledata* profile = ProfileData()) {
+        std::unique_ptr<CBasicProfiledata> copy = NewProfileData();
+        if (copy) {
+            copy->AdoptForReading(*profile);
+            state.profile = std::move(copy);
+        }
+    }
 }

@@ -4,13 +4,16 @@
 #include "devices/models/DeviceIdentity.h"
 #include "devices/models/DeviceLighting.h"
 #include "devices/models/DevicePageObserver.h"
+#include "devices/models/PageState.h"
 #include "devices/models/ScheduledDevice.h"
 #include "hid/CommandChannel.h"
 #include "hid/CommandSet.h"
 #include "hid/DeviceKind.h"
 #include "hid/DeviceSlot.h"
+#include "profiles/BasicProfiledata.h"
 #include "profiles/DataFolders.h"
 #include "profiles/LightRecords.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileRecords.h"
 
 #include <array>
@@ -25,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-class CBasicProfiledata;
 class HidBackend;
 
 // The model every device kind builds on: its two command channels, the
@@ -70,9 +72,14 @@ public:
     // Set up (all fields at once, or one by one through DeviceIdentity and SetLedCount).
     void SetUp(const Setup& setup);
     void SetPageObserver(DevicePageObserver* observer) { m_observer = observer; }
-    // Takes the profile identifier the kind's profile list selects, as the
-    // profile bar hands it over (the list and "profile1" are made when missing).
+    // Reads the kind's profile list (made with "profile1" when missing) and
+    // takes the identifier it selects.
     void SelectListedProfile();
+    // The kind's profiles as the profile bar shows them; the profile bar's
+    // actions work on it (then SelectListedProfile and ApplySelectedProfile).
+    CProfileList& Profiles() { return m_profiles; }
+    // Takes the identifier the profile list selects now.
+    void TakeListedProfile();
 
     int SelectedKey() const { return m_selectedKey; }
     DevicePageObserver* PageObserver() const { return m_observer; }
@@ -82,6 +89,10 @@ public:
     const InfoBlock& Info() const { return m_info; }
     // The profile data object of the kind; none in the base.
     virtual CBasicProfiledata* ProfileData() { return nullptr; }
+    // An empty profile data object of the kind's class; none in the base.
+    virtual std::unique_ptr<CBasicProfiledata> NewProfileData() const { return nullptr; }
+    // What the page shows, taken now (on the thread that runs the model).
+    PageState TakePageState();
     // The model's effect codes (LoadNameLists).
     const LightValueList& LightValues() const { return m_lightValues; }
     LightValueList& LightValues() { return m_lightValues; }
@@ -130,6 +141,11 @@ public:
     virtual void SetKeyMap(const std::map<int, int>& map) { m_keyMaps[2] = map; }
     virtual void ShowFunctionPage(int page);
     virtual int GetFunctionPage() const { return m_functionPage; }
+    // Records the function page the page already shows (nothing is told back).
+    void SetFunctionPage(int page) { m_functionPage = page; }
+    // The tab pages ("device_function_switch", "device_key_function_switch";
+    // -1: left alone) that function page `page` (1..8) of a kind shows.
+    static std::pair<int, int> FunctionTabs(DeviceKind kind, int page);
     virtual void SetProfilePaths();
     virtual std::filesystem::path GetProfilePath() const;
     virtual void SaveProfileData();
@@ -168,6 +184,9 @@ public:
     void ShowMessage(const std::string& textKey, std::optional<int> number = std::nullopt);
 
 protected:
+    // The kind's part of the page state; the base fills what every kind has.
+    virtual void FillPageState(PageState& state);
+
     bool PreviewChannelOpen() const override { return m_channelA.IsOpen(); }
     bool PreviewHeld() const override { return m_channelA.PreviewHold(); }
     // What LoadProfile and LoadDefaultProfile take from the loaded profile
@@ -209,6 +228,7 @@ private:
     std::array<std::map<int, int>, 3> m_keyMaps;
     DevicePageObserver* m_observer = nullptr;
     LightValueList m_lightValues;
+    CProfileList m_profiles;
 
     std::atomic<int> m_lightControl{1};
     std::atomic<int> m_windowActive{1};

@@ -1,11 +1,15 @@
 #include "shell/pages/DevicePageView.h"
 
+#include "controls/BusySpinner.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/SelectPanelUI.h"
-#include "devices/models/VarnokKeyedDevice.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
-#include "profiles/MacroStore.h"
+#include "editors/common/EditorBinder.h"
+#include "editors/profile/PageActionsEditor.h"
+#include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/KeyInfoList.h"
 #include "shell/pages/KeyboardPageView.h"
@@ -15,6 +19,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SkinContext.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QStackedWidget>
 
@@ -27,19 +32,6 @@ DevicePageView::FunctionNamer& Namer()
     static DevicePageView::FunctionNamer namer;
     return namer;
 }
-
-QStringList MacroNames(const std::filesystem::path& folder)
-{
-    CMacroStore store;
-    store.SetFolder(folder);
-    store.LoadMacroList();
-    QStringList names;
-    for (const MacroItem& item : store.Items())
-        names << QString::fromStdWString(item.name);
-    return names;
-}
-
-bool IsMacro(const KeyEntry& key) { return KeyFunctionNames::IsMacro({key[2], key[3], key[4]}); }
 
 DevicePageView::KeyNamer& KeyNames()
 {
@@ -56,29 +48,49 @@ void SelectTab(QWidget* page, const char* name, int index)
         tabs->setCurrentIndex(index);
 }
 
+bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
+bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
+
+constexpr int kPageBusyDiameter = 22;
+constexpr int kItemBusyDiameter = 14;
+
 } // namespace
 
-DevicePageView::DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window)
-    : m_model(model), m_page(page), m_power(powerIndicator), m_window(window)
+DevicePageView::DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
+    : m_device(device), m_page(page), m_power(powerIndicator), m_window(window)
 {
-}
-
-DevicePageView::~DevicePageView() = default;
-
-std::unique_ptr<DevicePageView> DevicePageView::Make(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator,
-                                                     QWidget* window)
-{
-    switch (model.Kind()) {
-    case DeviceKind::Mouse:
-    case DeviceKind::MouseReceiver: return std::make_unique<MousePageView>(model, page, powerIndicator, window);
-    case DeviceKind::Keyboard:
-    case DeviceKind::KeyboardReceiver: return std::make_unique<KeyboardPageView>(model, page, powerIndicator, window);
-    // The pad and the headset have no keys: the base binding is theirs.
-    default: return std::make_unique<DevicePageView>(model, page, powerIndicator, window);
+    if (m_page) {
+        m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
+        m_pageBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
     }
 }
 
+DevicePageView::~DevicePageView()
+{
+    // Its connections end before the view does.
+    m_binder.reset();
+    m_bindContext.reset();
+}
+
+std::unique_ptr<DevicePageView> DevicePageView::Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
+                                                     QWidget* window)
+{
+    const DeviceKind kind = device.Model().Kind();
+    if (IsMouse(kind))
+        return std::make_unique<MousePageView>(device, page, powerIndicator, window);
+    if (IsKeyboard(kind))
+        return std::make_unique<KeyboardPageView>(device, page, powerIndicator, window);
+    // The pad and the headset have no keys: the base binding is theirs.
+    return std::make_unique<DevicePageView>(device, page, powerIndicator, window);
+}
+
+const CVarnokUSBDevice& DevicePageView::Model() const { return m_device.Model(); }
+
+DeviceKind DevicePageView::Kind() const { return m_device.Model().Kind(); }
+
 CDeviceProfileUI* DevicePageView::ProfileBar() const { return m_profileBar; }
+
+const PageState& DevicePageView::State() const { return m_device.State(); }
 
 void DevicePageView::SetFunctionNamer(FunctionNamer namer) { Namer() = std::move(namer); }
 
@@ -96,10 +108,10 @@ void DevicePageView::BindButton(QWidget* button, const QString& prefix, int inde
 {
     if (index < 0)
         return;
-    if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < m_model.KeyCount()) {
+    if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < Model().KeyCount()) {
         m_keyButtons.resize(std::max(m_keyButtons.size(), static_cast<size_t>(index) + 1));
         m_keyButtons[static_cast<size_t>(index)] = button;
-    } else if (prefix.compare(u"light_", Qt::CaseInsensitive) == 0 && index < m_model.LedCount()) {
+    } else if (prefix.compare(u"light_", Qt::CaseInsensitive) == 0 && index < Model().LedCount()) {
         m_lightButtons.resize(std::max(m_lightButtons.size(), static_cast<size_t>(index) + 1));
         m_lightButtons[static_cast<size_t>(index)] = button;
         ControlBinding::PaintLight(button, ControlBinding::LightColour(255, 255, 255, 255));
@@ -110,52 +122,100 @@ void DevicePageView::Bind()
 {
     m_keyButtons.clear();
     m_lightButtons.clear();
-    if (m_model.PageLayoutPath().empty())
+    if (Model().PageLayoutPath().empty())
         return;
     if (QWidget* container = ButtonContainer())
         for (CDeviceKeyButtonUI* button : container->findChildren<CDeviceKeyButtonUI*>()) {
             const auto split = ControlName::Split(button->objectName());
             BindButton(button, split ? split->prefix : QString(), split ? split->index : -1);
         }
-
     m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
     if (m_profileBar) {
-        m_profileBar->SetKind(m_model.Kind());
-        m_profileBar->SetFolders(m_model.GetDeviceDataFolder(), m_model.GetDefaultFile());
-        m_profileBar->LoadProfileList();
+        m_profileBar->SetKind(Kind());
         m_profileBar->SelectFeatureTab(1);
-        m_model.SetProfileId(m_profileBar->GetCurrentUuid());
-    } else {
-        m_model.SelectListedProfile();
+    }
+    BindFunctionTabs();
+    MakeEditors();
+    m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
+}
+
+void DevicePageView::BindFunctionTabs()
+{
+    if (!m_profileBar)
+        return;
+    // The tabs belong to the page; their routing lives here, in an editor's way.
+    m_bindContext = std::make_unique<QObject>();
+    m_binder = std::make_unique<EditorBinder>(m_bindContext.get(), m_profileBar, QStringLiteral("function tabs"));
+    EditorBinder& bind = *m_binder;
+    for (size_t i = 0; i < CDeviceProfileUI::kFeatureTabs.size(); ++i) {
+        const int page = static_cast<int>(i) + 1;
+        bind.On<QAbstractButton>(QString::fromLatin1(CDeviceProfileUI::kFeatureTabs[i]), &QAbstractButton::toggled,
+                                 [this, page](bool checked) {
+                                     if (checked)
+                                         ShowFunctionPage(page);
+                                 });
     }
 }
 
-void DevicePageView::SetLightControl(int flag) { m_model.SetLightControl(flag); }
-
-void DevicePageView::SetWindowActive(int flag) { m_model.SetWindowActive(flag); }
-
-void DevicePageView::SetTrayFlag(int flag) { m_model.SetTrayFlag(flag); }
-
-void DevicePageView::ShowFunctionPage(int page) { m_model.ShowFunctionPage(page); }
-
-std::vector<KeyEntry> DevicePageView::KeyList() const
+void DevicePageView::MakeEditors()
 {
-    const auto* keyed = dynamic_cast<const CVarnokKeyedDevice*>(&m_model);
-    return keyed ? keyed->Keys() : std::vector<KeyEntry>{};
+    const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); }};
+    if (m_profileBar)
+        m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
+    if (IsMouse(Kind()) || IsKeyboard(Kind()))
+        m_editors.push_back(new PageActionsEditor(context, m_page));
 }
+
+void DevicePageView::SetSelectorItem(QWidget* item)
+{
+    if (!item)
+        return;
+    m_itemBusy = new BusySpinner(item, kItemBusyDiameter);
+    m_itemBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
+    m_itemBusy->SetBusy(m_device.Busy());
+}
+
+void DevicePageView::SetLightControl(int flag)
+{
+    m_lightControl = flag;
+    m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetLightControl(flag); });
+}
+
+void DevicePageView::SetWindowActive(int flag)
+{
+    m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetWindowActive(flag); });
+}
+
+void DevicePageView::SetTrayFlag(int flag)
+{
+    m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetTrayFlag(flag); });
+}
+
+void DevicePageView::ShowFunctionPage(int page)
+{
+    m_functionPage = page;
+    const auto [function, key] = CVarnokUSBDevice::FunctionTabs(Kind(), page);
+    SelectFunctionTabs(function, key);
+    if (m_profileBar)
+        m_profileBar->SelectFeatureTab(page);
+    m_device.Tell([page](CVarnokUSBDevice& model) { model.ShowFunctionPage(page); });
+}
+
+bool DevicePageView::BusyShown() const { return m_pageBusy && m_pageBusy->Busy(); }
 
 void DevicePageView::RebuildKeyInfo()
 {
     auto* list = m_page ? FindControlAs<QListWidget>(m_page, u"device_setkeyinfo_list") : nullptr;
     if (!list)
         return;
-    const std::vector<KeyEntry> keys = KeyList();
-    const DeviceKind kind = m_model.Kind();
+    const PageState& state = State();
+    const DeviceKind kind = Kind();
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
-    const bool macros = std::any_of(keys.begin(), keys.end(), IsMacro);
-    const QStringList macroNames = macros ? MacroNames(m_model.GetDeviceDataFolder()) : QStringList();
+    QStringList macroNames;
+    for (const std::wstring& name : state.macroNames)
+        macroNames << QString::fromStdWString(name);
     std::vector<KeyInfoList::Row> rows;
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < state.keys.size(); ++i) {
         const int key = static_cast<int>(i);
         QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
         const QString label = KeyFunctionNames::KeyLabelKey(kind, key);
@@ -165,7 +225,7 @@ void DevicePageView::RebuildKeyInfo()
         QString name = KeyNames() ? KeyNames()(kind, key) : QString();
         if (name.isEmpty())
             name = label;
-        const KeyEntry& entry = keys[i];
+        const KeyEntry& entry = state.keys[i];
         QString function = Namer() ? Namer()(entry) : QString();
         if (function.isEmpty())
             function = KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames);
@@ -174,7 +234,21 @@ void DevicePageView::RebuildKeyInfo()
     KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
 }
 
-void DevicePageView::RefreshPage(CVarnokUSBDevice& /*device*/) { RebuildKeyInfo(); }
+void DevicePageView::StateChanged(const PageState& state)
+{
+    RebuildKeyInfo();
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor)
+            editor->StateChanged(state);
+}
+
+void DevicePageView::Busy(bool busy)
+{
+    if (m_pageBusy)
+        m_pageBusy->SetBusy(busy);
+    if (m_itemBusy)
+        m_itemBusy->SetBusy(busy);
+}
 
 int DevicePageView::OwnerDpi() const
 {
@@ -184,20 +258,26 @@ int DevicePageView::OwnerDpi() const
 
 void DevicePageView::ShowMessage(const std::string& textKey, std::optional<int> number)
 {
-    const QString key = QString::fromStdString(textKey);
-    if (!number) {
-        Dialogs::ShowMessageBox(m_window, QString(), key, OwnerDpi(), true, Dialogs::kConfirmOnly);
-        return;
+    QString text = QString::fromStdString(textKey);
+    if (number) {
+        // A format string with the number.
+        text = SkinContext::Instance().Text(text);
+        text.replace(QStringLiteral("%d"), QString::number(*number));
     }
-    // A format string with the number.
-    QString text = SkinContext::Instance().Text(key);
-    text.replace(QStringLiteral("%d"), QString::number(*number));
-    Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
+    // Queued work that fails one operation after the other (a product pulled
+    // out mid-write) says so once, not once per operation.
+    if (text == m_lastMessage && (m_messageOpen || m_lastMessageTime.elapsed() < kRepeatedMessageMs))
+        return;
+    m_lastMessage = text;
+    m_messageOpen = true;
+    Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), !number, Dialogs::kConfirmOnly);
+    m_messageOpen = false;
+    m_lastMessageTime.start();
 }
 
 void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons)
 {
-    const LedColourList& leds = m_model.LedColours();
+    const LedColourList& leds = Model().LedColours();
     for (size_t n = 0; n < buttons.size() && n < leds.Size(); ++n) {
         QWidget* button = buttons[n];
         if (!button || !button->isVisible())
@@ -207,10 +287,10 @@ void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& butto
     }
 }
 
-void DevicePageView::PaintLights(CVarnokUSBDevice& /*device*/)
+void DevicePageView::PaintLights()
 {
     // A page off screen is painted when it shows again, at the next timer.
-    if (m_model.LightControl() == 0 || !m_page || !m_page->isVisible())
+    if (m_lightControl == 0 || !m_page || !m_page->isVisible())
         return;
     if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs)
         return;
@@ -236,4 +316,32 @@ void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
     if (logicalKey >= 0 && static_cast<size_t>(logicalKey) < m_keyButtons.size())
         if (QWidget* button = m_keyButtons[static_cast<size_t>(logicalKey)])
             button->setEnabled(enabled);
+}
+
+void DevicePageView::KeySelected(int keyIndex)
+{
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor)
+            editor->KeySelected(keyIndex);
+}
+
+void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
+{
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor)
+            editor->LightingEditorState(lightInfo);
+}
+
+void DevicePageView::AudioValue(const std::string& name, double value)
+{
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor)
+            editor->AudioValue(name, value);
+}
+
+void DevicePageView::ProfileNumber(int profile)
+{
+    for (const QPointer<PageEditor>& editor : m_editors)
+        if (editor)
+            editor->ProfileNumber(profile);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/models/DevicePageObserver.h"
+#include "devices/discovery/DevicePageGui.h"
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
@@ -13,15 +13,21 @@
 #include <memory>
 #include <vector>
 
+class BusySpinner;
+class EditorBinder;
 class CDeviceProfileUI;
 class CVarnokUSBDevice;
+class DevicePage;
+class PageEditor;
 
-// The widgets of one device page bound to its model: key and light buttons
-// on the product picture, the function tabs, the power indicator, the key
-// info list and the profile bar. The model's page calls arrive here on the UI
-// thread (DevicePage forwards them). The base binds the buttons of the first
-// selection panel; the kinds bind their own containers and paint their way.
-class DevicePageView : public DevicePageObserver {
+// The widgets of one device page bound to its product: key and light
+// buttons on the product picture, the function tabs, the power indicator,
+// the key info list, and the editors the skin puts on the page (the profile
+// bar first). The page's events arrive here on the UI thread (DevicePage
+// queues them); the view and its editors show the state the model published
+// and queue every change as device work. The base binds the buttons of the
+// first selection panel; the kinds bind their own containers and paint their way.
+class DevicePageView : public DevicePageGui {
 public:
     // What a key does, as a text (or language key) for the key info list;
     // unset or empty: KeyFunctionNames' text, macros named from the macro list.
@@ -30,45 +36,74 @@ public:
     // KeyFunctionNames' name. Keys the kind does not have get no row.
     using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
 
-    DevicePageView(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator, QWidget* window);
+    DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
     ~DevicePageView() override;
     DevicePageView(const DevicePageView&) = delete;
     DevicePageView& operator=(const DevicePageView&) = delete;
 
-    // The binder of the model's kind.
-    static std::unique_ptr<DevicePageView> Make(CVarnokUSBDevice& model, QWidget* page, QWidget* powerIndicator,
+    // The view of the device's kind.
+    static std::unique_ptr<DevicePageView> Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
                                                 QWidget* window);
 
-    // Binds the buttons and sets up the profile bar (its selected profile becomes the model's).
+    // Binds the buttons, the function tabs and the editors, and asks the
+    // model for the kind's profiles (the list's selection becomes its profile).
     void Bind();
+    // The product's selector item: it shows the busy sign too.
+    void SetSelectorItem(QWidget* item);
 
-    CVarnokUSBDevice& Model() { return m_model; }
+    DevicePage& Device() { return m_device; }
+    // The model: its identity and LED colours only (the rest is its worker's).
+    const CVarnokUSBDevice& Model() const;
+    DeviceKind Kind() const;
     QWidget* Page() const { return m_page; }
     QWidget* PowerIndicator() const { return m_power; }
     CDeviceProfileUI* ProfileBar() const;
     const std::vector<QPointer<QWidget>>& KeyButtons() const { return m_keyButtons; }
     const std::vector<QPointer<QWidget>>& LightButtons() const { return m_lightButtons; }
+    const std::vector<QPointer<PageEditor>>& Editors() const { return m_editors; }
+    // The view's own bindings (the function tabs); null before Bind.
+    const EditorBinder* Binder() const { return m_binder.get(); }
+    // The editor of class T on this page, or null.
+    template <class T>
+    T* EditorOf() const
+    {
+        for (const QPointer<PageEditor>& editor : m_editors)
+            if (auto* typed = qobject_cast<T*>(editor.data()))
+                return typed;
+        return nullptr;
+    }
 
     void SetLightControl(int flag);
+    int LightControl() const { return m_lightControl; }
     void SetWindowActive(int flag);
     void SetTrayFlag(int flag);
+    // Shows function page 1..8 at once and tells the model.
     void ShowFunctionPage(int page);
+    int FunctionPage() const { return m_functionPage; }
+    bool BusyShown() const;
     // Rebuilds the key info list (a language change, a key change).
     virtual void RebuildKeyInfo();
     static void SetFunctionNamer(FunctionNamer namer);
     static void SetKeyNamer(KeyNamer namer);
 
-    // DevicePageObserver.
-    void RefreshPage(CVarnokUSBDevice& device) override;
+    // DevicePageGui.
+    void StateChanged(const PageState& state) override;
+    void Busy(bool busy) override;
+    // The same message again while it shows, or within kRepeatedMessageMs after, is not shown.
     void ShowMessage(const std::string& textKey, std::optional<int> number) override;
+    static constexpr int kRepeatedMessageMs = 3000;
     // The paint timer calls this every 5 ms on a wired device; the buttons
     // follow the LED list at most once per kLightFrameMs, as a repaint of
     // the page picture each time costs more than it shows.
-    void PaintLights(CVarnokUSBDevice& device) final;
+    void PaintLights() final;
     static constexpr int kLightFrameMs = 40;
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
+    void KeySelected(int keyIndex) override;
+    void LightingEditorState(const LightInfoRecord& lightInfo) override;
+    void AudioValue(const std::string& name, double value) override;
+    void ProfileNumber(int profile) override;
 
 protected:
     // The container whose key and light buttons are bound; the base takes the
@@ -77,8 +112,6 @@ protected:
     // A key button named by prefix and number (index -1: its name has no
     // number); the base knows "key_" and "light_".
     virtual void BindButton(QWidget* button, const QString& prefix, int index);
-    // The key list the key info list shows; empty for kinds without keys.
-    std::vector<KeyEntry> KeyList() const;
     // Paints the light buttons (light control on, once per frame); the base
     // paints light button n with LED n.
     virtual void PaintLightButtons();
@@ -87,15 +120,30 @@ protected:
     QWidget* Window() const { return m_window; }
     // The main window's DPI (its "dpi" property), for the message boxes.
     int OwnerDpi() const;
+    // The state the model last published.
+    const PageState& State() const;
 
     std::vector<QPointer<QWidget>> m_keyButtons;
     std::vector<QPointer<QWidget>> m_lightButtons;
 
 private:
-    CVarnokUSBDevice& m_model;
+    void BindFunctionTabs();
+    void MakeEditors();
+
+    DevicePage& m_device;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_power;
     QPointer<QWidget> m_window;
     QPointer<CDeviceProfileUI> m_profileBar;
+    std::vector<QPointer<PageEditor>> m_editors;
+    std::unique_ptr<QObject> m_bindContext;
+    std::unique_ptr<EditorBinder> m_binder;
+    QPointer<BusySpinner> m_pageBusy;
+    QPointer<BusySpinner> m_itemBusy;
     QElapsedTimer m_lightFrame;
+    QString m_lastMessage;
+    QElapsedTimer m_lastMessageTime;
+    bool m_messageOpen = false;
+    int m_lightControl = 1;
+    int m_functionPage = 1;
 };

@@ -12,7 +12,7 @@ QWidget* KeyboardPageView::ButtonContainer() const
 
 void KeyboardPageView::PaintLightButtons()
 {
-    if (Model().GetFunctionPage() == 1) {
+    if (FunctionPage() == 1) {
         PaintLedButtons(m_lightButtons);
         return;
     }

@@ -31,12 +31,11 @@ void MousePageView::UpdateLogoTip()
 {
     if (!m_logo)
         return;
-    const LightValueList& values = Model().LightValues();
-    const unsigned effect = Model().GetLightInfoRecord().selectItem;
+    const std::vector<std::string>& names = State().lightNames;
+    const unsigned effect = State().light.selectItem;
     // Effects from 10 on are entries of the user's light list, which has no default name.
-    const QString effectKey = effect < 10 && effect < values.Names().size()
-                                  ? QString::fromStdString(values.Names()[effect])
-                                  : QString();
+    const QString effectKey =
+        effect < 10 && effect < names.size() ? QString::fromStdString(names[effect]) : QString();
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
     QObject* root = Window() ? static_cast<QObject*>(Window()) : Page();
     QString tip = ResourceText::TranslateViaTextTest(root, QStringLiteral("Light_Set"), texts) + u'\n'
@@ -46,9 +45,9 @@ void MousePageView::UpdateLogoTip()
     m_logo->setToolTip(tip);
 }
 
-void MousePageView::RefreshPage(CVarnokUSBDevice& device)
+void MousePageView::StateChanged(const PageState& state)
 {
-    DevicePageView::RefreshPage(device);
+    DevicePageView::StateChanged(state);
     UpdateLogoTip();
 }
 

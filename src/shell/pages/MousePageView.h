@@ -12,7 +12,7 @@ public:
     QWidget* LogoButton() const { return m_logo; }
     const std::vector<QPointer<QWidget>>& ZoneLights() const { return m_zoneLights; }
 
-    void RefreshPage(CVarnokUSBDevice& device) override;
+    void StateChanged(const PageState& state) override;
     // Also shows the first page of the tip area "device_tishi_info".
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
 

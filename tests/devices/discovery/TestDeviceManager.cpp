@@ -23,12 +23,17 @@ RecordingModel& ModelOf(CDeviceManager& manager, int device)
     return static_cast<RecordingModel&>(manager.Page(device)->Model());
 }
 
-int LinkStatusQueries(SimHidBackend& sim, SimProductKind kind)
+// Link queries the product received, up to the first configuration begin
+// when `beforeBegin` (the queries of a link switch, which ends with one).
+int LinkStatusQueries(SimHidBackend& sim, SimProductKind kind, bool beforeBegin = false)
 {
     int count = 0;
-    for (const auto& entry : sim.Product(kind).Trace().Entries(SimDirection::HostToDevice))
+    for (const auto& entry : sim.Product(kind).Trace().Entries(SimDirection::HostToDevice)) {
+        if (beforeBegin && entry.bytes[ReportFrame::kCommandOffset] == kCmdConfigBegin)
+            break;
         if (entry.bytes[ReportFrame::kCommandOffset] == kCmdLinkStatus)
             ++count;
+    }
     return count;
 }
 
@@ -42,6 +47,8 @@ protected:
         manager.StartDiscovery();
     }
     bool Connected(size_t slot) { return manager.Slots()[slot].connected != 0; }
+    // Until the device's worker has run what the owner queued so far (attach, detach).
+    void Settle(int device) { ASSERT_TRUE(manager.Page(device)->WaitIdle()); }
     // Until the owner has handled the arrival (or removal) of the slot.
     bool WaitConnected(size_t slot, bool connected = true)
     {
@@ -75,6 +82,7 @@ TEST_F(DeviceManagerTest, CableThenReceiverKeepsTheCableAndPullingItSwitchesToTh
     ASSERT_TRUE(WaitConnected(kMouseCommand));
     DevicePage& page = *manager.Page(kMouseDevice);
     CommandChannel& channel = page.Model().ChannelA();
+    Settle(kMouseDevice);
     EXPECT_TRUE(channel.IsOpen());
     EXPECT_FALSE(channel.IsWireless());
     EXPECT_EQ(channel.ChunkSize(), 56);
@@ -92,6 +100,7 @@ TEST_F(DeviceManagerTest, CableThenReceiverKeepsTheCableAndPullingItSwitchesToTh
 
     sim.Unplug(SimProductKind::Mouse);
     ASSERT_TRUE(WaitConnected(kMouseCommand, false));
+    Settle(kMouseDevice);
     EXPECT_TRUE(channel.IsOpen());
     EXPECT_TRUE(channel.IsWireless());
     EXPECT_EQ(channel.ChunkSize(), 24);
@@ -109,6 +118,7 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesToCableAndBackWithLinkPolling
     ASSERT_TRUE(WaitConnected(kMouseReceiverCommand));
     DevicePage& page = *manager.Page(kMouseDevice);
     CommandChannel& channel = page.Model().ChannelA();
+    Settle(kMouseDevice);
     EXPECT_TRUE(channel.IsWireless());
     EXPECT_EQ(channel.ChunkSize(), 24);
     EXPECT_FALSE(page.Item().Shown());  // until the product reports reachable
@@ -131,7 +141,7 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesToCableAndBackWithLinkPolling
     ASSERT_TRUE(PumpUntil([&] { return log.Count("获取2") == 1; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25 * 50));
     EXPECT_TRUE(channel.IsWireless());
-    EXPECT_EQ(LinkStatusQueries(sim, SimProductKind::MouseReceiver), 26);
+    EXPECT_EQ(LinkStatusQueries(sim, SimProductKind::MouseReceiver, true), 26);
     EXPECT_EQ(log.Count("获取2.4G模式失败"), 25);
 }
 
@@ -142,6 +152,7 @@ TEST_F(DeviceManagerTest, RemovingTheOnlyProductShowsNoDeviceLink)
     ASSERT_TRUE(WaitConnected(kMousePadCommand));
     ASSERT_TRUE(WaitConnected(kMousePadCommand + 1));
     DevicePage& page = *manager.Page(kMousePadDevice);
+    Settle(kMousePadDevice);
     EXPECT_TRUE(page.Model().ChannelA().IsOpen());
     EXPECT_TRUE(page.Item().Shown());
     EXPECT_EQ(manager.CurrentDevice(), kMousePadDevice);
@@ -180,6 +191,7 @@ TEST_F(DeviceManagerTest, SecondIdenticalKeyboardInterfaceFillsTheReceiverSlot)
         EXPECT_TRUE(Connected(slot)) << slot;
     EXPECT_EQ(listener.instances, 1);
     DevicePage& page = *manager.Page(kKeyboardDevice);
+    Settle(kKeyboardDevice);
     EXPECT_TRUE(page.Model().ChannelA().IsOpen());
     EXPECT_TRUE(page.Readers().Link(DeviceKind::Keyboard)->IsOpen());
     EXPECT_TRUE(page.Readers().Link(DeviceKind::KeyboardReceiver)->IsOpen());
@@ -208,6 +220,7 @@ TEST_F(DeviceManagerTest, HeadsetArrivalCreatesItsPageWithThePadText)
     ASSERT_NE(manager.Page(kHeadsetDevice), nullptr);
     EXPECT_EQ(log.Count("添加一个鼠标垫设备"), 1);
     EXPECT_EQ(manager.Page(kHeadsetDevice)->Model().ModelFolder(), "HD");
+    Settle(kHeadsetDevice);
     EXPECT_TRUE(manager.Page(kHeadsetDevice)->Model().ChannelA().IsOpen());
     EXPECT_TRUE(manager.Page(kHeadsetDevice)->Readers().Empty());
     EXPECT_TRUE(Connected(kHeadsetCommand));

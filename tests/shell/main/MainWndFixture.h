@@ -107,11 +107,11 @@ protected:
         DevicePage* page = m_window->Devices().Page(deviceIndex);
         return page ? &page->Model() : nullptr;
     }
-    // The device's first exchange ran: its preview timer is running.
+    // The device's first exchange ran and its page shows what it read (nothing is busy any more).
     bool Connected(int deviceIndex)
     {
         DevicePage* page = m_window->Devices().Page(deviceIndex);
-        return page && page->Timers().Armed(1000);
+        return page && page->ConnectsDone() > 0 && !page->Busy() && page->State().connected;
     }
     void Click(QWidget* widget)
     {

@@ -2,6 +2,7 @@
 
 #include "devices/models/VarnokKeyedDevice.h"
 #include "editors/DeviceProfileUI.h"
+#include "editors/profile/ProfileBarEditor.h"
 #include "profiles/MacroStore.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
@@ -81,10 +82,10 @@ TEST_F(MainWnd, TheKeyInfoListNamesTheKeysAndTheirFunctionsInTheChosenLanguage)
     macros.LoadMacroList();
     const QString macro = QString::fromStdWString(macros.AddMacro());
     ASSERT_FALSE(macro.isEmpty());
-    auto* mouse = dynamic_cast<CVarnokKeyedDevice*>(Model(kMouse));
-    ASSERT_TRUE(mouse && mouse->StoreKeyFunction(3, 0x70, 0, 0));
-    Window().PageView(kMouse)->RebuildKeyInfo();
-    EXPECT_EQ(KeyInfoRow(keyInfo, 3), Row(QStringLiteral("Forward"), QStringLiteral("Macro: ") + macro));
+    // The model stores it on its worker; the list follows the state it then publishes.
+    Window().Devices().Page(kMouse)->Run(
+        [](CVarnokUSBDevice& model) { ASSERT_TRUE(model.StoreKeyFunction(3, 0x70, 0, 0)); });
+    GD_WAIT_TRUE(KeyInfoRow(keyInfo, 3) == Row(QStringLiteral("Forward"), QStringLiteral("Macro: ") + macro));
 
     Window().ApplyLanguage(1);
     EXPECT_EQ(KeyInfoRow(keyInfo, 1), Row(QStringLiteral("右键"), QStringLiteral("右键")));
@@ -132,7 +133,7 @@ TEST_F(MainWnd, ReceiverThenCableSwitchesTheMousePageToTheCable)
     GD_WAIT_TRUE(ItemSelected(kMouse));
     CVarnokUSBDevice* mouse = Model(kMouse);
     ASSERT_TRUE(mouse);
-    EXPECT_TRUE(mouse->ChannelA().IsWireless());
+    GD_WAIT_TRUE(mouse->ChannelA().IsWireless());
     // The power indicator of the wireless mouse is on show and gets the power record.
     GD_WAIT_TRUE(!Window().Bar().PowerSwitch()->isHidden());
     QWidget* power = Window().PageView(kMouse)->PowerIndicator();
@@ -161,7 +162,7 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
     Click(OnPage(kMouse, "device_add_btn"));
     Click(OnPage(kMouse, "device_add_btn"));
-    ASSERT_EQ(combo->count(), 3);
+    GD_WAIT_TRUE(combo->count() == 3);
     ASSERT_EQ(combo->currentIndex(), 0);
 
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
@@ -169,10 +170,16 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentIndex(), 2);
-    GD_WAIT_TRUE(!Window().Timers().IsActive(CMainWnd::kTimerProfile) && ProfileBlockWrites(SimProductKind::Mouse) > 0);
+    GD_WAIT_TRUE(ProfileBlockWrites(SimProductKind::Mouse) > 0 && !Window().Devices().Page(kMouse)->Busy());
+    auto* bar = page->EditorOf<ProfileBarEditor>();
+    ASSERT_TRUE(bar);
+    GD_WAIT_TRUE(!bar->ApplyPending());
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
-    EXPECT_EQ(page->ProfileBar()->List().GetSelectedIndex(), 2);
-    EXPECT_EQ(Model(kMouse)->ProfileId(), page->ProfileBar()->GetCurrentUuid());
+    // The model took the third profile, and the bar shows what the model holds.
+    const PageState& state = Window().Devices().Page(kMouse)->State();
+    EXPECT_EQ(state.selectedProfile, 2);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(combo->currentText(), QString::fromStdWString(state.profileNames[2]));
 }
 
 TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
@@ -184,16 +191,18 @@ TEST_F(MainWnd, ExportThenImportAddsTheFileAsAProfile)
     const QString file = QString::fromStdString((m_data.Path() / "game.json").string());
 
     ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
+    GD_WAIT_TRUE(combo->count() == 1);
     Dialogs::QueueFileName(file);
     Click(FindControlAs<QWidget>(page->Page(), u"device_export_btn"));
-    ASSERT_TRUE(std::filesystem::exists(m_data.Path() / "game.json"));
+    GD_WAIT_TRUE(std::filesystem::exists(m_data.Path() / "game.json"));
     Dialogs::QueueFileName(file);
     Click(FindControlAs<QWidget>(page->Page(), u"device_import_btn"));
-    ASSERT_EQ(combo->count(), 2);
+    GD_WAIT_TRUE(combo->count() == 2);
     EXPECT_EQ(combo->itemText(1), QStringLiteral("game"));
     // A cancelled dialog imports nothing.
     Dialogs::QueueFileName(QString());
     Click(FindControlAs<QWidget>(page->Page(), u"device_import_btn"));
+    GD_WAIT_TRUE(!Window().Devices().Page(kMouse)->Busy());
     EXPECT_EQ(combo->count(), 2);
 }
 
@@ -212,7 +221,7 @@ TEST_F(MainWnd, ResetAsksFirstAndAppliesOnlyWhenConfirmed)
 
     Dialogs::QueueMessageBoxAnswer(1);
     Click(OnPage(kMouse, "device_reset_btn"));
-    EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
+    GD_WAIT_TRUE(ProfileBlockWrites(SimProductKind::Mouse) == 1);
 }
 
 TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
@@ -237,11 +246,12 @@ TEST_F(MainWnd, KeyboardLightsFollowTheLedsOnTheLightingPageAndAreDarkElsewhere)
     EXPECT_EQ(FindControlAs<QStackedWidget>(page->Page(), u"device_function_switch")->currentIndex(), 0);
 
     // With lighting control off nothing is painted.
-    Window().SetLightControlAll(0);
+    Click(Find("control_light_status"));
+    EXPECT_EQ(Window().LightControlFlag(), 0);
     Click(FindControlAs<QWidget>(page->Page(), u"deng_Op_tab"));
     const QColor marker(1, 2, 3, 4);
     ControlBinding::PaintLight(light, marker);
-    page->PaintLights(*keyboard);
+    page->PaintLights();
     EXPECT_EQ(ControlBinding::PaintedLight(light), marker);
 }
 

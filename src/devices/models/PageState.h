@@ -1,0 +1,48 @@
+#pragma once
+
+#include "hid/DeviceKind.h"
+#include "profiles/LightRecords.h"
+#include "profiles/ProfileRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBasicProfiledata;
+
+// What a device page shows, as its model holds it: taken on the model's worker
+// when its work is done and handed to the page, which reads only this (never
+// the model, which the worker may be changing meanwhile).
+struct PageState {
+    DeviceKind kind = DeviceKind::None;
+    // Whether the product is attached (its command channel open).
+    bool connected = false;
+
+    // The kind's profiles as the profile bar lists them, and the one in use.
+    std::vector<std::wstring> profileNames;
+    int selectedProfile = -1;
+    std::wstring profileId;
+
+    int selectedKey = -1;
+    int functionPage = 1;
+    // The profile the product reports active (mouse and keyboard).
+    int activeProfile = 0;
+
+    LightInfoRecord light;
+    // The effect names ("LightName" language keys) by effect index.
+    std::vector<std::string> lightNames;
+
+    // The key list of the profile (mouse and keyboard) and the names of the
+    // kind's macros, by macro index.
+    std::vector<KeyEntry> keys;
+    std::vector<std::wstring> macroNames;
+
+    // A copy of the profile in memory, of the kind's class, for the editors'
+    // typed reads; saving it writes nothing. Null for kinds without profiles.
+    std::shared_ptr<CBasicProfiledata> profile;
+    // The profile block last read from the product, as "name value" pairs.
+    std::vector<std::pair<std::string, int>> block;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "devices/models/PageState.h"
+#include "editors/common/EditorBinder.h"
+#include "editors/common/EditorContext.h"
+#include "profiles/LightRecords.h"
+
+#include <QObject>
+
+#include <string>
+
+class CVarnokUSBDevice;
+
+// One editor of a device page: a QObject over the sub-layout the skin put
+// on the page, binding its controls through one table (EditorBinder) in its
+// constructor. It shows what the model published and changes the model only
+// through work queued on the product's worker (Run), never on the UI thread.
+class PageEditor : public QObject {
+    Q_OBJECT
+public:
+    PageEditor(EditorContext context, QWidget* root, const QString& name);
+    ~PageEditor() override;
+
+    const EditorBinder& Binder() const { return m_binder; }
+
+    // What the page hands on from the model (UI thread).
+    virtual void StateChanged(const PageState& /*state*/) {}
+    virtual void KeySelected(int /*keyIndex*/) {}
+    virtual void LightingEditorState(const LightInfoRecord& /*lightInfo*/) {}
+    virtual void AudioValue(const std::string& /*name*/, double /*value*/) {}
+    virtual void ProfileNumber(int /*profile*/) {}
+
+protected:
+    EditorBinder& Bind() { return m_binder; }
+    const EditorContext& Context() const { return m_context; }
+    DevicePage& Page() const { return m_context.page; }
+    QWidget* Owner() const { return m_context.owner; }
+    int Dpi() const { return m_context.Dpi(); }
+    // The state the model last published.
+    const PageState& State() const;
+    // A message box of the owner window with a language text key.
+    void ShowMessage(const QString& textKey) const;
+    // A confirmation box (OK and Cancel) with a language text key; true on OK.
+    bool Confirm(const QString& textKey) const;
+
+private:
+    EditorContext m_context;
+    EditorBinder m_binder;
+};

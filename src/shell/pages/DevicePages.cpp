@@ -1,0 +1,70 @@
+#include "shell/pages/DevicePages.h"
+
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "shell/pages/DevicePageBuilder.h"
+#include "shell/pages/DevicePageView.h"
+
+namespace {
+
+bool MouseOrKeyboard(DeviceKind kind)
+{
+    return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver || kind == DeviceKind::Keyboard
+           || kind == DeviceKind::KeyboardReceiver;
+}
+
+} // namespace
+
+// The pages' owner tells them to forget their views before either goes.
+DevicePages::~DevicePages() = default;
+
+void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl)
+{
+    auto view = DevicePageBuilder::Build(bar, deviceIndex, page, m_window);
+    if (!view)
+        return;
+    page.SetGui(view.get());
+    view->Bind();
+    if (view->Kind() != DeviceKind::Headset)
+        view->SetLightControl(lightControl);
+    m_views[deviceIndex] = std::move(view);
+}
+
+DevicePageView* DevicePages::View(int deviceIndex) const
+{
+    const auto it = m_views.find(deviceIndex);
+    return it == m_views.end() ? nullptr : it->second.get();
+}
+
+void DevicePages::SetLightControl(int flag)
+{
+    for (auto& [index, view] : m_views)
+        if (view->Kind() != DeviceKind::Headset)
+            view->SetLightControl(flag);
+}
+
+void DevicePages::SetWindowActive(int flag)
+{
+    for (auto& [index, view] : m_views)
+        if (view->Kind() != DeviceKind::Headset)
+            view->SetWindowActive(flag);
+}
+
+void DevicePages::SetTrayFlag(int flag)
+{
+    for (auto& [index, view] : m_views)
+        if (MouseOrKeyboard(view->Kind()))
+            view->SetTrayFlag(flag);
+}
+
+void DevicePages::RebuildKeyInfo()
+{
+    for (auto& [index, view] : m_views)
+        view->RebuildKeyInfo();
+}
+
+void DevicePages::ReleasePreviewHolds()
+{
+    for (auto& [index, view] : m_views)
+        view->Device().Tell([](CVarnokUSBDevice& model) { model.ChannelA().SetPreviewHold(false); });
+}
