@@ -1,9 +1,7 @@
 #include "editors/common/ColorSelectWnd.h"
 
 #include "controls/ColorPaletteUI.h"
-#include "platform/DebugLog.h"
-#include "ui/ControlFinder.h"
-#include "ui/ControlName.h"
+#include "editors/common/EditorBinder.h"
 #include "ui/SkinImage.h"
 
 #include <QAbstractButton>
@@ -89,69 +87,6 @@ void Repolish(QWidget* widget)
     widget->update();
 }
 
-// The picker's table of controls: skin name -> typed signal -> handler, each
-// control looked up once by name without case; what the layout lacks is
-// written to the debug output.
-class Binding {
-public:
-    Binding(QObject* context, QWidget* root) : m_context(context), m_root(root) {}
-
-    template <class W = QWidget>
-    W* Find(const QString& name)
-    {
-        auto* control = qobject_cast<W*>(m_root ? FindControl(m_root, name) : nullptr);
-        if (!control)
-            DebugOutput(("PalletDialog: the layout lacks " + name).toStdString());
-        return control;
-    }
-    template <class W, class Signal, class Handler>
-    W* On(const QString& name, Signal signal, Handler&& handler)
-    {
-        W* control = Find<W>(name);
-        if (control)
-            QObject::connect(control, signal, m_context, std::forward<Handler>(handler));
-        return control;
-    }
-    template <class W, class Signal, class Handler>
-    std::vector<W*> OnFamily(const QString& prefix, int first, int count, Signal signal, Handler handler)
-    {
-        std::vector<W*> members;
-        for (int n = first; n < first + count; ++n) {
-            W* control = Find<W>(prefix + QString::number(n));
-            if (control)
-                Connect(control, signal, handler, n);
-            members.push_back(control);
-        }
-        return members;
-    }
-    template <class W, class Signal, class Handler>
-    std::map<int, W*> OnPresent(const QString& prefix, Signal signal, Handler handler)
-    {
-        std::map<int, W*> members;
-        if (!m_root)
-            return members;
-        for (W* control : m_root->findChildren<W*>()) {
-            const std::optional<int> n = ControlName::IndexWithPrefix(control->objectName(), prefix);
-            if (!n)
-                continue;
-            members.emplace(*n, control);
-            Connect(control, signal, handler, *n);
-        }
-        return members;
-    }
-
-private:
-    template <class W, class Signal, class Handler>
-    void Connect(W* control, Signal signal, Handler handler, int index)
-    {
-        QObject::connect(control, signal, m_context,
-                         [handler, index](auto&&... arguments) { handler(index, arguments...); });
-    }
-
-    QObject* m_context;
-    QWidget* m_root;
-};
-
 } // namespace
 
 CColorSelectWnd::CColorSelectWnd(QWidget* owner, Options options)
@@ -186,17 +121,15 @@ CColorSelectWnd::~CColorSelectWnd()
 
 void CColorSelectWnd::Bind()
 {
-    Binding b(this, Root());
+    EditorBinder b(this, Root(), QStringLiteral("PalletDialog"));
     m_palette = b.On<CColorPaletteUI>(QStringLiteral("Pallet"), &CColorPaletteUI::colorChanged,
                                       [this](const QColor& colour) { OnPalette(colour); });
     for (int channel = 0; channel < 3; ++channel) {
         const QString name = QString::fromLatin1(kChannelFields[channel]);
         m_fields[channel] = b.On<QLineEdit>(name, &QLineEdit::textEdited, [this] { OnFieldEdited(); });
-        if (m_fields[channel]) {
-            connect(m_fields[channel], &QLineEdit::editingFinished, this,
-                    [this, channel] { OnFieldFinished(channel); });
+        b.On<QLineEdit>(name, &QLineEdit::editingFinished, [this, channel] { OnFieldFinished(channel); });
+        if (m_fields[channel])
             m_fields[channel]->installEventFilter(this);
-        }
     }
     m_hex = b.On<QLineEdit>(QStringLiteral("color_edit_hex"), &QLineEdit::editingFinished, [this] { OnHexFinished(); });
     m_preview = b.Find<QAbstractButton>(QStringLiteral("color_show_btn"));
