@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/SkinDialog.h"
+#include "ui/SkinDialog.h"
 
 // The program's message box, built from the skin resource "XML_MSG":
 // "MessageTitle", "MessageText", "confirm_btn" (result 1), "cancel_btn" and

@@ -1,13 +1,13 @@
 #include "shell/windows/SkinFrame.h"
 
 #include "shell/windows/SkinChangedObserver.h"
-#include "shell/windows/SkinLayout.h"
 #include "shell/windows/SkinSettingsFile.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/ControlProps.h"
 #include "ui/Dialogs.h"
 #include "ui/NotifyBridge.h"
+#include "ui/SkinLayout.h"
 
 #include <QStackedWidget>
 
