@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNotices.h"
 
 #include <algorithm>
 #include <iostream>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     if (options.trace)
         EnableDebugToStderr();
 
+    FileNotices::Instance().AddListener([](const FileNotice& notice) { std::cerr << notice.Describe() << '\n'; });
     CliContext context(std::move(options), std::cout, std::cerr);
     if (!context.Start())
         return 2;

@@ -3,14 +3,19 @@
 #include "profiles/JsonFile.h"
 #include "ui/ControlFinder.h"
 #include "ui/Dialogs.h"
+#include "ui/FileNoticeText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -21,6 +26,12 @@ constexpr std::array<const char*, 8> kFeatureTabs = {"deng_Op_tab",    "key_Op_t
 const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
 
 std::filesystem::path ToPath(const QString& file) { return std::filesystem::path(file.toStdWString()); }
+
+QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
+
+// The combo's width in characters, whatever the names.
+constexpr int kComboNameChars = 16;
+constexpr char kElidingProperty[] = "gdElidesNames";
 
 } // namespace
 
@@ -76,25 +87,70 @@ void CDeviceProfileUI::SetFolders(const std::filesystem::path& folder, const std
     m_list.SetFolders(folder, defaultFile);
 }
 
+QString CDeviceProfileUI::ShownName(const QComboBox* combo, const QString& name)
+{
+    // Before it is laid out the combo's width means nothing; it elides when shown.
+    if (!combo->isVisible())
+        return name;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int width = std::max(field.width(), combo->fontMetrics().horizontalAdvance(QStringLiteral("M...")));
+    return combo->fontMetrics().elidedText(name, Qt::ElideRight, width);
+}
+
+bool CDeviceProfileUI::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == Combo() && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange))
+        ElideNames();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CDeviceProfileUI::ElideNames()
+{
+    QComboBox* combo = Combo();
+    if (!combo)
+        return;
+    const QSignalBlocker block(combo);
+    for (int row = 0; row < combo->count(); ++row) {
+        const QString shown = ShownName(combo, combo->itemData(row).toString());
+        if (combo->itemText(row) != shown)
+            combo->setItemText(row, shown);
+    }
+}
+
 void CDeviceProfileUI::SyncCombo()
 {
     QComboBox* combo = Combo();
     if (!combo)
         return;
     const QSignalBlocker block(combo);
+    if (!combo->property(kElidingProperty).toBool()) {
+        // Long names must not widen the bar: the combo keeps its width, shows
+        // them cut with "...", and whole in the tooltip and the item's data.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(kComboNameChars);
+        combo->installEventFilter(this);
+        combo->setProperty(kElidingProperty, true);
+    }
     const auto& items = m_list.Items();
     while (combo->count() > static_cast<int>(items.size()))
         combo->removeItem(combo->count() - 1);
     for (size_t i = 0; i < items.size(); ++i) {
         const QString name = QString::fromStdWString(items[i]);
+        const QString shown = ShownName(combo, name);
         const int row = static_cast<int>(i);
         if (row < combo->count()) {
-            combo->setItemText(row, name);
+            combo->setItemText(row, shown);
             combo->setItemData(row, name);
         } else {
-            combo->addItem(name, name);
+            combo->addItem(shown, name);
         }
         combo->setItemData(row, QSize(0, kItemHeight), Qt::SizeHintRole);
+        combo->setItemData(row, name, Qt::ToolTipRole);
     }
     combo->setCurrentIndex(m_list.GetSelectedIndex());
 }
@@ -168,18 +224,49 @@ bool CDeviceProfileUI::IsProfileMenuShown() const
     return menu && !menu->isHidden();
 }
 
+int CDeviceProfileUI::Tell(const QString& text, int buttonKind) const
+{
+    QWidget* owner = window();
+    const int dpi = owner ? owner->property("dpi").toInt() : 0;
+    return Dialogs::ShowMessageBox(owner, QString(), text, dpi > 0 ? dpi : 96, false, buttonKind);
+}
+
+bool CDeviceProfileUI::TellFailure(const ProfileChange& change) const
+{
+    using Status = ProfileChange::Status;
+    const QString file = FileNoticeText::PathText(change.file);
+    switch (change.status) {
+    case Status::WriteFailed:
+        Tell(Text("profile_change_failed_text").arg(FileNoticeText::Reason(change.error), file));
+        return true;
+    case Status::ImportUnreadable:
+        Tell(Text("profile_import_unreadable_text").arg(FileNoticeText::Reason(change.error), file));
+        return true;
+    case Status::ImportTooLarge:
+        Tell(Text("profile_import_too_large_text")
+                 .arg(QString::number(CProfileList::kMaxImportBytes / (1024 * 1024)), file));
+        return true;
+    case Status::ImportNotJson: Tell(Text("profile_import_not_json_text").arg(file)); return true;
+    case Status::ImportNotAProfile: Tell(Text("profile_import_not_profile_text").arg(file)); return true;
+    default: return false;
+    }
+}
+
 void CDeviceProfileUI::AddProfile()
 {
-    if (m_list.AddProfile())
+    if (const ProfileChange change = m_list.AddProfile(); change)
         SyncCombo();
+    else
+        TellFailure(change);
 }
 
 bool CDeviceProfileUI::DeleteProfile()
 {
-    const size_t before = m_list.Items().size();
-    m_list.DeleteProfile();
-    if (m_list.Items().size() == before)
+    const ProfileChange change = m_list.DeleteProfile();
+    if (!change) {
+        TellFailure(change);
         return false;
+    }
     SyncCombo();
     SetNameText(QString::fromStdWString(m_list.GetNameText()));
     return true;
@@ -187,30 +274,40 @@ bool CDeviceProfileUI::DeleteProfile()
 
 void CDeviceProfileUI::CopyProfile()
 {
-    if (m_list.CopyProfile())
+    if (const ProfileChange change = m_list.CopyProfile(); change)
         SyncCombo();
+    else
+        TellFailure(change);
 }
 
-bool CDeviceProfileUI::ImportProfile(const std::filesystem::path& source)
+ProfileChange CDeviceProfileUI::ImportProfile(const std::filesystem::path& source)
 {
-    if (!m_list.ImportProfile(source))
-        return false;
-    SyncCombo();
-    return true;
+    ProfileChange change = m_list.ImportProfile(source);
+    if (change)
+        SyncCombo();
+    return change;
 }
 
-bool CDeviceProfileUI::ExportProfile(const std::filesystem::path& target) { return m_list.ExportProfile(target); }
-
-void CDeviceProfileUI::ResetProfile() { m_list.ResetProfile(); }
-
-int CDeviceProfileUI::RenameProfile(const QString& name)
+ProfileChange CDeviceProfileUI::ExportProfile(const std::filesystem::path& target)
 {
-    const int result = m_list.RenameProfile(name.toStdWString());
-    if (result == 1) {
+    return m_list.ExportProfile(target);
+}
+
+bool CDeviceProfileUI::ResetProfile()
+{
+    const ProfileChange change = m_list.ResetProfile();
+    TellFailure(change);
+    return change.Done();
+}
+
+ProfileChange CDeviceProfileUI::RenameProfile(const QString& name)
+{
+    ProfileChange change = m_list.RenameProfile(name.toStdWString());
+    if (change) {
         SyncCombo();
-        SetNameText(name);
+        SetNameText(QString::fromStdWString(change.name));
     }
-    return result;
+    return change;
 }
 
 void CDeviceProfileUI::SelectFeatureTab(int tab)
@@ -238,9 +335,13 @@ void CDeviceProfileUI::RunImport(QWidget* owner)
     const QString file = Dialogs::GetOpenFileName(owner, QString(), QString(), kProfileFilter);
     if (file.isEmpty())
         return;
-    const std::filesystem::path path = ToPath(file);
-    if (CProfileList::IsImportable(ReadJsonFile(path)))
-        ImportProfile(path);
+    const ProfileChange change = ImportProfile(ToPath(file));
+    if (change)
+        Tell(Text("profile_imported_text").arg(QString::fromStdWString(change.name)));
+    else if (change.status == ProfileChange::Status::ListFull)
+        Tell(Text("profile_import_full_text").arg(CProfileList::kMaxProfiles));
+    else
+        TellFailure(change);
 }
 
 void CDeviceProfileUI::RunExport(QWidget* owner)
@@ -248,8 +349,19 @@ void CDeviceProfileUI::RunExport(QWidget* owner)
     if (GetSelectedIndex() == -1)
         return;
     const QString file = Dialogs::GetSaveFileName(owner, QString(), QString(), kProfileFilter);
-    if (!file.isEmpty())
-        ExportProfile(ToPath(file));
+    if (file.isEmpty())
+        return;
+    const std::filesystem::path chosen = ToPath(file);
+    const std::filesystem::path target = CProfileList::WithProfileExtension(chosen);
+    // The dialog asked about the name as typed, not about the one with ".json".
+    std::error_code ec;
+    if (target != chosen && std::filesystem::exists(target, ec)
+        && Tell(Text("profile_export_replace_text").arg(FileNoticeText::PathText(target)), Dialogs::kConfirmCancel)
+            != 1)
+        return;
+    const ProfileChange change = ExportProfile(target);
+    if (change.status == ProfileChange::Status::WriteFailed)
+        Tell(Text("profile_export_failed_text").arg(FileNoticeText::Reason(change.error), FileNoticeText::PathText(change.file)));
 }
 
 void CDeviceProfileUI::RunRename(QWidget* owner, int dpi)
@@ -257,7 +369,10 @@ void CDeviceProfileUI::RunRename(QWidget* owner, int dpi)
     const QString name = GetNameText();
     if (name.isEmpty())
         return;
-    const int result = RenameProfile(name);
+    const ProfileChange change = RenameProfile(name);
+    if (TellFailure(change))
+        return;
+    const int result = CProfileList::RenameCode(change);
     if (result == 0)
         Dialogs::ShowMessageBox(owner, QString(), QStringLiteral("message_text_5"), dpi, true, Dialogs::kConfirmOnly);
     else if (result == 2)

@@ -48,33 +48,47 @@ public:
     std::filesystem::path GetProfileFileAt(int index) const { return m_list.GetProfileFileAt(index); }
     std::wstring GetCurrentUuid() const { return m_list.GetCurrentUuid(); }
 
+    // The changes of the profile bar. One that could not be stored shows a
+    // message saying which file and why, and leaves the combo as it was.
     void AddProfile();
     // True when a profile was deleted (the selection moved and is to be applied).
     bool DeleteProfile();
     void CopyProfile();
-    bool ImportProfile(const std::filesystem::path& source);
-    bool ExportProfile(const std::filesystem::path& target);
-    void ResetProfile();
-    // 0: name taken, 1: renamed, 2: blank.
-    int RenameProfile(const QString& name);
+    ProfileChange ImportProfile(const std::filesystem::path& source);
+    ProfileChange ExportProfile(const std::filesystem::path& target);
+    // True when the factory profile was stored.
+    bool ResetProfile();
+    ProfileChange RenameProfile(const QString& name);
     // 1..8 selects one feature tab option without notification; other values clear all.
     void SelectFeatureTab(int tab);
 
     // The main window's button actions that need a dialog: the import
-    // (open-file dialog, only files with "profilename" and "profileUUID"), the
-    // export (save-file dialog) and the rename with its messages.
+    // (open-file dialog; a message for the imported profile and for every file
+    // refused), the export (save-file dialog; ".json" is added to a name
+    // without extension) and the rename with its messages.
     void RunImport(QWidget* owner);
     void RunExport(QWidget* owner);
     void RunRename(QWidget* owner, int dpi);
 
     QComboBox* Combo() const;
     const CProfileList& List() const { return m_list; }
+    // The name as the combo shows it: cut with "..." where it is wider than
+    // the combo. Each item keeps the whole name as its data and tooltip.
+    static QString ShownName(const QComboBox* combo, const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ElideNames();
     QWidget* Child(const char* name) const;
     // The combo shows the list's items and selection, without notifications.
     void SyncCombo();
     void ApplyTabVisibility();
+    // A message box over the window, with plain text.
+    int Tell(const QString& text, int buttonKind = 0) const;
+    // The message of a change that was not made; false when there is none to show.
+    bool TellFailure(const ProfileChange& change) const;
 
     CProfileList m_list;
     DeviceKind m_kind = DeviceKind::None;

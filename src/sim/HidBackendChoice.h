@@ -16,6 +16,9 @@ public:
         std::string simulate;   // comma list of emulated products; empty: the real devices
         std::string simState;   // emulator state file; empty: none
         uint32_t simInput = 0;  // spontaneous input of every emulated product, reports per second
+        // A damaged state file is moved aside and the emulator starts with
+        // fresh memories (told through FileNotices) instead of refusing to start.
+        bool setAsideDamagedState = false;
     };
 
     explicit HidBackendChoice(Options options);
