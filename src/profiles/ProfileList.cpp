@@ -262,9 +262,13 @@ void CProfileList::SelectProfile(int index)
     m_selected = index;
     m_nameText = m_items[static_cast<size_t>(index)];
     ReadList();
-    JsonSlot(m_list, "profileselect") = index;
     const std::string uuid = UuidOf(m_list, index);
     m_currentUuid = IsPlainFileName(uuid) ? Utf8ToWide(uuid) : std::wstring();
+    // A selection the file holds already is not written again (a read-only
+    // folder then says nothing at every start).
+    if (const Json::Value& stored = JsonMember(m_list, "profileselect"); stored.isInt() && stored.asInt() == index)
+        return;
+    JsonSlot(m_list, "profileselect") = index;
     StoreList();
 }
 

@@ -506,3 +506,24 @@ TEST(ProfileList, AnExportNameWithoutExtensionGetsTheProfileExtension)
     for (const auto& c : cases)
         EXPECT_EQ(CProfileList::WithProfileExtension(c.chosen), std::filesystem::path(c.written)) << c.chosen;
 }
+
+// Loading the list on a read-only folder writes nothing and so says nothing;
+// a selection that cannot be kept is told once.
+TEST(ProfileList, ASelectionIsWrittenOnlyWhenItChanges)
+{
+    ListFixture f;
+    f.Seed({"a", "b"}, 1);
+    HeardNotices heard;
+    const ReadOnlyFolder readOnly(f.folder);
+    CProfileList again;
+    again.SetFolders(f.folder, f.dir / "factory.Json");
+    again.LoadProfileList();
+    again.SelectProfile(1);
+    EXPECT_TRUE(heard.notices.empty());
+    again.SelectProfile(0);
+    again.SelectProfile(1);
+    again.SelectProfile(0);
+    ASSERT_EQ(heard.notices.size(), 1u);
+    EXPECT_EQ(heard.notices[0].file, f.folder / "ProfileList.ini");
+    EXPECT_EQ(heard.notices[0].error, EACCES);
+}

@@ -5,7 +5,9 @@
 #include "ui/FileNoticeText.h"
 #include "ui/SkinContext.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -52,6 +54,32 @@ FileNoticeBox::FileNoticeBox(QWidget* owner, FileNotices& notices) : m_owner(own
 
 FileNoticeBox::~FileNoticeBox() { m_notices.RemoveListener(m_listener); }
 
+bool FileNoticeBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::Show && !m_ownerWaitOver) {
+        m_ownerWaitOver = true;
+        QMetaObject::invokeMethod(this, "ShowPending", Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FileNoticeBox::WaitForOwner()
+{
+    if (m_ownerWaitOver || !m_owner || m_owner->isVisible()) {
+        m_ownerWaitOver = true;
+        return false;
+    }
+    if (!m_ownerWatched) {
+        m_ownerWatched = true;
+        m_owner->installEventFilter(this);
+        QTimer::singleShot(kOwnerWaitMs, this, [this] {
+            m_ownerWaitOver = true;
+            ShowPending();
+        });
+    }
+    return true;
+}
+
 QString FileNoticeBox::MessageOf(const FileNotice& notice, const QString& profileName)
 {
     using FileNoticeText::PathText;
@@ -64,7 +92,9 @@ QString FileNoticeBox::MessageOf(const FileNotice& notice, const QString& profil
                                                    : Text("profile_list_damaged_text").arg(PathText(notice.keptAs));
         const QString done = notice.count > 0 ? Text("profile_list_rebuilt_text").arg(notice.count)
                                               : Text("profile_list_new_text");
-        return what + QLatin1Char(' ') + done + QLatin1Char('\n') + PathText(notice.file);
+        // Where nothing was kept aside, the path says which list it is.
+        const QString where = notice.keptAs.empty() ? QLatin1Char('\n') + PathText(notice.file) : QString();
+        return what + QLatin1Char(' ') + done + where;
     }
     case FileNotice::Kind::EmulatorStateReset:
         return Text("emulator_state_reset_text").arg(PathText(notice.keptAs));
@@ -88,7 +118,7 @@ void FileNoticeBox::Take(const FileNotice& notice)
 void FileNoticeBox::ShowPending()
 {
     // A box is open: what came meanwhile follows when it closes.
-    if (m_showing) {
+    if (m_showing || WaitForOwner()) {
         const std::lock_guard lock(m_mutex);
         m_scheduled = false;
         return;

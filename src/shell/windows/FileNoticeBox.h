@@ -16,12 +16,14 @@ class QWidget;
 // are queued to this object's thread; those that arrive before the box shows,
 // or while it is open, go into one box, so a storm of failed saves shows one
 // message (FileNotices itself hands on a file's failure once until it saves
-// again).
+// again). At start, notices wait until the window has shown itself (or
+// kOwnerWaitMs have passed), so that the box is not covered by it.
 class FileNoticeBox : public QObject {
     Q_OBJECT
 public:
     // At most this many notices are spelled out in one box; the rest are counted.
     static constexpr size_t kMaxShown = 4;
+    static constexpr int kOwnerWaitMs = 5000;
 
     explicit FileNoticeBox(QWidget* owner, FileNotices& notices = FileNotices::Instance());
     ~FileNoticeBox() override;
@@ -38,9 +40,12 @@ private:
         QString profileName;
     };
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // On the thread that recorded the notice.
     void Take(const FileNotice& notice);
     Q_INVOKABLE void ShowPending();
+    // True while the box waits for the window to show itself first.
+    bool WaitForOwner();
 
     QPointer<QWidget> m_owner;
     FileNotices& m_notices;
@@ -48,5 +53,7 @@ private:
     std::vector<Pending> m_pending;
     bool m_scheduled = false;
     bool m_showing = false;
+    bool m_ownerWaitOver = false;
+    bool m_ownerWatched = false;
     int m_listener = 0;
 };

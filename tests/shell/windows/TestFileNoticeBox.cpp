@@ -19,6 +19,8 @@ struct FileNoticeBoxTest : WindowsFixture {
     FileNotices hub;
     QWidget owner;
 
+    FileNoticeBoxTest() { owner.show(); }
+
     // The boxes shown so far (each answered from the queue).
     std::vector<QString> Shown()
     {
@@ -105,9 +107,11 @@ TEST_F(FileNoticeBoxTest, ManyFilesAreCountedAndRepairsAreTold)
     }
 }
 
-// A notice recorded before the window had a box waits for it.
-TEST_F(FileNoticeBoxTest, ANoticeFromBeforeTheWindowIsShownOnceItIsThere)
+// A notice recorded before the window had a box waits for it, and the box
+// waits for the window to show itself, so that the window does not cover it.
+TEST_F(FileNoticeBoxTest, ANoticeFromTheStartShowsOnceTheWindowIsThere)
 {
+    owner.hide();
     FileNotice reset;
     reset.kind = FileNotice::Kind::EmulatorStateReset;
     reset.file = "/d/demo.state";
@@ -115,6 +119,9 @@ TEST_F(FileNoticeBoxTest, ANoticeFromBeforeTheWindowIsShownOnceItIsThere)
     hub.Record(reset);
     Dialogs::QueueMessageBoxAnswer(1);
     const FileNoticeBox box(&owner, hub);
+    QTest::qWait(100);
+    EXPECT_TRUE(Shown().empty()) << "the window is not there yet";
+    owner.show();
     std::vector<QString> shown;
     GD_WAIT_TRUE(!(shown = Shown()).empty());
     EXPECT_TRUE(shown[0].contains(QStringLiteral("/d/demo.state.damaged-1")));
