@@ -58,7 +58,7 @@ bool FileNoticeBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_owner && event->type() == QEvent::Show && !m_ownerWaitOver) {
         m_ownerWaitOver = true;
-        QMetaObject::invokeMethod(this, "ShowPending", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &FileNoticeBox::ShowPending, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -109,10 +109,16 @@ void FileNoticeBox::Take(const FileNotice& notice)
         pending.profileName = QString::fromStdWString(CProfileList::NameOfProfileFile(notice.file));
     const std::lock_guard lock(m_mutex);
     m_pending.push_back(std::move(pending));
+    ScheduleLocked();
+}
+
+void FileNoticeBox::ScheduleLocked()
+{
     if (m_scheduled)
         return;
     m_scheduled = true;
-    QMetaObject::invokeMethod(this, "ShowPending", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(kGatherMs, this, &FileNoticeBox::ShowPending); }, Qt::QueuedConnection);
 }
 
 void FileNoticeBox::ShowPending()
@@ -142,8 +148,6 @@ void FileNoticeBox::ShowPending()
                             Dialogs::kConfirmOnly);
     m_showing = false;
     const std::lock_guard lock(m_mutex);
-    if (!m_pending.empty() && !m_scheduled) {
-        m_scheduled = true;
-        QMetaObject::invokeMethod(this, "ShowPending", Qt::QueuedConnection);
-    }
+    if (!m_pending.empty())
+        ScheduleLocked();
 }

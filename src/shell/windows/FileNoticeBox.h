@@ -24,6 +24,8 @@ public:
     // At most this many notices are spelled out in one box; the rest are counted.
     static constexpr size_t kMaxShown = 4;
     static constexpr int kOwnerWaitMs = 5000;
+    // Notices that come this close after the first go into its box.
+    static constexpr int kGatherMs = 300;
 
     explicit FileNoticeBox(QWidget* owner, FileNotices& notices = FileNotices::Instance());
     ~FileNoticeBox() override;
@@ -43,7 +45,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // On the thread that recorded the notice.
     void Take(const FileNotice& notice);
-    Q_INVOKABLE void ShowPending();
+    void ShowPending();
+    // From any thread: ShowPending after kGatherMs, on this object's thread.
+    void ScheduleLocked();
     // True while the box waits for the window to show itself first.
     bool WaitForOwner();
 
