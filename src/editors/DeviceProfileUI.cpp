@@ -1,6 +1,7 @@
 #include "editors/DeviceProfileUI.h"
 
 #include "profiles/JsonFile.h"
+#include "ui/ComboNameElider.h"
 #include "ui/ControlFinder.h"
 #include "ui/Dialogs.h"
 #include "ui/FileNoticeText.h"
@@ -8,14 +9,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QEvent>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -31,7 +28,6 @@ QString Text(const char* key) { return SkinContext::Instance().Text(QString::fro
 
 // The combo's width in characters, whatever the names.
 constexpr int kComboNameChars = 16;
-constexpr char kElidingProperty[] = "gdElidesNames";
 
 } // namespace
 
@@ -87,70 +83,21 @@ void CDeviceProfileUI::SetFolders(const std::filesystem::path& folder, const std
     m_list.SetFolders(folder, defaultFile);
 }
 
-QString CDeviceProfileUI::ShownName(const QComboBox* combo, const QString& name)
-{
-    // Before it is laid out the combo's width means nothing; it elides when shown.
-    if (!combo->isVisible())
-        return name;
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = false;
-    option.frame = combo->hasFrame();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    const int width = std::max(field.width(), combo->fontMetrics().horizontalAdvance(QStringLiteral("M...")));
-    return combo->fontMetrics().elidedText(name, Qt::ElideRight, width);
-}
-
-bool CDeviceProfileUI::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == Combo() && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange))
-        ElideNames();
-    return QWidget::eventFilter(watched, event);
-}
-
-void CDeviceProfileUI::ElideNames()
-{
-    QComboBox* combo = Combo();
-    if (!combo)
-        return;
-    const QSignalBlocker block(combo);
-    for (int row = 0; row < combo->count(); ++row) {
-        const QString shown = ShownName(combo, combo->itemData(row).toString());
-        if (combo->itemText(row) != shown)
-            combo->setItemText(row, shown);
-    }
-}
-
 void CDeviceProfileUI::SyncCombo()
 {
     QComboBox* combo = Combo();
     if (!combo)
         return;
     const QSignalBlocker block(combo);
-    if (!combo->property(kElidingProperty).toBool()) {
-        // Long names must not widen the bar: the combo keeps its width, shows
-        // them cut with "...", and whole in the tooltip and the item's data.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(kComboNameChars);
-        combo->installEventFilter(this);
-        combo->setProperty(kElidingProperty, true);
-    }
+    // Long names must not widen the bar.
+    ComboNameElider* names = ComboNameElider::Of(combo, kComboNameChars);
     const auto& items = m_list.Items();
     while (combo->count() > static_cast<int>(items.size()))
         combo->removeItem(combo->count() - 1);
     for (size_t i = 0; i < items.size(); ++i) {
-        const QString name = QString::fromStdWString(items[i]);
-        const QString shown = ShownName(combo, name);
         const int row = static_cast<int>(i);
-        if (row < combo->count()) {
-            combo->setItemText(row, shown);
-            combo->setItemData(row, name);
-        } else {
-            combo->addItem(shown, name);
-        }
+        names->SetName(row, QString::fromStdWString(items[i]));
         combo->setItemData(row, QSize(0, kItemHeight), Qt::SizeHintRole);
-        combo->setItemData(row, name, Qt::ToolTipRole);
     }
     combo->setCurrentIndex(m_list.GetSelectedIndex());
 }

@@ -72,15 +72,8 @@ public:
 
     QComboBox* Combo() const;
     const CProfileList& List() const { return m_list; }
-    // The name as the combo shows it: cut with "..." where it is wider than
-    // the combo. Each item keeps the whole name as its data and tooltip.
-    static QString ShownName(const QComboBox* combo, const QString& name);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ElideNames();
     QWidget* Child(const char* name) const;
     // The combo shows the list's items and selection, without notifications.
     void SyncCombo();
