@@ -29,11 +29,15 @@ int Report(const ProfileChange& change, std::ostream& out, std::ostream& err)
     const std::string file = change.file.string();
     switch (change.status) {
     case Status::Done: out << WideToUtf8(change.name) << '\n'; return 0;
-    case Status::ListFull: err << "a device kind holds at most " << CProfileList::kMaxProfiles << " profiles\n"; return 1;
+    case Status::ListFull:
+        err << "a device kind holds at most " << CProfileList::kMaxProfiles << " profiles\n";
+        return 1;
     case Status::WriteFailed:
         err << "could not write " << file << ": " << std::strerror(change.error) << "; nothing was changed\n";
         return 1;
-    case Status::ImportUnreadable: err << "cannot read " << file << ": " << std::strerror(change.error) << '\n'; return 1;
+    case Status::ImportUnreadable:
+        err << "cannot read " << file << ": " << std::strerror(change.error) << '\n';
+        return 1;
     case Status::ImportTooLarge:
         err << file << " is larger than a profile can be (" << CProfileList::kMaxImportBytes << " bytes)\n";
         return 1;

@@ -308,7 +308,8 @@ void CDeviceProfileUI::RunExport(QWidget* owner)
         return;
     const ProfileChange change = ExportProfile(target);
     if (change.status == ProfileChange::Status::WriteFailed)
-        Tell(Text("profile_export_failed_text").arg(FileNoticeText::Reason(change.error), FileNoticeText::PathText(change.file)));
+        Tell(Text("profile_export_failed_text")
+                 .arg(FileNoticeText::Reason(change.error), FileNoticeText::PathText(change.file)));
 }
 
 void CDeviceProfileUI::RunRename(QWidget* owner, int dpi)

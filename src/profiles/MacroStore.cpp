@@ -174,7 +174,8 @@ std::wstring CMacroStore::ImportMacro(const std::filesystem::path& source)
     const std::wstring name = AddMacro();
     if (name.empty())
         return {};
-    if (const std::filesystem::path target = GetMacroFile(m_selected); !target.empty() && !StoreFileText(target, content)) {
+    const std::filesystem::path target = GetMacroFile(m_selected);
+    if (!target.empty() && !StoreFileText(target, content)) {
         // A macro without the imported events is not kept.
         DeleteMacro();
         return {};
