@@ -12,8 +12,9 @@
 // The settings of a device's current profile: the device entry ("Device"[index])
 // of the profile file in memory, with typed reads and writes of its sections.
 // Reads and writes touch only memory; Save and the other virtual operations
-// write the file. No operation reports an error: missing files, members and
-// members of an unexpected type read as zero or empty.
+// write the file, and a write that fails goes to FileNotices, which tells the
+// user. Missing files, members and members of an unexpected type read as zero
+// or empty.
 class CBasicProfiledata {
 public:
     CBasicProfiledata() = default;
