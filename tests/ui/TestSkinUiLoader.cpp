@@ -7,6 +7,7 @@
 #include "ui/ResourceIndex.h"
 #include "ui/SkinContext.h"
 #include "ui/SkinUiLoader.h"
+#include "ui/UiLayoutCheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -248,6 +250,97 @@ TEST_F(SkinFixture, LayoutThatCannotBeUsedGivesNothing)
         std::unique_ptr<QWidget> root(loader.LoadLayout(c.file));
         EXPECT_FALSE(root) << c.what;
         EXPECT_FALSE(loader.LastError().isEmpty()) << c.what;
+    }
+}
+
+// Qt's builder dereferences the layout it asks for: a layout class it cannot
+// create must not reach it. The file is refused with the reason.
+TEST_F(SkinFixture, LayoutClassQtDoesNotHaveRefusesTheFile)
+{
+    const QString label = Widget(QStringLiteral("QLabel"), QStringLiteral("title"));
+    auto withLayout = [&](const QString& layoutElement) {
+        return Ui(QStringLiteral("QWidget"), QStringLiteral("  %1<item>%2</item></layout>\n").arg(layoutElement, label));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unknown class", withLayout(QStringLiteral("<layout class=\"QFancyLayout\" name=\"l\">")), "QFancyLayout"},
+        {"no class", withLayout(QStringLiteral("<layout name=\"l\">")), "layout class"},
+        {"empty class", withLayout(QStringLiteral("<layout class=\"\" name=\"l\">")), "layout class"},
+        {"a widget class", withLayout(QStringLiteral("<layout class=\"QLabel\" name=\"l\">")), "QLabel"},
+        {"unknown class nested in a known one",
+         Ui(QStringLiteral("QWidget"),
+            QStringLiteral("  <layout class=\"QVBoxLayout\" name=\"outer\"><item><layout class=\"Nope\" name=\"inner\">"
+                           "<item>%1</item></layout></item></layout>\n").arg(label)),
+         "Nope"},
+    };
+    for (const Case& c : cases) {
+        Write(QStringLiteral("XML/page.xml"), c.text);
+        SkinUiLoader loader(skin.path(), factory);
+        EXPECT_FALSE(Load(loader, QStringLiteral("XML/page.xml"))) << c.what;
+        EXPECT_TRUE(loader.LastError().contains(QString::fromLatin1(c.reason))) << c.what << ": "
+                                                                                << loader.LastError().toStdString();
+    }
+
+    // Qt's own layouts, in any case, build.
+    Write(QStringLiteral("XML/page.xml"),
+          Ui(QStringLiteral("QWidget"), QStringLiteral("  <layout class=\"qvboxlayout\" name=\"column\"><item>"
+                                                       "<layout class=\"QGridLayout\" name=\"grid\"><item row=\"0\" "
+                                                       "column=\"0\">%1</item></layout></item></layout>\n")
+                                            .arg(label)));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    ASSERT_TRUE(qobject_cast<QVBoxLayout*>(root->layout()));
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"title"));
+}
+
+// A layout refused inside a sub-layout leaves that control out; the rest is built.
+TEST_F(SkinFixture, SubLayoutWithAnUnknownLayoutClassIsLeftOut)
+{
+    factory.RegisterSubLayout(QStringLiteral("Broken"), QStringLiteral("XML/broken.xml"));
+    Write(QStringLiteral("XML/broken.xml"),
+          Ui(QStringLiteral("QWidget"), QStringLiteral("  <layout class=\"QFancyLayout\" name=\"l\"/>\n")));
+    Write(QStringLiteral("XML/page.xml"), Ui(QStringLiteral("QWidget"),
+                                             Widget(QStringLiteral("Broken"), QStringLiteral("broken_part"))
+                                                 + Widget(QStringLiteral("QLabel"), QStringLiteral("title"))));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(FindControl(root.get(), u"broken_part"));
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"title"));
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("QFancyLayout")));
+}
+
+// Qt's builder recurses per element: tens of thousands of nested widgets take
+// it minutes, or overflow the stack. Such a file is refused before it starts.
+TEST_F(SkinFixture, ElementsNestedTooDeepAreRefusedBeforeQtBuildsThem)
+{
+    // depth nested widgets inside <ui>: depth + 1 levels of elements.
+    auto nested = [](int depth) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<ui version=\"4.0\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<widget class=\"QWidget\" name=\"w" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</widget>";
+        return QString::fromLatin1(text + "</ui>\n");
+    };
+    const int deepest = UiLayoutCheck::kMaxDepth - 1;
+    Write(QStringLiteral("XML/deepest.xml"), nested(deepest));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/deepest.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    EXPECT_TRUE(FindControl(root.get(), QStringLiteral("w%1").arg(deepest - 1)));
+
+    for (const int depth : {deepest + 1, 20000, 60000}) {
+        Write(QStringLiteral("XML/deep.xml"), nested(depth));
+        ASSERT_LE(QFileInfo(skin.path() + QStringLiteral("/XML/deep.xml")).size(), SkinUiLoader::kMaxFileBytes);
+        SkinUiLoader deepLoader(skin.path(), factory);
+        EXPECT_FALSE(Load(deepLoader, QStringLiteral("XML/deep.xml"))) << depth;
+        EXPECT_TRUE(deepLoader.LastError().contains(QStringLiteral("deeper"))) << depth;
     }
 }
 
