@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 SkinUiLoader::NoDesignerPlugins::NoDesignerPlugins() : saved(QCoreApplication::libraryPaths())
 {
@@ -90,9 +91,14 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
         return nullptr;
     }
     // Qt's builder crashes on a layout class it cannot create and recurses
-    // per element: such a file never reaches it.
+    // per element: such a file never reaches it. The depth counts from the
+    // top of the tree it joins, so sub-layouts cannot nest past it either.
+    int above = 0;
+    for (const QWidget* ancestor = parent; ancestor; ancestor = ancestor->parentWidget())
+        ++above;
     const QString problem = UiLayoutCheck::Problem(
-        *bytes, [this](const QString& className) { return m_qtLayouts.contains(className.toLower()); });
+        *bytes, [this](const QString& className) { return m_qtLayouts.contains(className.toLower()); },
+        UiLayoutCheck::kMaxDepth - above);
     if (!problem.isEmpty()) {
         m_error = QStringLiteral("layout %1 cannot be built: %2").arg(path, problem);
         return nullptr;

@@ -19,7 +19,8 @@ class ResourceIndex;
 // children); the rest of the layout is still built. Sub-layouts nest at most
 // kMaxNesting deep, and a layout that would contain itself is refused. A file
 // that names a layout class (QHBoxLayout...) Qt does not have, or whose
-// elements nest deeper than UiLayoutCheck::kMaxDepth, is refused whole.
+// elements would nest deeper than UiLayoutCheck::kMaxDepth (counted from the
+// top of the widget tree it joins), is refused whole.
 //
 // Properties the .ui gives that the widget class does not have ("userdata",
 // skin attributes) arrive as dynamic properties (see ControlProps).

@@ -42,6 +42,19 @@ QString Widget(const QString& cls, const QString& name, const QString& inner = {
     return QStringLiteral("  <widget class=\"%1\" name=\"%2\">%3</widget>\n").arg(cls, name, inner);
 }
 
+// depth widgets, each inside the one before ("w0" outermost), inner inside
+// the last; with <ui> around them, depth + 1 levels of elements.
+QString Nested(int depth, const QString& inner = {})
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<ui version=\"4.0\">");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<widget class=\"QWidget\" name=\"w%1\">").arg(i);
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</widget>");
+    return text + QStringLiteral("</ui>\n");
+}
+
 struct SkinFixture : ::testing::Test {
     QTemporaryDir skin;
     ControlFactory factory;
@@ -319,29 +332,38 @@ TEST_F(SkinFixture, SubLayoutWithAnUnknownLayoutClassIsLeftOut)
 // it minutes, or overflow the stack. Such a file is refused before it starts.
 TEST_F(SkinFixture, ElementsNestedTooDeepAreRefusedBeforeQtBuildsThem)
 {
-    // depth nested widgets inside <ui>: depth + 1 levels of elements.
-    auto nested = [](int depth) {
-        QByteArray text = "<?xml version=\"1.0\"?>\n<ui version=\"4.0\">";
-        for (int i = 0; i < depth; ++i)
-            text += "<widget class=\"QWidget\" name=\"w" + QByteArray::number(i) + "\">";
-        for (int i = 0; i < depth; ++i)
-            text += "</widget>";
-        return QString::fromLatin1(text + "</ui>\n");
-    };
     const int deepest = UiLayoutCheck::kMaxDepth - 1;
-    Write(QStringLiteral("XML/deepest.xml"), nested(deepest));
+    Write(QStringLiteral("XML/deepest.xml"), Nested(deepest));
     SkinUiLoader loader(skin.path(), factory);
     const auto root = Load(loader, QStringLiteral("XML/deepest.xml"));
     ASSERT_TRUE(root) << loader.LastError().toStdString();
     EXPECT_TRUE(FindControl(root.get(), QStringLiteral("w%1").arg(deepest - 1)));
 
     for (const int depth : {deepest + 1, 20000, 60000}) {
-        Write(QStringLiteral("XML/deep.xml"), nested(depth));
+        Write(QStringLiteral("XML/deep.xml"), Nested(depth));
         ASSERT_LE(QFileInfo(skin.path() + QStringLiteral("/XML/deep.xml")).size(), SkinUiLoader::kMaxFileBytes);
         SkinUiLoader deepLoader(skin.path(), factory);
         EXPECT_FALSE(Load(deepLoader, QStringLiteral("XML/deep.xml"))) << depth;
         EXPECT_TRUE(deepLoader.LastError().contains(QStringLiteral("deeper"))) << depth;
     }
+}
+
+// The depth counts over sub-layouts: files each within the limit cannot chain
+// into a tree deeper than it.
+TEST_F(SkinFixture, SubLayoutsCannotNestPastTheDepthTogether)
+{
+    const int quarter = UiLayoutCheck::kMaxDepth / 4;
+    for (int i = 0; i < 4; ++i) {
+        factory.RegisterSubLayout(QStringLiteral("Level%1").arg(i), QStringLiteral("XML/level%1.xml").arg(i));
+        const QString inner = Widget(QStringLiteral("Level%1").arg(i + 1), QStringLiteral("level_%1").arg(i + 1));
+        Write(QStringLiteral("XML/level%1.xml").arg(i), Nested(quarter, i < 3 ? inner : QString()));
+    }
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/level0.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(FindControl(root.get(), u"level_2"));
+    EXPECT_FALSE(FindControl(root.get(), u"level_3")) << "the fourth file would go past the depth";
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("deeper"))) << loader.LastError().toStdString();
 }
 
 TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)
