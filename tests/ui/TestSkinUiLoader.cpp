@@ -272,7 +272,8 @@ TEST_F(SkinFixture, LayoutClassQtDoesNotHaveRefusesTheFile)
 {
     const QString label = Widget(QStringLiteral("QLabel"), QStringLiteral("title"));
     auto withLayout = [&](const QString& layoutElement) {
-        return Ui(QStringLiteral("QWidget"), QStringLiteral("  %1<item>%2</item></layout>\n").arg(layoutElement, label));
+        return Ui(QStringLiteral("QWidget"),
+                  QStringLiteral("  %1<item>%2</item></layout>\n").arg(layoutElement, label));
     };
     struct Case {
         const char* what;

@@ -31,10 +31,22 @@ bool IsPrivateFolder(const QString& folder, QString* problem)
     else if (info.st_uid != ::getuid())
         *problem = QStringLiteral("%1 belongs to user %2").arg(folder).arg(info.st_uid);
     else if ((info.st_mode & 077) != 0)
-        *problem = QStringLiteral("%1 is open to others (mode %2)").arg(folder).arg(info.st_mode & 07777, 4, 8, QChar(u'0'));
+        *problem = QStringLiteral("%1 is open to others (mode %2)")
+                       .arg(folder)
+                       .arg(info.st_mode & 07777, 4, 8, QChar(u'0'));
     else
         return true;
     return false;
+}
+
+QString LockIn(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
+QString SocketIn(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".socket"));
 }
 
 } // namespace
@@ -70,17 +82,13 @@ SingleInstance::~SingleInstance()
 std::optional<QString> SingleInstance::LockFilePath(const QString& name)
 {
     const std::optional<QString> folder = RuntimeFolder();
-    if (!folder)
-        return std::nullopt;
-    return QDir(*folder).filePath(name + QStringLiteral(".lock"));
+    return folder ? std::optional(LockIn(*folder, name)) : std::nullopt;
 }
 
 std::optional<QString> SingleInstance::SocketPath(const QString& name)
 {
     const std::optional<QString> folder = RuntimeFolder();
-    if (!folder)
-        return std::nullopt;
-    return QDir(*folder).filePath(name + QStringLiteral(".socket"));
+    return folder ? std::optional(SocketIn(*folder, name)) : std::nullopt;
 }
 
 bool SingleInstance::Acquire()
@@ -96,7 +104,7 @@ bool SingleInstance::Acquire()
         m_acquired = true;
         return true;
     }
-    m_lock = std::make_unique<QLockFile>(QDir(*folder).filePath(m_name + QStringLiteral(".lock")));
+    m_lock = std::make_unique<QLockFile>(LockIn(*folder, m_name));
     // The first instance holds the lock for its whole run: only a lock whose
     // process is gone is stale, never an old one.
     m_lock->setStaleLockTime(0);
@@ -105,7 +113,7 @@ bool SingleInstance::Acquire()
         return false;
     }
     m_acquired = true;
-    const QString socket = QDir(*folder).filePath(m_name + QStringLiteral(".socket"));
+    const QString socket = SocketIn(*folder, m_name);
     // A socket file left by an instance that ended without cleaning up; the
     // lock says no instance uses it now.
     QLocalServer::removeServer(socket);

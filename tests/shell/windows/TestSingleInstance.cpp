@@ -29,7 +29,10 @@ namespace {
 // Restores an environment variable at the end of a test.
 class SavedVariable {
 public:
-    explicit SavedVariable(const char* name) : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
+    explicit SavedVariable(const char* name)
+        : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name))
+    {
+    }
     ~SavedVariable() { m_set ? qputenv(m_name, m_value) : qunsetenv(m_name); }
     SavedVariable(const SavedVariable&) = delete;
     SavedVariable& operator=(const SavedVariable&) = delete;
@@ -89,7 +92,8 @@ TEST_F(SingleInstanceTest, SecondProcessRaisesTheFirstAndEndsWithZero)
 TEST_F(SingleInstanceTest, LockOfADeadProcessDoesNotBlockStart)
 {
     EXPECT_EQ(RunChild("hold"), 0);
-    ASSERT_TRUE(QFile::exists(SingleInstance::LockFilePath(name).value_or(QString()))) << "the child left its lock behind";
+    ASSERT_TRUE(QFile::exists(SingleInstance::LockFilePath(name).value_or(QString())))
+        << "the child left its lock behind";
 
     SingleInstance next(name);
     EXPECT_TRUE(next.Acquire());
@@ -161,23 +165,24 @@ TEST_F(NoRuntimeFolderTest, AFolderSomeoneElseMadeIsNotUsed)
         const char* what;
         std::function<bool()> make;  // false: cannot be made here
     };
+    const QByteArray folder = QFile::encodeName(privateFolder);
+    auto makeFolder = [&](mode_t mode) {
+        return ::mkdir(folder.constData(), 0700) == 0 && ::chmod(folder.constData(), mode) == 0;
+    };
     const Case cases[] = {
         {"a link to a private folder",
          [&] {
-             return QDir().mkdir(target) && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                    && QFile::link(target, privateFolder);
+             return ::mkdir(QFile::encodeName(target).constData(), 0700) == 0 && QFile::link(target, privateFolder);
          }},
-        {"a folder open to all", [&] { return ::mkdir(QFile::encodeName(privateFolder).constData(), 0700) == 0
-                                              && ::chmod(QFile::encodeName(privateFolder).constData(), 0777) == 0; }},
-        {"a folder others may enter", [&] { return ::mkdir(QFile::encodeName(privateFolder).constData(), 0700) == 0
-                                                   && ::chmod(QFile::encodeName(privateFolder).constData(), 0711) == 0; }},
+        {"a folder open to all", [&] { return makeFolder(0777); }},
+        {"a folder others may enter", [&] { return makeFolder(0711); }},
         {"another user's folder",
          [&] {
              // Only root can give a folder away.
-             return ::getuid() == 0 && ::mkdir(QFile::encodeName(privateFolder).constData(), 0700) == 0
-                    && ::chown(QFile::encodeName(privateFolder).constData(), 65534, 65534) == 0;
+             return ::getuid() == 0 && makeFolder(0700) && ::chown(folder.constData(), 65534, 65534) == 0;
          }},
-        {"a file", [&] {
+        {"a file",
+         [&] {
              QFile file(privateFolder);
              return file.open(QIODevice::WriteOnly);
          }},
