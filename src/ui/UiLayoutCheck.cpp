@@ -11,10 +11,11 @@ QString Problem(const QByteArray& bytes, const std::function<bool(const QString&
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth)
+            if (++depth > maxDepth) {
                 return QStringLiteral("elements nest deeper than %1 levels at line %2")
                     .arg(maxDepth)
                     .arg(xml.lineNumber());
+            }
             if (xml.name() == u"layout") {
                 const QString cls = xml.attributes().value(QLatin1String("class")).toString();
                 if (!isLayoutClass(cls))
