@@ -2,6 +2,7 @@
 
 #include "profiles/DataFolders.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 SkinSettingsFile::SkinSettingsFile(std::filesystem::path appDataRoot)
@@ -17,4 +18,18 @@ void SkinSettingsFile::Write(int flags, const QString& image) const
     ini.setValue(QStringLiteral("IMAGE"), image);
     ini.endGroup();
     ini.sync();
+}
+
+std::optional<SkinSettingsFile::Choice> SkinSettingsFile::Read() const
+{
+    const QString path = QString::fromStdString(m_path.string());
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QSettings ini(path, QSettings::IniFormat);
+    Choice choice;
+    choice.flags = ini.value(QStringLiteral("SKINIMAGE/FLAGS")).toString().toInt();
+    choice.image = ini.value(QStringLiteral("SKINIMAGE/IMAGE")).toString();
+    if (choice.image.isEmpty())
+        return std::nullopt;
+    return choice;
 }
