@@ -40,7 +40,6 @@ QString RunFileDialog(QWidget* parent, const QString& caption, const QString& di
                       QFileDialog::AcceptMode mode)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, StartPath(directory), TranslatedFilter(filter));
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     // Qt's dialog lists folders on a thread of its own; the desktop's native
     // one may block the program while it reads.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
