@@ -8,23 +8,25 @@
 #include "update/UpdateItemBuilder.h"
 #include "update/UpdateTimeFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QTest>
 #include <QUrl>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
