@@ -3,7 +3,6 @@
 #include "platform/UniqueFd.h"
 
 #include <QBuffer>
-#include <QByteArray>
 #include <QFile>
 #include <QImageReader>
 
@@ -34,9 +33,26 @@ Problem ReadAll(int fd, QByteArray& bytes)
     }
 }
 
+// Whether bytes hold a picture of an allowed size; measured, not decoded.
+Problem Measure(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return Problem::Unreadable;
+    if (size.width() > kMaxSide || size.height() > kMaxSide ||
+        static_cast<qint64>(size.width()) * size.height() > kMaxPixels)
+        return Problem::TooBig;
+    return Problem::None;
+}
+
 } // namespace
 
-Result Load(const QString& file, QSize fitInto)
+Result Read(const QString& file)
 {
     Result result;
     // Non-blocking: opening a FIFO must not wait for a writer; the type is
@@ -58,30 +74,35 @@ Result Load(const QString& file, QSize fitInto)
     // A regular file reads with O_NONBLOCK as without it.
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(status.st_size));
-    if (const Problem problem = ReadAll(fd.Get(), bytes); problem != Problem::None) {
-        result.problem = problem;
-        return result;
-    }
+    result.problem = ReadAll(fd.Get(), bytes);
+    if (result.problem == Problem::None)
+        result.problem = Measure(bytes);
+    if (result.problem == Problem::None)
+        result.bytes = std::move(bytes);
+    return result;
+}
 
-    QBuffer buffer(&bytes);
+QImage Decode(const QByteArray& bytes, QSize size)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        result.problem = Problem::Unreadable;
+    reader.setScaledSize(size);
+    return reader.read();
+}
+
+Result Load(const QString& file, QSize size)
+{
+    Result result = Read(file);
+    if (result.problem != Problem::None || size.isEmpty())
         return result;
-    }
-    if (size.width() > kMaxSide || size.height() > kMaxSide ||
-        static_cast<qint64>(size.width()) * size.height() > kMaxPixels) {
-        result.problem = Problem::TooBig;
-        return result;
-    }
-    if (!fitInto.isEmpty() && (size.width() > fitInto.width() || size.height() > fitInto.height()))
-        reader.setScaledSize(size.scaled(fitInto, Qt::KeepAspectRatio));
-    result.image = reader.read();
-    if (result.image.isNull())
+    result.image = Decode(result.bytes, size);
+    if (result.image.isNull()) {
         result.problem = Problem::Unreadable;
+        result.bytes.clear();
+    }
     return result;
 }
 

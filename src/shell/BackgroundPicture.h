@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 // Reads a picture for the main window's background from a file the user named.
 // Only a regular file is opened (a FIFO or a device could block the reader),
-// of at most kMaxFileBytes, decoded by its content, at most kMaxSide pixels a
-// side and kMaxPixels in all, then fitted into a size. Runs on any thread.
+// of at most kMaxFileBytes, holding a picture Qt reads by its content, at
+// most kMaxSide pixels a side and kMaxPixels in all. The file is kept as read
+// (compressed), and decoded at the size it is shown at. Runs on any thread.
 namespace BackgroundPicture {
 
 inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
@@ -24,12 +26,16 @@ enum class Problem {
 };
 
 struct Result {
-    QImage image;  // null unless problem is None
+    QByteArray bytes;  // the file's content; empty unless problem is None
+    QImage image;      // decoded at the size asked for
     Problem problem = Problem::None;
 };
 
-// The picture in file, scaled down (keeping its shape) to fit fitInto when it
-// is larger; fitInto empty: as it is.
-Result Load(const QString& file, QSize fitInto);
+// The file's content when it is a picture within the limits.
+Result Read(const QString& file);
+// The picture in bytes stretched to size; null when it cannot be decoded.
+QImage Decode(const QByteArray& bytes, QSize size);
+// Read, then Decode at size (size empty: not yet, the picture is not shown).
+Result Load(const QString& file, QSize size);
 
 } // namespace BackgroundPicture

@@ -12,15 +12,14 @@
 #include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 
-// Paints the background over the whole root, under every control of it. The
-// picture is scaled once per size, so a repaint is a plain copy.
+// Paints the background over the whole root, under every control of it: a
+// colour, or a picture decoded at the root's size (stretched meanwhile when
+// that size changes).
 class BackgroundLayer : public QWidget {
 public:
-    explicit BackgroundLayer(QWidget* root) : QWidget(root)
+    explicit BackgroundLayer(QWidget* root, std::function<void()> resized) : QWidget(root), m_resized(std::move(resized))
     {
         setObjectName(QStringLiteral("root_background"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -30,20 +29,25 @@ public:
         root->installEventFilter(this);
     }
 
-    void Show(QRgb colour, const QImage& picture)
+    void Show(QRgb colour, QImage picture)
     {
         m_colour = QColor::fromRgba(colour);
-        m_picture = picture;
-        m_scaled = QPixmap();
-        setVisible(!picture.isNull() || colour != 0);
+        m_picture = std::move(picture);
+        setVisible(!m_picture.isNull() || colour != 0);
         update();
     }
+    const QImage& Picture() const { return m_picture; }
+    // The size a picture is decoded at, in device pixels.
+    QSize PixelSize() const { return (QSizeF(size()) * devicePixelRatioF()).toSize(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
+        if (watched == parent() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+            if (m_resized)
+                m_resized();
+        }
         return false;
     }
 
@@ -54,20 +58,19 @@ protected:
             painter.fillRect(event->rect(), m_colour);
             return;
         }
-        const qreal ratio = devicePixelRatioF();
-        const QSize pixels = (QSizeF(size()) * ratio).toSize();
-        if (m_scaled.size() != pixels) {
-            m_scaled = QPixmap::fromImage(m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            m_scaled.setDevicePixelRatio(ratio);
-        }
         painter.setClipRect(event->rect());
-        painter.drawPixmap(0, 0, m_scaled);
+        if (m_picture.size() == PixelSize()) {
+            painter.drawImage(QPointF(0, 0), m_picture);  // a plain copy
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(rect()), m_picture);
+        }
     }
 
 private:
+    std::function<void()> m_resized;
     QColor m_colour;
     QImage m_picture;
-    QPixmap m_scaled;
 };
 
 namespace {
@@ -94,11 +97,13 @@ MainWindowBackground::MainWindowBackground(QWidget* root, std::filesystem::path 
     : QObject(root), m_root(root), m_messageOwner(messageOwner), m_appDataRoot(std::move(appDataRoot))
 {
     setObjectName(QStringLiteral("main_background"));
-    m_layer = new BackgroundLayer(root);
+    m_layer = new BackgroundLayer(root, [this] { Rescale(); });
     SkinChangedObserver::Instance().AddReceiver(this);
 }
 
 MainWindowBackground::~MainWindowBackground() = default;
+
+QImage MainWindowBackground::Picture() const { return m_layer->Picture(); }
 
 void MainWindowBackground::Restore()
 {
@@ -114,34 +119,43 @@ void MainWindowBackground::Receive(const SkinChangedParam& change)
     if (change.flag == SkinChangedParam::kColour) {
         ++m_request;
         m_shown.Apply(change);
-        m_picture = QImage();
-        m_layer->Show(m_shown.colour, m_picture);
+        m_file.clear();
+        m_layer->Show(m_shown.colour, QImage());
         return;
     }
     Load(change.image, false);
+}
+
+void MainWindowBackground::Run(std::function<BackgroundPicture::Result()> work,
+                               std::function<void(const BackgroundPicture::Result&)> done)
+{
+    ++m_loading;
+    auto* watcher = new QFutureWatcher<BackgroundPicture::Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
+        --m_loading;
+        done(watcher->result());
+        watcher->deleteLater();
+        if (!Loading())
+            emit Settled();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void MainWindowBackground::Load(const QString& name, bool quiet)
 {
     const quint64 request = ++m_request;
     const QString skinFolder = SkinContext::Instance().SkinFolder();
-    QSize fitInto;
-    if (const QScreen* screen = m_root ? m_root->screen() : nullptr)
-        fitInto = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
-    ++m_loading;
+    // A window not yet shown has no final size: its picture is decoded when it shows.
+    const QSize size = m_root && m_root->isVisible() ? m_layer->PixelSize() : QSize();
     // Even finding the file may wait on the filesystem: all of it runs off the UI thread.
-    auto* watcher = new QFutureWatcher<BackgroundPicture::Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, name, quiet] {
-        --m_loading;
-        Loaded(request, name, quiet, watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run([skinFolder, name, fitInto] {
-        const QString file = FileOf(skinFolder, name);
-        if (file.isEmpty())
-            return BackgroundPicture::Result{QImage(), BackgroundPicture::Problem::Unopened};
-        return BackgroundPicture::Load(file, fitInto);
-    }));
+    Run(
+        [skinFolder, name, size] {
+            const QString file = FileOf(skinFolder, name);
+            if (file.isEmpty())
+                return BackgroundPicture::Result{{}, {}, BackgroundPicture::Problem::Unopened};
+            return BackgroundPicture::Load(file, size);
+        },
+        [this, request, name, quiet](const BackgroundPicture::Result& result) { Loaded(request, name, quiet, result); });
 }
 
 void MainWindowBackground::Loaded(quint64 request, const QString& name, bool quiet,
@@ -153,12 +167,28 @@ void MainWindowBackground::Loaded(quint64 request, const QString& name, bool qui
         DebugOutput("background refused: " + name.toStdString());
         if (!quiet)
             Refused(name, result.problem);
-    } else {
-        m_shown.Apply({SkinChangedParam::kImage, 0, name});
-        m_picture = result.image;
-        m_layer->Show(0, m_picture);
+        return;
     }
-    emit Settled();
+    m_shown.Apply({SkinChangedParam::kImage, 0, name});
+    m_file = result.bytes;
+    m_layer->Show(0, result.image);
+    if (m_root && m_root->isVisible())
+        Rescale();  // the root changed its size meanwhile
+}
+
+void MainWindowBackground::Rescale()
+{
+    if (m_file.isEmpty() || m_layer->PixelSize().isEmpty() || m_layer->Picture().size() == m_layer->PixelSize())
+        return;
+    const quint64 request = m_request;
+    const QByteArray file = m_file;
+    const QSize size = m_layer->PixelSize();
+    Run([file, size] { return BackgroundPicture::Result{{}, BackgroundPicture::Decode(file, size), {}}; },
+        [this, request, size](const BackgroundPicture::Result& result) {
+            // Dropped when another picture came, or the size changed again.
+            if (request == m_request && size == m_layer->PixelSize() && !result.image.isNull())
+                m_layer->Show(0, result.image);
+        });
 }
 
 void MainWindowBackground::Refused(const QString& name, BackgroundPicture::Problem problem)

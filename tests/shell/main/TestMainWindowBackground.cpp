@@ -204,11 +204,16 @@ TEST_F(BackgroundTest, TheChoiceKeptInMainIniComesBackQuietly)
             SkinSettingsFile(data.Path()).Write(c.flags, QString::fromLatin1(c.image));
         QWidget window;
         ControlProps::SetAttribute(&window, QStringLiteral("bkimage"), QStringLiteral("common/background.png"));
+        window.resize(120, 80);
+        window.show();
         auto* restored = MainWindowBackground::Install(&window, data.Path(), &window);
         Dialogs::QueueMessageBoxAnswer(1);
         GD_WAIT_TRUE(!restored->Loading());
         EXPECT_EQ(restored->Shown().image, c.shown);
         EXPECT_EQ(restored->Picture().isNull(), c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(restored->Picture().size(), QSize(120, 80) * window.devicePixelRatio());
+        }
         EXPECT_TRUE(Dialogs::TakeShownMessages().empty()) << "nobody is asked at start";
         Dialogs::ResetTestHooks();
     }

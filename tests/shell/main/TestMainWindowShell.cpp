@@ -140,7 +140,10 @@ TEST_F(MainWindowShell, TheBackgroundChosenInThePickerComesBackAtTheNextStart)
     ASSERT_TRUE(background);
     GD_WAIT_TRUE(!background->Loading());
     EXPECT_EQ(background->Shown().image, chosen);
-    EXPECT_FALSE(background->Picture().isNull());
+    // Decoded once the window shows, at the root's size.
+    Window().show();
+    GD_WAIT_TRUE(!background->Picture().isNull() && !background->Loading());
+    EXPECT_EQ(background->Picture().size(), Window().Root()->size() * Window().devicePixelRatio());
 }
 
 } // namespace
