@@ -10,6 +10,8 @@
 #include "shell/ShellControls.h"
 #include "shell/app/BenchHooks.h"
 #include "shell/windows/FileNoticeBox.h"
+#include "shell/app/ProgramIdentity.h"
+#include "shell/app/QtTranslations.h"
 #include "shell/windows/FontLoader.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SingleInstance.h"
@@ -116,6 +118,8 @@ int main(int argc, char** argv)
     skin.SetSkinFolder(PathText(ProgramFiles::DataFolder("skin")));
     RegisterShellControls();
     ApplyTheme(app, skin.SkinFolder());
+    ProgramIdentity::Apply(app, skin.SkinFolder());
+    const QtTranslations qtTexts;
     CMsgWnd::Install();
 
     int status = 0;

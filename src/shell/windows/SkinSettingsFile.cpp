@@ -4,6 +4,7 @@
 #include "platform/FileNotices.h"
 #include "profiles/DataFolders.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
@@ -43,4 +44,18 @@ bool SkinSettingsFile::Write(int flags, const QString& image) const
         error = WriteErrorIn(m_path);
     FileNotices::Instance().SaveOutcome(m_path, error);
     return error == 0;
+}
+
+std::optional<SkinSettingsFile::Choice> SkinSettingsFile::Read() const
+{
+    const QString path = QString::fromStdString(m_path.string());
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QSettings ini(path, QSettings::IniFormat);
+    Choice choice;
+    choice.flags = ini.value(QStringLiteral("SKINIMAGE/FLAGS")).toString().toInt();
+    choice.image = ini.value(QStringLiteral("SKINIMAGE/IMAGE")).toString();
+    if (choice.image.isEmpty())
+        return std::nullopt;
+    return choice;
 }
