@@ -36,15 +36,19 @@ def label(name, text=None, skinclass=None, **kw):
     return W("QLabel", name, text=text, skinclass=skinclass, **kw)
 
 
-def combo(name, minwidth=170):
+def combo(name, minwidth=150):
     return W("QComboBox", name, minsize=(minwidth, 28),
              props={"sizeAdjustPolicy": ("enum", "QComboBox::AdjustToMinimumContentsLengthWithIcon"),
-                    "minimumContentsLength": 12})
+                    "minimumContentsLength": 10})
 
 
 def form_row(name, caption, field):
     return W("QWidget", name, layout="H", spacing=8, children=[
-        label(f"{name}_label", caption, skinclass="fieldlabel", fixed=None, minsize=(86, 0)), field, Stretch()])
+        label(f"{name}_label", caption, skinclass="fieldlabel", minsize=(62, 0)), field, Stretch()])
+
+
+def edit(name):
+    return W("QLineEdit", name, fixed=(64, 28), props={"maxLength": 5})
 
 
 def page(name, rows):
@@ -52,50 +56,41 @@ def page(name, rows):
 
 
 def repeat_page(name, prefix):
-    grid = W("QWidget", f"{name}_grid", layout="G", spacing=6, children=[
-        label(f"{name}_dir_label", "keyset_direction_text", skinclass="fieldlabel", cell=(0, 0)),
-        W("QComboBox", f"keyset_{prefix}_combo", minsize=(96, 28), cell=(0, 1)),
-        label(f"{name}_count_label", "keyset_count_text", skinclass="fieldlabel", cell=(0, 2)),
-        W("QLineEdit", f"keyset_{prefix}_num_edit", fixed=(54, 28), cell=(0, 3), props={"maxLength": 5}),
-        label(f"{name}_delay_label", "keyset_delay_text", skinclass="fieldlabel", cell=(1, 0)),
-        W("QLineEdit", f"keyset_{prefix}_delay_edit", fixed=(54, 28), cell=(1, 1), align="Qt::AlignLeft", props={"maxLength": 5}),
-        label(f"{name}_speed_label", "keyset_speed_text", skinclass="fieldlabel", cell=(1, 2)),
-        W("QLineEdit", f"keyset_{prefix}_speed_edit", fixed=(54, 28), cell=(1, 3), props={"maxLength": 5}),
+    return page(name, [
+        form_row(f"{name}_dir", "keyset_direction_text", W("QComboBox", f"keyset_{prefix}_combo", minsize=(110, 28))),
+        form_row(f"{name}_count", "keyset_count_text", edit(f"keyset_{prefix}_num_edit")),
+        form_row(f"{name}_delay", "keyset_delay_text", edit(f"keyset_{prefix}_delay_edit")),
+        form_row(f"{name}_speed", "keyset_speed_text", edit(f"keyset_{prefix}_speed_edit")),
     ])
-    return page(name, [grid])
 
 
 def key_set_control():
-    modifiers = W("QWidget", "keyset_modifier_options", layout="H", spacing=4, children=[
+    modifiers = W("QWidget", "keyset_modifier_options", layout="H", spacing=3, children=[
         W("QPushButton", f"key_ComBox_check_{i}", text=t, checkable=True, minsize=(0, 26), skinclass="segment",
           props=dict(NOFOCUS))
         for i, t in enumerate(["keyset_mod_none_text", "keyset_mod_ctrl_text", "keyset_mod_shift_text",
                                "keyset_mod_alt_text", "keyset_mod_win_text"])])
-    cycle = W("QWidget", "keyset_macro_cycle_layout", layout="H", spacing=6, visible=False, children=[
-        label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel"),
-        W("QLineEdit", "keyset_macro_cycle_edit", fixed=(54, 28), props={"maxLength": 5}),
+    cycle = W("QWidget", "keyset_macro_cycle_layout", layout="H", spacing=8, visible=False, children=[
+        label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel", minsize=(62, 0)),
+        edit("keyset_macro_cycle_edit"),
+        Stretch(),
     ])
     pages = W("QStackedWidget", "function_switch_tablayout", children=[
         page("keyset_page_default", [
-            W("QWidget", "keyset_default_row", layout="H", spacing=8, children=[
-                label("keyset_default_label", "keyset_default_text", skinclass="fieldlabel"),
-                label("keyset_default_value", skinclass="accenttext"),
-                Stretch(),
-            ])]),
+            label("keyset_default_label", "keyset_default_text", skinclass="fieldlabel"),
+            label("keyset_default_value", skinclass="accenttext", props={"wordWrap": True}),
+        ]),
         page("keyset_page_mouse", [form_row("keyset_mouse_row", "keyset_mouse_label_text", combo("keyset_mousekey_combo"))]),
         repeat_page("keyset_page_swing", "mouseswing"),
         repeat_page("keyset_page_wheel", "mousewheel"),
         page("keyset_page_dpi", [form_row("keyset_dpi_row", "keyset_dpi_label_text", combo("keyset_mousedpi_combo"))]),
-        page("keyset_page_fire", [W("QWidget", "keyset_fire_row", layout="H", spacing=8, children=[
-            label("keyset_fire_interval_label", "keyset_interval_text", skinclass="fieldlabel"),
-            W("QLineEdit", "keyset_mousefire_interval_edit", fixed=(54, 28), props={"maxLength": 5}),
-            label("keyset_fire_num_label", "keyset_shots_text", skinclass="fieldlabel"),
-            W("QLineEdit", "keyset_mousefire_num_edit", fixed=(54, 28), props={"maxLength": 5}),
-            Stretch(),
-        ])]),
+        page("keyset_page_fire", [
+            form_row("keyset_fire_interval", "keyset_interval_text", edit("keyset_mousefire_interval_edit")),
+            form_row("keyset_fire_num", "keyset_shots_text", edit("keyset_mousefire_num_edit")),
+        ]),
         page("keyset_page_keyboard", [
             form_row("keyset_key_row", "keyset_key_label_text",
-                     W("QLineEdit", "keyset_keyboard_text_edit", minsize=(170, 28), skinclass="capturefield",
+                     W("QLineEdit", "keyset_keyboard_text_edit", minsize=(150, 28), skinclass="capturefield",
                        props={"readOnly": True})),
             form_row("keyset_modifier_row", "keyset_modifier_text", modifiers),
         ]),
@@ -103,45 +98,40 @@ def key_set_control():
         page("keyset_page_system", [form_row("keyset_system_row", "keyset_system_label_text", combo("keyset_system_combo"))]),
         page("keyset_page_macro", [
             form_row("keyset_macro_row", "keyset_macro_label_text", combo("keyset_macro_combo")),
-            W("QWidget", "keyset_macro_mode_row", layout="H", spacing=8, children=[
-                label("keyset_macro_mode_row_label", "keyset_macro_mode_text", skinclass="fieldlabel", minsize=(86, 0)),
-                combo("keyset_macro_over_combo"),
-                cycle,
-                Stretch(),
-            ]),
+            form_row("keyset_macro_mode_row", "keyset_macro_mode_text", combo("keyset_macro_over_combo")),
+            cycle,
             label("keyset_macro_none", "keyset_macro_none_text", skinclass="muted", visible=False),
         ]),
         page("keyset_page_gun", [form_row("keyset_gun_row", "keyset_gun_label_text", combo("keyset_gunkey_combo"))]),
         page("keyset_page_combokey", [form_row("keyset_combokey_row", "keyset_combokey_label_text", combo("keyset_combokey_combo"))]),
     ])
-    buttons = W("QWidget", "keyset_buttons", layout="H", spacing=6, children=[
-        W("QPushButton", "key_butt_keydefalut", text="key_butt_keydefalut_text", tip="key_butt_keydefalut_tip",
-          minsize=(0, 28), icon=icon("reset"), iconsize=(14, 14), props=dict(NOFOCUS)),
+    buttons = W("QWidget", "keyset_buttons", layout="H", spacing=5, children=[
+        W("QPushButton", "key_butt_keydefalut", tip="key_butt_keydefalut_tip", fixed=(30, 28), icon=icon("reset"),
+          iconsize=(15, 15), skinclass="iconbtn", props=dict(NOFOCUS)),
         Stretch(),
         W("QPushButton", "key_butt_keycancel", text="key_butt_keycancel_text", tip="key_butt_keycancel_tip",
           minsize=(0, 28), props={"enabled": False, **NOFOCUS}),
         W("QPushButton", "key_butt_keysave", text="key_butt_keysave_text", tip="key_butt_keysave_tip",
           minsize=(0, 28), props={"enabled": False, **NOFOCUS}),
         W("QPushButton", "key_butt_prosave", text="key_butt_prosave_text", tip="key_butt_prosave_tip",
-          minsize=(0, 28), skinclass="accentbtn", icon=icon("export"), iconsize=(14, 14),
-          props={"enabled": False, **NOFOCUS}),
+          minsize=(0, 28), skinclass="accentbtn", props={"enabled": False, **NOFOCUS}),
     ])
     header = W("QWidget", "keyset_header", layout="H", spacing=8, children=[
-        W("QLabel", "keyset_icon", fixed=(18, 18), props={"pixmap": ("pixmap", icon("keys")), "scaledContents": True}),
-        label("keyset_title", "keyset_title_text", skinclass="section"),
+        W("QLabel", "keyset_icon", fixed=(18, 18), tip="keyset_title_text",
+          props={"pixmap": ("pixmap", icon("keys")), "scaledContents": True}),
         label("keyset_key_name", skinclass="keyname"),
         Stretch(),
-        W("QComboBox", "keyset_function_combo", tip="keyset_function_tip", minsize=(150, 28)),
+        W("QComboBox", "keyset_function_combo", tip="keyset_function_tip", minsize=(136, 28)),
     ])
     panel = W("QFrame", "keyset_layout", layout="V", spacing=8, margins=(12, 10, 12, 10), skinclass="editorpanel",
               visible=False, children=[header, pages, buttons], stretches=[0, 1, 0])
-    root = W("QWidget", "KeySetControl_root", layout="V", geo=(0, 0, 460, 190), children=[
+    root = W("QWidget", "KeySetControl_root", layout="V", geo=(0, 0, 300, 220), children=[
         panel, label("text_test", visible=False)])
     return document("KeySetControl", root, "The key assignment editor: what the selected key does, page by page.")
 
 
 def macro_control():
-    names = W("QWidget", "macro_name_tab", layout="V", spacing=6, fixed=None, minsize=(150, 0), maxsize=(170, 16777215),
+    names = W("QWidget", "macro_name_tab", layout="V", spacing=6, fixed=None, minsize=(120, 0), maxsize=(150, 16777215),
               children=[
                   W("QWidget", "macro_list_header", layout="H", spacing=4, children=[
                       label("macro_list_title", "macro_list_title_text", skinclass="section"),
@@ -164,33 +154,35 @@ def macro_control():
                   ]),
               ], stretches=[0, 1, 0, 0])
     record = W("QWidget", "macro_record_row", layout="H", spacing=8, children=[
-        W("QPushButton", "macro_btn_starredio", text="macro_start_text", minsize=(0, 28), skinclass="recordbtn",
+        W("QPushButton", "macro_btn_starredio", text="macro_start_text", tip="macro_start_tip", minsize=(0, 28),
+          skinclass="recordbtn",
           icon=icon("record"), iconsize=(14, 14), props=dict(NOFOCUS)),
         W("QPushButton", "macro_btn_stopredio", text="macro_stop_text", minsize=(0, 28), skinclass="stopbtn",
           icon=icon("stop"), iconsize=(14, 14), visible=False, props=dict(NOFOCUS)),
-        label("star_stop_text", "star_text", skinclass="muted", props={"wordWrap": True, "sizePolicy": ("sizepolicy", "Ignored", "Preferred")}),
+        label("star_stop_text", "star_text", skinclass="muted"),
     ], stretches=[0, 0, 1])
     delay = W("QWidget", "macro_tab_macrodelay_edit", layout="H", spacing=6, children=[
         W("QCheckBox", "macro_check_time", text="macro_check_time_text"),
         W("QLineEdit", "macro_fixed_time_edit", tip="macro_fixed_time_tip", fixed=(58, 26),
           props={"text": "50", "maxLength": 6, "alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")}),
         label("macro_fixed_time_unit", "macro_ms_text", skinclass="muted"),
-        Stretch(),
-        label("macro_list_hint", "macro_list_hint_text", skinclass="tip"),
     ])
-    table = W("QTableView", "macro_action_list", minsize=(0, 90), props={
+    # Rows of two groups, one over the other; the program sets them side by
+    # side where the page is wide enough.
+    top = W("QWidget", "macro_top_row", layout="V", spacing=6, children=[record, delay])
+    table = W("QTableView", "macro_action_list", minsize=(0, 90), tip="macro_list_hint_text", props={
         "selectionMode": ("enum", "QAbstractItemView::SingleSelection"),
         "selectionBehavior": ("enum", "QAbstractItemView::SelectRows"),
         "contextMenuPolicy": ("enum", "Qt::CustomContextMenu"),
         "horizontalScrollBarPolicy": ("enum", "Qt::ScrollBarAlwaysOff"),
         "showGrid": False, "alternatingRowColors": True, "wordWrap": False})
-    edits = W("QWidget", "macro_tab_macroaction_edit", layout="H", spacing=4, children=[
-        tool_button("macro_btn_up", "up", "macro_btn_up_tip", size=(26, 26)),
-        tool_button("macro_btn_down", "down", "macro_btn_down_tip", size=(26, 26)),
-        tool_button("macro_btn_uptop", "top", "macro_btn_uptop_tip", size=(26, 26)),
-        tool_button("macro_btn_downbottom", "bottom", "macro_btn_downbottom_tip", size=(26, 26)),
-        tool_button("macro_btn_delete", "delete", "macro_btn_delete_tip", size=(26, 26)),
-        tool_button("macro_btn_deleteall", "clear", "macro_btn_deleteall_tip", size=(26, 26)),
+    edits = W("QWidget", "macro_tab_macroaction_edit", layout="H", spacing=3, children=[
+        tool_button("macro_btn_up", "up", "macro_btn_up_tip", size=(24, 26)),
+        tool_button("macro_btn_down", "down", "macro_btn_down_tip", size=(24, 26)),
+        tool_button("macro_btn_uptop", "top", "macro_btn_uptop_tip", size=(24, 26)),
+        tool_button("macro_btn_downbottom", "bottom", "macro_btn_downbottom_tip", size=(24, 26)),
+        tool_button("macro_btn_delete", "delete", "macro_btn_delete_tip", size=(24, 26)),
+        tool_button("macro_btn_deleteall", "clear", "macro_btn_deleteall_tip", size=(24, 26)),
         Stretch(),
         W("QPushButton", "macro_btn_cancel", text="macro_btn_cancel_text", minsize=(0, 26), props=dict(NOFOCUS)),
         W("QPushButton", "macro_btn_save", text="macro_btn_save_text", minsize=(0, 26), skinclass="accentbtn",
@@ -201,16 +193,13 @@ def macro_control():
                                     ("right", "mouse_x_right_edit", "macro_inset_moverightkey_btn"),
                                     ("up", "mouse_y_up_edit", "macro_inset_moveupkey_btn"),
                                     ("down", "mouse_y_down_edit", "macro_inset_movedownkey_btn")):
-        moves.append(W("QLineEdit", edit, tip=f"macro_move_{direction}_text", fixed=(40, 26),
+        moves.append(W("QLineEdit", edit, tip=f"macro_move_{direction}_tip", fixed=(36, 26),
                        props={"text": "10", "maxLength": 3, "alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")}))
-        moves.append(tool_button(button, f"arrow_{direction}", "macro_move_tip", size=(26, 26)))
-    move_row = W("QWidget", "mouse_move_layout", layout="H", spacing=4, children=[
-        label("macro_move_title", "macro_move_title_text", skinclass="fieldlabel"),
-        Stretch(),
-        *moves,
-    ])
-    actions = W("QWidget", "macro_action_layout", layout="V", spacing=6, children=[
-        record, delay, table, edits, move_row], stretches=[0, 0, 1, 0, 0])
+        moves.append(tool_button(button, f"arrow_{direction}", f"macro_move_{direction}_tip", size=(26, 26)))
+    move_row = W("QWidget", "mouse_move_layout", layout="H", spacing=3, children=[Stretch(), *moves])
+    bottom = W("QWidget", "macro_bottom_row", layout="V", spacing=6, children=[edits, move_row])
+    actions = W("QWidget", "macro_action_layout", layout="V", spacing=6, children=[top, table, bottom],
+                stretches=[0, 1, 0])
     root = W("QWidget", "MacroControl_root", layout="H", geo=(0, 0, 600, 300), spacing=10, margins=(0, 0, 0, 0),
              children=[names, actions], stretches=[0, 1])
     return document("MacroControl", root, "The macro editor: the macro list, the recorder and the action rows.")

@@ -7,18 +7,18 @@ namespace {
 using List = KeyFunctionNames::List;
 using Triple = KeyAssignmentCodec::Triple;
 
-constexpr uint8_t kMouseKey = 0x10;
-constexpr uint8_t kSwing = 0x11;
-constexpr uint8_t kWheel = 0x12;
-constexpr uint8_t kDpi = 0x13;
-constexpr uint8_t kFire = 0x14;
-constexpr uint8_t kKeyboardKey = 0x20;
-constexpr uint8_t kMedia = 0x30;
-constexpr uint8_t kSystem = 0x40;
-constexpr uint8_t kMacro = 0x70;
-constexpr uint8_t kMacroCycle = 0x71;
-constexpr uint8_t kGun = 0x72;
-constexpr uint8_t kCombo = 0xB0;
+constexpr uint8_t kTypeMouseKey = 0x10;
+constexpr uint8_t kTypeSwing = 0x11;
+constexpr uint8_t kTypeWheel = 0x12;
+constexpr uint8_t kTypeDpi = 0x13;
+constexpr uint8_t kTypeFire = 0x14;
+constexpr uint8_t kTypeKeyboard = 0x20;
+constexpr uint8_t kTypeMedia = 0x30;
+constexpr uint8_t kTypeSystem = 0x40;
+constexpr uint8_t kTypeMacro = 0x70;
+constexpr uint8_t kTypeMacroCycle = 0x71;
+constexpr uint8_t kTypeGun = 0x72;
+constexpr uint8_t kTypeCombo = 0xB0;
 constexpr uint8_t kSecond = 0x80;  // swing right, wheel down
 
 uint8_t Nibbles(int delay, int speed) { return static_cast<uint8_t>(((delay & 0xF) << 4) | (speed & 0xF)); }
@@ -109,26 +109,26 @@ Triple KeyAssignmentCodec::Compose(int page, const KeyForm& form, const Triple& 
             return current;
         const int count = form.swingCount;
         const int p2 = form.swingDirection == 1 ? (count | kSecond) & 0xFF : count & 0x7F;
-        return {kSwing, Nibbles(form.swingDelay, form.swingSpeed), static_cast<uint8_t>(p2)};
+        return {kTypeSwing, Nibbles(form.swingDelay, form.swingSpeed), static_cast<uint8_t>(p2)};
     }
     case kWheel: {
         if (form.wheelDirection < 0)
             return current;
         const int count = form.wheelCount;
         const int p2 = form.wheelDirection == 1 ? ((128 - count) & 0xFF) | kSecond : count & 0x7F;
-        return {kWheel, Nibbles(form.wheelDelay, form.wheelSpeed), static_cast<uint8_t>(p2)};
+        return {kTypeWheel, Nibbles(form.wheelDelay, form.wheelSpeed), static_cast<uint8_t>(p2)};
     }
     case kFire:
-        return {kFire, static_cast<uint8_t>(form.fireInterval & 0xFF), static_cast<uint8_t>(form.fireCount & 0xFF)};
+        return {kTypeFire, static_cast<uint8_t>(form.fireInterval & 0xFF), static_cast<uint8_t>(form.fireCount & 0xFF)};
     case kKeyboard:
-        return {kKeyboardKey, ModifierBit(form.modifier), form.keyLabel.isEmpty() ? uint8_t{0} : current[2]};
+        return {kTypeKeyboard, ModifierBit(form.modifier), form.keyLabel.isEmpty() ? uint8_t{0} : current[2]};
     case kMacro: {
         if (form.macro < 0 || form.macro >= macroCount)
             return current;
         const auto index = static_cast<uint8_t>(form.macro);
         if (form.macroRepeat == kCycleRepeat)
-            return {kMacroCycle, index, static_cast<uint8_t>(form.macroCycle & 0xFF)};
-        return {kMacro, index, static_cast<uint8_t>(form.macroRepeat > 0 ? form.macroRepeat : 0)};
+            return {kTypeMacroCycle, index, static_cast<uint8_t>(form.macroCycle & 0xFF)};
+        return {kTypeMacro, index, static_cast<uint8_t>(form.macroRepeat > 0 ? form.macroRepeat : 0)};
     }
     default: return current;
     }
@@ -143,13 +143,13 @@ KeyAssignmentCodec::Shown KeyAssignmentCodec::Show(const Triple& value, const Tr
     const uint8_t p2 = value[2];
     switch (value[0]) {
     case 0x00: shown.page = kDefault; break;
-    case kMouseKey: shown.page = kMouse; SelectRow(kMouse, value, form.mouse); break;
-    case kDpi: shown.page = kDpi; SelectRow(kDpi, value, form.dpi); break;
-    case kMedia: shown.page = kMedia; SelectRow(kMedia, value, form.media); break;
-    case kSystem: shown.page = kSystem; SelectRow(kSystem, value, form.system); break;
-    case kSwing:
-    case kWheel: {
-        const bool swing = value[0] == kSwing;
+    case kTypeMouseKey: shown.page = kMouse; SelectRow(kMouse, value, form.mouse); break;
+    case kTypeDpi: shown.page = kDpi; SelectRow(kDpi, value, form.dpi); break;
+    case kTypeMedia: shown.page = kMedia; SelectRow(kMedia, value, form.media); break;
+    case kTypeSystem: shown.page = kSystem; SelectRow(kSystem, value, form.system); break;
+    case kTypeSwing:
+    case kTypeWheel: {
+        const bool swing = value[0] == kTypeSwing;
         const bool second = (p2 & kSecond) != 0;
         const int count = !second ? p2 : (swing ? p2 & 0x7F : 128 - (p2 & 0x7F));
         (swing ? form.swingDelay : form.wheelDelay) = p1 >> 4;
@@ -159,20 +159,20 @@ KeyAssignmentCodec::Shown KeyAssignmentCodec::Show(const Triple& value, const Tr
         shown.page = swing ? kSwing : kWheel;
         break;
     }
-    case kFire:
+    case kTypeFire:
         form.fireInterval = p1;
         form.fireCount = p2;
         shown.page = kFire;
         break;
-    case kKeyboardKey:
+    case kTypeKeyboard:
         shown.page = kKeyboard;
         ShowKeyboardKey(value, form, shown.current, shown.page);
         break;
-    case kMacro:
-    case kMacroCycle: {
+    case kTypeMacro:
+    case kTypeMacroCycle: {
         const bool valid = p1 < macroCount;
         form.macro = valid ? p1 : -1;
-        if (value[0] == kMacro) {
+        if (value[0] == kTypeMacro) {
             form.macroRepeat = valid && p2 < kCycleRepeat ? p2 : -1;
         } else {
             form.macroRepeat = kCycleRepeat;
@@ -181,12 +181,12 @@ KeyAssignmentCodec::Shown KeyAssignmentCodec::Show(const Triple& value, const Tr
         shown.page = kMacro;
         break;
     }
-    case kGun:
+    case kTypeGun:
         if (p1 < ListRows(kGun).size())
             form.gun = p1;
         shown.page = kGun;
         break;
-    case kCombo: shown.page = kShortcut; break;
+    case kTypeCombo: shown.page = kShortcut; break;
     default: shown.page = -1; break;
     }
     if (value == defaults)
@@ -199,7 +199,7 @@ bool KeyAssignmentCodec::Capture(int row, KeyForm& form, Triple& current)
     if (row < 0 || row >= KeyNameTable::kRows)
         return false;
     const Triple key = KeyNameTable::Function(row);
-    if (key[0] != kKeyboardKey)
+    if (key[0] != kTypeKeyboard)
         return false;
     if (row < KeyNameTable::kModifierRows) {
         form.modifier = KeyNameTable::ModifierOption(row);
@@ -210,6 +210,6 @@ bool KeyAssignmentCodec::Capture(int row, KeyForm& form, Triple& current)
     if (form.modifier < 0)
         form.modifier = 0;
     form.keyLabel = KeyNameTable::LabelKey(row);
-    current = {kKeyboardKey, ModifierBit(form.modifier), key[2]};
+    current = {kTypeKeyboard, ModifierBit(form.modifier), key[2]};
     return true;
 }

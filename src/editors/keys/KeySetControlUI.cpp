@@ -5,6 +5,7 @@
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/capture/KeyCapture.h"
+#include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -151,6 +153,9 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     // The picture's keys look selected only while the key page shows.
     if (root)
         root->installEventFilter(this);
+    for (const char* switchName : {"device_function_switch", "device_key_function_switch"})
+        if (auto* pages = m_page ? FindControlAs<QStackedWidget>(m_page, QString::fromLatin1(switchName)) : nullptr)
+            connect(pages, &QStackedWidget::currentChanged, this, [this] { MarkKeyButtons(); });
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         FillLists();
         if (m_key >= 0)
@@ -254,8 +259,13 @@ void CKeySetControlUI::KeySelected(int keyIndex)
 bool CKeySetControlUI::KeyPageShown() const
 {
     QWidget* root = Binder().Root();
-    auto* stack = root ? qobject_cast<QStackedWidget*>(root->parentWidget()) : nullptr;
-    return stack ? stack->currentWidget() == root : root && root->isVisible();
+    if (!root)
+        return false;
+    auto* stack = qobject_cast<QStackedWidget*>(root->parentWidget());
+    if (stack && stack->currentWidget() != root)
+        return false;
+    // The function page that holds the key page may be hidden itself.
+    return m_page ? root->isVisibleTo(m_page) : root->isVisible();
 }
 
 bool CKeySetControlUI::KeyButtonClicked(int keyIndex)
@@ -517,8 +527,9 @@ void CKeySetControlUI::KeyCaptured(int row)
 
 bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event)
 {
+    // After the page switch has settled: a hidden function page hides this one too.
     if (watched == Binder().Root() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        MarkKeyButtons();
+        QTimer::singleShot(0, this, [this] { MarkKeyButtons(); });
     return false;
 }
 

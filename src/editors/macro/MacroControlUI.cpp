@@ -11,6 +11,8 @@
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
@@ -29,6 +31,7 @@ namespace {
 constexpr char kMacroFilter[] = "Macro Files (*.mac)";
 constexpr char kMenuFile[] = "XML\\Menus\\macro_action_menu.xml";
 constexpr int kRowHeight = 26;
+constexpr int kItemHeight = 30;
 constexpr int kMoveAhead = 5;    // a row moved up keeps the next rows in view
 constexpr int kMoveBehind = 7;   // a row moved down too
 
@@ -208,6 +211,10 @@ void CMacroControlUI::BindActions()
         });
     }
     m_actionLayout = bind.Find<QWidget>(QStringLiteral("macro_action_layout"));
+    for (const char* row : {"macro_top_row", "macro_bottom_row"})
+        if (QWidget* paired = bind.Optional<QWidget>(QString::fromLatin1(row)))
+            m_pairedRows.push_back(paired);
+    ArrangeRows();
     m_moveLayout = bind.Find<QWidget>(QStringLiteral("mouse_move_layout"));
     m_actionEdits = bind.Find<QWidget>(QStringLiteral("macro_tab_macroaction_edit"));
     m_delayEdits = bind.Find<QWidget>(QStringLiteral("macro_tab_macrodelay_edit"));
@@ -242,6 +249,16 @@ void CMacroControlUI::BindActions()
             InsertByHand(MacroRecorder::kMove, variant, Digits(m_distances[static_cast<size_t>(variant)]));
             SaveMacro();
         });
+}
+
+void CMacroControlUI::ArrangeRows()
+{
+    // The keyboard's page is wide and low, the mouse's narrow and tall.
+    const DeviceKind kind = Page().Model().Kind();
+    const bool wide = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
+    for (QWidget* row : m_pairedRows)
+        if (auto* box = qobject_cast<QBoxLayout*>(row->layout()))
+            box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void CMacroControlUI::LoadMenu()
@@ -330,8 +347,10 @@ void CMacroControlUI::ShowMacroList(const std::vector<std::wstring>& names, cons
     m_filling = true;
     m_list->clear();
     m_ids = ids;
-    for (const std::wstring& name : names)
-        m_list->addItem(QString::fromStdWString(name));
+    for (const std::wstring& name : names) {
+        auto* item = new QListWidgetItem(QString::fromStdWString(name), m_list);
+        item->setSizeHint(QSize(0, kItemHeight));
+    }
     int select = -1;
     for (size_t i = 0; i < m_ids.size(); ++i)
         if (m_ids[i] == (m_wantedId.empty() ? selected : m_wantedId))
@@ -510,13 +529,16 @@ void CMacroControlUI::SetEditable(bool editable)
         m_actionEdits->setEnabled(editable);
     if (m_delayEdits)
         m_delayEdits->setEnabled(editable);
-    if (m_start)
-        m_start->setVisible(editable);
-    if (m_stop)
-        m_stop->setVisible(!editable);
     if (m_caption)
         ResourceText::SetKey(m_caption, editable ? QStringLiteral("star_text") : QStringLiteral("stop_text"),
                              SkinContext::Instance().Texts());
+    // One button at a time: both shown at once would widen the row for a moment.
+    QAbstractButton* shown = editable ? m_start : m_stop;
+    QAbstractButton* hidden = editable ? m_stop : m_start;
+    if (hidden)
+        hidden->setVisible(false);
+    if (shown)
+        shown->setVisible(true);
 }
 
 void CMacroControlUI::ReadFixedDelay()

@@ -48,6 +48,8 @@ public:
     static constexpr int kScrollDelayMs = 50;
 
 private:
+    // The paired rows side by side on a wide page, one over the other on a narrow one.
+    void ArrangeRows();
     void BindList();
     void BindActions();
     void LoadMenu();
@@ -101,6 +103,7 @@ private:
     QPointer<QAbstractButton> m_fixed;
     QPointer<QLineEdit> m_fixedTime;
     std::vector<QLineEdit*> m_distances;  // left, right, up, down
+    std::vector<QWidget*> m_pairedRows;
 
     std::vector<std::string> m_ids;
     // The macro to select once the list shows it (after an add, import or delete).
