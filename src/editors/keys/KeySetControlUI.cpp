@@ -241,7 +241,8 @@ void CKeySetControlUI::StateChanged(const PageState& state)
         if (m_key >= 0)
             ShowAssignment(m_current);
     }
-    if (m_key >= 0 && static_cast<size_t>(m_key) < state.keys.size()) {
+    // While this editor's own changes are on their way the state is older than what it shows.
+    if (m_key >= 0 && m_storing == 0 && static_cast<size_t>(m_key) < state.keys.size()) {
         const KeyEntry& entry = state.keys[static_cast<size_t>(m_key)];
         // Another profile, or a macro deleted: the key's function changed under the editor.
         if (Function(entry) != m_current || FactoryFunction(entry) != m_default)
@@ -462,9 +463,11 @@ void CKeySetControlUI::Apply()
     m_current = Codec::Compose(ShownPage(), ReadForm(), m_current, m_default, static_cast<int>(m_macroNames.size()));
     const int key = m_key;
     const Triple function = m_current;
+    ++m_storing;
     Page().Run([key, function](CVarnokUSBDevice& model) {
         model.StoreKeyFunction(key, function[0], function[1], function[2]);
-    });
+    },
+               [this] { --m_storing; });
     EnableButtons(true);
 }
 

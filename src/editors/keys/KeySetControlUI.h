@@ -104,6 +104,7 @@ private:
     Triple m_default{};
     QString m_keyLabel;  // the language key the key field shows
     std::vector<std::wstring> m_macroNames;
+    int m_storing = 0;  // changes queued for the model and not yet done
     bool m_buttonsEnabled = false;
     bool m_locked = false;
 };
