@@ -1,3 +1,4 @@
+#include "InputScripts.h"
 #include "KeyMacroFixture.h"
 
 #include "editors/capture/NativeScanCode.h"
@@ -68,26 +69,18 @@ TEST(NativeScanCodes, KeysThatMoveOrAreExtendedGiveTheirTableRow)
     EXPECT_FALSE(NativeScanCode::FromNative(3));
 }
 
-struct CaptureCase {
-    const char* name;
-    std::vector<std::pair<int, bool>> keys;  // row, down
-    Triple written;
-    int option;           // the modifier option shown
-    const char* keyText;  // the key field
-};
-
-class KeyCaptureCases : public KeyCapture, public ::testing::WithParamInterface<CaptureCase> {};
+class KeyCaptureCases : public KeyCapture, public ::testing::WithParamInterface<CaptureStroke> {};
 
 TEST_P(KeyCaptureCases, KeysPressedInTheKeyFieldBecomeTheKeysFunction)
 {
-    const CaptureCase& c = GetParam();
+    const CaptureStroke& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenKeyboard());
     ASSERT_NO_FATAL_FAILURE(Activate());
     ASSERT_NO_FATAL_FAILURE(SelectKey(kKeyF1));
     ASSERT_NO_FATAL_FAILURE(ChoosePage(Codec::kKeyboard));
     auto* field = Find<QLineEdit>("keyset_keyboard_text_edit");
     field->setFocus();
-    for (const auto& [row, down] : c.keys)
+    for (const auto& [row, down] : c.stroke.events)
         SendKey(field, row, down);
     // Caught, not typed: the field still has the focus and shows the key's name.
     EXPECT_TRUE(field->hasFocus());
@@ -98,21 +91,11 @@ TEST_P(KeyCaptureCases, KeysPressedInTheKeyFieldBecomeTheKeysFunction)
             << option;
     Settle();
     WriteToDevice();
-    EXPECT_EQ(DeviceKey(kKeyF1), c.written);
+    EXPECT_EQ(DeviceKey(kKeyF1), c.function);
 }
 
-const CaptureCase kCaptureCases[] = {
-    {"RightAltIsAlt", {{KeyRow::RAlt, true}, {KeyRow::RAlt, false}}, {0x20, 0x04, 0x00}, 3, ""},
-    {"CtrlThenC", {{KeyRow::LCtrl, true}, {KeyRow::C, true}, {KeyRow::C, false}, {KeyRow::LCtrl, false}},
-     {0x20, 0x01, 0x06}, 1, "C"},
-    {"RightCtrlThenKeypadEnter", {{KeyRow::RCtrl, true}, {KeyRow::NumEnter, true}}, {0x20, 0x01, 0x58}, 1,
-     "Keypad Enter"},
-    {"TabIsAKeyNotAFocusChange", {{KeyRow::Tab, true}}, {0x20, 0x00, 0x2B}, 0, "Tab"},
-    {"AModifierAfterAKeyClearsTheKey", {{KeyRow::A, true}, {KeyRow::LShift, true}}, {0x20, 0x02, 0x00}, 2, ""},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, KeyCaptureCases, ::testing::ValuesIn(kCaptureCases),
-                         [](const ::testing::TestParamInfo<CaptureCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Script, KeyCaptureCases, ::testing::ValuesIn(CaptureScript()),
+                         [](const ::testing::TestParamInfo<CaptureStroke>& p) { return std::string(p.param.stroke.name); });
 
 TEST_F(KeyCapture, TheKeyPositionCountsNotTheLayoutsLetter)
 {

@@ -1,3 +1,4 @@
+#include "InputScripts.h"
 #include "KeyMacroFixture.h"
 
 #include "TempFolder.h"
@@ -82,6 +83,18 @@ const RecordCase kRecordCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Recording, ::testing::ValuesIn(kRecordCases),
                          [](const ::testing::TestParamInfo<RecordCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MacroEditor, TheScriptsKeysRecordTheirRows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    Click("macro_btn_starredio");
+    for (const Stroke& stroke : RecordingScript())
+        for (const auto& [row, down] : stroke.events)
+            RecordKey(row, down);
+    StopRecording();
+    EXPECT_EQ(WithoutDelays(SavedRows(0)), RecordedRows());
+}
 
 // Seven rows A down / A up ... recorded in real time, 10 ms apart.
 void RecordSevenRows(MacroEditor& t)
