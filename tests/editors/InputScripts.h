@@ -28,12 +28,14 @@ inline const std::vector<CaptureStroke>& CaptureScript()
 {
     static const std::vector<CaptureStroke> script = {
         {{"RightAltIsAlt", "Alt_R", {{KeyRow::RAlt, true}, {KeyRow::RAlt, false}}}, {0x20, 0x04, 0x00}, 3, ""},
-        {{"CtrlThenC", "Control_L+c", {{KeyRow::LCtrl, true}, {KeyRow::C, true}, {KeyRow::C, false}, {KeyRow::LCtrl, false}}},
+        {{"CtrlThenC", "Control_L+c",
+          {{KeyRow::LCtrl, true}, {KeyRow::C, true}, {KeyRow::C, false}, {KeyRow::LCtrl, false}}},
          {0x20, 0x01, 0x06}, 1, "C"},
         {{"RightCtrlThenKeypadEnter", "Control_R+KP_Enter",
           {{KeyRow::RCtrl, true}, {KeyRow::NumEnter, true}, {KeyRow::NumEnter, false}, {KeyRow::RCtrl, false}}},
          {0x20, 0x01, 0x58}, 1, "Keypad Enter"},
-        {{"TabIsAKeyNotAFocusChange", "Tab", {{KeyRow::Tab, true}, {KeyRow::Tab, false}}}, {0x20, 0x00, 0x2B}, 0, "Tab"},
+        {{"TabIsAKeyNotAFocusChange", "Tab", {{KeyRow::Tab, true}, {KeyRow::Tab, false}}},
+         {0x20, 0x00, 0x2B}, 0, "Tab"},
         {{"AModifierAfterAKeyClearsTheKey", "a Shift_L", {{KeyRow::A, true}, {KeyRow::A, false}, {KeyRow::LShift, true},
                                                           {KeyRow::LShift, false}}},
          {0x20, 0x02, 0x00}, 2, ""},

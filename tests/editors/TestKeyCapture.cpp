@@ -95,7 +95,9 @@ TEST_P(KeyCaptureCases, KeysPressedInTheKeyFieldBecomeTheKeysFunction)
 }
 
 INSTANTIATE_TEST_SUITE_P(Script, KeyCaptureCases, ::testing::ValuesIn(CaptureScript()),
-                         [](const ::testing::TestParamInfo<CaptureStroke>& p) { return std::string(p.param.stroke.name); });
+                         [](const ::testing::TestParamInfo<CaptureStroke>& p) {
+                             return std::string(p.param.stroke.name);
+                         });
 
 TEST_F(KeyCapture, TheKeyPositionCountsNotTheLayoutsLetter)
 {

@@ -236,7 +236,8 @@ TEST_F(KeyEditor, DefaultIsWrittenAtOnceOnTheKeyboardAndOnlyShownOnTheMouse)
         Triple factory;
         bool writtenAtOnce;
     };
-    for (const Case& c : {Case{true, kKeyF1, {0x20, 0x00, 0x3A}, true}, Case{false, kMouseBack, {0x10, 0x08, 0x00}, false}}) {
+    const Case cases[] = {{true, kKeyF1, {0x20, 0x00, 0x3A}, true}, {false, kMouseBack, {0x10, 0x08, 0x00}, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.keyboard ? "keyboard" : "mouse");
         ASSERT_NO_FATAL_FAILURE(c.keyboard ? OpenKeyboard() : OpenMouse());
         ASSERT_NO_FATAL_FAILURE(SelectKey(c.key));

@@ -544,8 +544,8 @@ void CKeySetControlUI::MarkKeyButtons()
         if (!button)
             continue;
         const bool selected = shown && index == m_key;
-        const bool changed = shown && static_cast<size_t>(index) < keys.size()
-                             && Function(keys[static_cast<size_t>(index)]) != FactoryFunction(keys[static_cast<size_t>(index)]);
+        const KeyEntry* entry = static_cast<size_t>(index) < keys.size() ? &keys[static_cast<size_t>(index)] : nullptr;
+        const bool changed = shown && entry && Function(*entry) != FactoryFunction(*entry);
         if (button->property("keyselected").toBool() != selected) {
             button->setProperty("keyselected", selected);
             button->style()->unpolish(button);

@@ -40,7 +40,9 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     EditorBinder& bind = Bind();
     const auto polling = bind.OnFamily<QAbstractButton>(
         QStringLiteral("polling_rate_option_"), 0, kPollingOptions, &QAbstractButton::clicked,
-        [this](int index, bool) { OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); }); });
+        [this](int index, bool) {
+            OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
+        });
     for (int i = 0; i < kPollingOptions; ++i)
         m_polling[i] = polling[static_cast<size_t>(i)];
     const auto delays = bind.OnFamily<QAbstractButton>(QStringLiteral("repeat_delay_check_"), 0, kDelayOptions,
@@ -52,15 +54,14 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
                                                        });
     for (int i = 0; i < kDelayOptions; ++i)
         m_delays[i] = delays[static_cast<size_t>(i)];
-    m_winLock = bind.On<QAbstractButton>(QStringLiteral("winlockflag_option"), &QAbstractButton::clicked, [this](bool on) {
-        OnKeyboard(Page(), [on](CVarnokKeyboardDevice& k) { k.SetWinFlag(on ? 1 : 0); });
-    });
-    m_wFlag = bind.On<QAbstractButton>(QStringLiteral("wflag_option"), &QAbstractButton::clicked, [this](bool on) {
-        OnKeyboard(Page(), [on](CVarnokKeyboardDevice& k) { k.SetWFlag(on ? 1 : 0); });
-    });
-    m_key6 = bind.On<QAbstractButton>(QStringLiteral("6flag_option"), &QAbstractButton::clicked, [this](bool on) {
-        OnKeyboard(Page(), [on](CVarnokKeyboardDevice& k) { k.SetKey6Flag(on ? 1 : 0); });
-    });
+    const auto flag = [this](const char* name, void (CVarnokKeyboardDevice::*set)(int)) {
+        return Bind().On<QAbstractButton>(QString::fromLatin1(name), &QAbstractButton::clicked, [this, set](bool on) {
+            OnKeyboard(Page(), [on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
+        });
+    };
+    m_winLock = flag("winlockflag_option", &CVarnokKeyboardDevice::SetWinFlag);
+    m_wFlag = flag("wflag_option", &CVarnokKeyboardDevice::SetWFlag);
+    m_key6 = flag("6flag_option", &CVarnokKeyboardDevice::SetKey6Flag);
     // The rate is kept when the slider comes to rest, not at every step of a drag.
     m_repeat = bind.On<QSlider>(QStringLiteral("repeat_rate_slider"), &QSlider::valueChanged, [this](int rate) {
         if (m_repeat && !m_repeat->isSliderDown())

@@ -25,7 +25,8 @@ bool IsMove(const Json::Value& event) { return Type(event) == kMoveLeftRight || 
 
 QIcon Icon(const char* name)
 {
-    return QIcon(QDir(SkinContext::Instance().SkinFolder()).filePath(QStringLiteral("common/icons/%1.svg").arg(QLatin1String(name))));
+    const QString file = QStringLiteral("common/icons/%1.svg").arg(QLatin1String(name));
+    return QIcon(QDir(SkinContext::Instance().SkinFolder()).filePath(file));
 }
 
 } // namespace
@@ -44,9 +45,11 @@ bool MacroActionModel::IsKeyEvent(const Json::Value& event)
 QString MacroActionModel::NameKey(const Json::Value& event)
 {
     const int button = Button(event);
+    const bool byte = button >= 0 && button <= 0xFF;
     switch (Type(event)) {
-    case kKeyEvent: return button >= 0 && button <= 0xFF ? KeyNameTable::LabelKey(KeyNameTable::UsageRow(static_cast<uint8_t>(button))) : QString();
-    case kModifierEvent: return button >= 0 && button <= 0xFF ? KeyNameTable::LabelKey(KeyNameTable::ModifierRow(static_cast<uint8_t>(button))) : QString();
+    case kKeyEvent: return byte ? KeyNameTable::LabelKey(KeyNameTable::UsageRow(static_cast<uint8_t>(button))) : QString();
+    case kModifierEvent:
+        return byte ? KeyNameTable::LabelKey(KeyNameTable::ModifierRow(static_cast<uint8_t>(button))) : QString();
     case kButtonEvent: {
         const int row = MouseActionTable::RowOfButton(button);
         return row >= 0 ? QString::fromLatin1(MouseActionTable::At(row).labelKey) : QString();
@@ -117,7 +120,8 @@ QVariant MacroActionModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const kKeys[kColumns] = {"macro_col_event_text", "macro_col_action_text", "macro_col_delay_text"};
+    static const char* const kKeys[kColumns] = {"macro_col_event_text", "macro_col_action_text",
+                                                "macro_col_delay_text"};
     return section >= 0 && section < kColumns ? SkinContext::Instance().Text(QString::fromLatin1(kKeys[section]))
                                               : QVariant();
 }

@@ -353,12 +353,13 @@ void CMacroControlUI::ShowMacroList(const std::vector<std::wstring>& names, cons
     }
     int select = -1;
     for (size_t i = 0; i < m_ids.size(); ++i)
-        if (m_ids[i] == (m_wantedId.empty() ? selected : m_wantedId))
+        if (m_ids[i] == selected)
             select = static_cast<int>(i);
-    if (m_wantedIndex >= 0 && m_wantedIndex < m_list->count())
+    // A macro the worker made (or the first after a deletion) may come with a later state.
+    if (m_wantedIndex >= 0 && m_wantedIndex < m_list->count()) {
         select = m_wantedIndex;
-    m_wantedId.clear();
-    m_wantedIndex = -1;
+        m_wantedIndex = -1;
+    }
     m_list->setCurrentRow(select);
     m_filling = false;
     if (SelectedId() != selected || select < 0)
@@ -428,7 +429,7 @@ void CMacroControlUI::DeleteMacro()
     OnMacros<CMacroEditing::Deleted>(
         Page(), [index, id, used](CMacroEditing& macros) { return macros.Delete(index, id, used); },
         [this](CMacroEditing::Deleted deleted) {
-            if (deleted.index < 0)
+            if (deleted.index < 0 || m_ids.empty())
                 m_wantedIndex = -1;
         });
 }

@@ -107,7 +107,6 @@ private:
 
     std::vector<std::string> m_ids;
     // The macro to select once the list shows it (after an add, import or delete).
-    std::string m_wantedId;
     int m_wantedIndex = -1;
     bool m_filling = false;
     int m_loads = 0;  // loads started; an older one's rows are not shown
