@@ -36,6 +36,7 @@ tray=${TRAY:-1}
 args=${GD_BENCH_ARGS:---demo}
 perfdir=${GD_BENCH_PERF:-}
 here=$(cd "$(dirname "$0")" && pwd)
+bench=gui_bench
 shown_limit_s=60
 end_limit_s=20
 
@@ -52,13 +53,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-now_ns() { date +%s%N; }
-
-fail() {
-    echo "gui_bench: $*" >&2
-    exit 1
-}
+. "$here/xvfb_bench.sh"
 
 # Run time in nanoseconds of every thread of the process, summed.
 cpu_ns() {
@@ -92,38 +87,6 @@ print_threads() {
         END { for (n in used) printf "    %-20s %2d %7.3f %%  %7.1f wake-ups/s\n", n, count[n],
                                      100 * used[n] / wall, wakes[n] * 1e9 / wall }' \
         "$1" "$2" | sort -k3 -rn
-}
-
-# Polls until FILE holds a line starting with TEXT or the process ends or
-# LIMIT seconds pass; prints the line.
-wait_line() {
-    file=$1 text=$2 limit=$3
-    deadline=$(($(now_ns) + limit * 1000000000))
-    while :; do
-        line=$(grep -m1 "^$text" "$file" 2> /dev/null || true)
-        [ -n "$line" ] && { echo "$line"; return 0; }
-        kill -0 "$pid" 2> /dev/null || return 1
-        [ "$(now_ns)" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
-
-# Ends the program with SIGTERM and waits for it (bounded).
-stop_program() {
-    kill -TERM "$pid" 2> /dev/null || true
-    deadline=$(($(now_ns) + end_limit_s * 1000000000))
-    while kill -0 "$pid" 2> /dev/null; do
-        if [ "$(now_ns)" -ge "$deadline" ]; then
-            echo "gui_bench: the program did not end ${end_limit_s} s after SIGTERM; killed" >&2
-            kill -KILL "$pid" 2> /dev/null || true
-            break
-        fi
-        sleep 0.05
-    done
-    status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || echo "gui_bench: the program ended with status $status" >&2
-    pid=
 }
 
 # Starts the program on fresh folders with the environment given; sets pid
@@ -192,19 +155,10 @@ run_once() {
     echo "$startup_ms $rss_mb $cpu_shown $cpu_hidden" >> "$work/runs"
 }
 
-command -v Xvfb > /dev/null || fail "Xvfb is not installed"
 [ -x "$program" ] || fail "no program at $program"
 
-# One X server for all runs; it picks a free display number itself.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-deadline=$(($(now_ns) + 10000000000))
-until [ -s "$work/display" ]; do
-    kill -0 "$xvfb" 2> /dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    [ "$(now_ns)" -lt "$deadline" ] || fail "Xvfb did not report its display"
-    sleep 0.05
-done
-display=$(head -n 1 "$work/display")
+# One X server for all runs.
+start_xvfb
 
 if [ "$tray" = 1 ]; then
     DISPLAY=":$display" python3 "$here/tray_owner.py" > "$work/tray" 2>&1 &
@@ -228,11 +182,8 @@ while [ "$i" -lt "$repeat" ]; do
 done
 echo "load after: $(uptime | sed 's/.*load average/load average/')"
 
-median() {
-    awk -v f="$1" '{ print $f }' "$work/runs" | sort -n | awk '{ v[NR] = $1 }
-        END { printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-awk -v n="$repeat" -v a="$(median 1)" -v b="$(median 2)" -v c="$(median 3)" -v d="$(median 4)" 'BEGIN {
+awk -v n="$repeat" -v a="$(median "$work/runs" 1)" -v b="$(median "$work/runs" 2)" -v c="$(median "$work/runs" 3)" \
+    -v d="$(median "$work/runs" 4)" 'BEGIN {
     printf "median of %d runs:\n", n
     printf "  start to first window shown  %8.1f ms   (target <= 400 ms)\n", a
     printf "  resident memory after start  %8.1f MB   (target <= 80 MB)\n", b

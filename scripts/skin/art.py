@@ -388,6 +388,22 @@ def background(colours, comment, accent_glow=True):
     return svg(800, 572, "\n".join(body), comment)
 
 
+SEVEN_COLOURS = ["#ff2a2a", "#ff8a00", "#ffe600", "#2ee85a", "#19d3ff", "#2a5bff", "#b23cff"]
+
+
+def seven_colour():
+    """The seven-colour cycle: the seven colours side by side, blended."""
+    stops = "".join(f'<stop offset="{i / (len(SEVEN_COLOURS) - 1):.3f}" stop-color="{colour}"/>'
+                    for i, colour in enumerate(SEVEN_COLOURS))
+    body = (f'<defs><linearGradient id="seven" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>'
+            '<linearGradient id="shine" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff" '
+            'stop-opacity="0.28"/><stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>'
+            '<stop offset="1" stop-color="#000000" stop-opacity="0.18"/></linearGradient></defs>'
+            '<rect width="96" height="64" rx="8" fill="url(#seven)"/>'
+            '<rect width="96" height="64" rx="8" fill="url(#shine)"/>')
+    return svg(96, 64, body, "The seven-colour cycle of the colour picker.")
+
+
 def backgrounds():
     files = {"common/background.svg": background(("#171b24", "#0b0d12"), "The default background of the main window.")}
     for name, colours in BACKGROUNDS:
@@ -418,6 +434,7 @@ def pictures(kb=None, app_icon=None):
     files.update(power_images())
     files.update(backgrounds())
     files["common/no_device.svg"] = NO_DEVICE
+    files["common/base1.svg"] = seven_colour()
     if app_icon is not None:
         files["common/app_icon.svg"] = app_icon
     return files
@@ -444,6 +461,7 @@ def render_list(kb):
         base = name[:-len(".svg")]
         rows.append((f"{base}.png", "44x44" if base.startswith("power/Phone") else "80x40", name))
     rows.append(("common/background.png", "1600x1144", "common/background.svg"))
+    rows.append(("common/base1.png", "192x128", "common/base1.svg"))
     for name, _ in BACKGROUNDS:
         rows.append((f"common/skin/{name}.png", "1600x1144", f"common/skin/{name}.svg"))
         rows.append((f"common/skin/{name}_thumb.png", "160x96", f"common/skin/{name}.svg"))

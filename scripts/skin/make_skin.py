@@ -86,6 +86,7 @@ def main_window():
                   icon_button("smarteyesbtn", "eye", "smarteyesbtn_tip", d, skinclass="titlebtn", visible=False),
                   icon_button("skinbtn", "skin", "skinbtn_tip", d, size=(36, 30), skinclass="titlebtn"),
                   icon_button("setbtn", "settings", "setbtn_tip", d, size=(36, 30), skinclass="titlebtn"),
+                  icon_button("menubtn", "menu", "menubtn_tip", d, size=(36, 30), skinclass="titlebtn"),
                   *title_buttons(d)[1:],
               ])
     device_bar = W("QWidget", "device_bar", layout="H", minsize=(0, 64), maxsize=(16777215, 64),
@@ -171,7 +172,7 @@ def message_window():
                  W("QWidget", "msg_body", layout="V", margins=(24, 16, 24, 8), children=[
                      W("QLabel", "MessageText", skinclass="message",
                        props={"wordWrap": True, "alignment": ("set", "Qt::AlignLeft|Qt::AlignVCenter"),
-                              "sizePolicy": EXPANDING}),
+                              "sizePolicy": EXPANDING, "textFormat": ("enum", "Qt::PlainText")}),
                  ]),
                  W("QWidget", "msg_buttons", layout="H", margins=(24, 8, 24, 18), spacing=10, children=[
                      Stretch(),
@@ -265,6 +266,8 @@ def update_row():
                  label("update_progress_value", fixed=(40, 40), props={"alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")}),
                  W("QLabel", "update_done_mark", fixed=(16, 16), visible=False,
                    props={"pixmap": ("pixmap", f"{up(d)}common/icons/check.svg"), "scaledContents": True}),
+                 W("QPushButton", "update_download_btn", text="UpdateDownloadText", visible=False,
+                   minsize=(0, 26), skinclass="linkbtn", props={"focusPolicy": ("enum", "Qt::NoFocus")}),
              ])
     return document("UpdateInfoListItem", root, "One row of the settings window's update list.")
 
@@ -287,6 +290,86 @@ def about_window():
     root = W("QWidget", "aboutwnd_root", layout="V", geo=(0, 0, MAIN_W, MAIN_H), skinclass="dialogroot",
              children=[window_title(d, "about_title_text", "about"), body], stretches=[0, 1])
     return document("AboutWnd", root, "The about window.")
+
+
+PRESET_SWATCHES = 20
+COLLECTED_SWATCHES = 10
+SWATCHES_PER_ROW = 10
+
+
+def swatch(name, tip, cell=None, **kw):
+    return W("QPushButton", name, tip=tip, fixed=(24, 24), skinclass="colorswatch", cell=cell, **kw)
+
+
+def colour_picker():
+    """The colour picker: palette on the left; preview, fields, seven-colour
+    option, presets and collected colours on the right."""
+    d = 1
+    fields = []
+    for channel in ("r", "g", "b"):
+        fields += [label(f"color_{channel}_label", f"color_{channel}_text", skinclass="fieldlabel", fixed=(14, 30)),
+                   W("QLineEdit", f"color_edit_{channel}", tip=f"color_{channel}_tip", fixed=(58, 30),
+                     props={"maxLength": 5, "alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")})]
+    preview = W("QWidget", "color_preview_row", layout="H", spacing=14, children=[
+        W("QPushButton", "color_show_btn", fixed=(104, 68), skinclass="colorpreview",
+          props={"focusPolicy": ("enum", "Qt::NoFocus"), "autoDefault": False}),
+        W("QWidget", "color_preview_texts", layout="V", spacing=6, children=[
+            Stretch(),
+            label("color_current_label", "color_current_text", skinclass="muted"),
+            W("QLineEdit", "color_edit_hex", tip="color_hex_tip", fixed=(110, 30), props={"maxLength": 7}),
+            Stretch(),
+        ]),
+        Stretch(),
+    ])
+    seven = W("QWidget", "7color_layout", layout="H", spacing=10, children=[
+        W("QPushButton", "7color_collect", tip="color_seven_tip", fixed=(24, 24), skinclass="colorswatch",
+          icon=f"{up(d)}common/base1.svg", iconsize=(20, 20), props={"autoDefault": False}),
+        W("QCheckBox", "7color", text="color_seven_text", tip="color_seven_tip"),
+        Stretch(),
+    ])
+    presets = W("QWidget", "color_option_grid", layout="G", spacing=6, children=[
+        swatch(f"color_option_{i}", "color_option_tip", cell=(i // SWATCHES_PER_ROW, i % SWATCHES_PER_ROW),
+               props={"autoDefault": False})
+        for i in range(PRESET_SWATCHES)])
+    collected_head = W("QWidget", "collect_color_head", layout="H", spacing=6, children=[
+        label("collect_color_label", "color_collected_text", skinclass="section"),
+        Stretch(),
+        icon_button("collect_add_btn", "add", "color_collect_add_tip", d, size=(26, 24),
+                    props={"focusPolicy": ("enum", "Qt::StrongFocus"), "autoDefault": False}),
+        icon_button("collect_remove_btn", "delete", "color_collect_remove_tip", d, size=(26, 24),
+                    props={"focusPolicy": ("enum", "Qt::StrongFocus"), "autoDefault": False}),
+    ])
+    collected = W("QWidget", "collect_color_grid", layout="G", spacing=6, children=[
+        swatch(f"collect_color_option_{i}", "color_collected_tip",
+               cell=(i // SWATCHES_PER_ROW, i % SWATCHES_PER_ROW), props={"autoDefault": False})
+        for i in range(COLLECTED_SWATCHES)])
+    right = W("QWidget", "color_side", layout="V", spacing=10, fixed=None, minsize=(300, 0),
+              maxsize=(300, 16777215), children=[
+                  preview,
+                  W("QWidget", "color_fields", layout="H", spacing=6, children=[*fields, Stretch()]),
+                  seven,
+                  W("QFrame", "color_separator", minsize=(0, 1), maxsize=(16777215, 1), skinclass="separator"),
+                  label("color_presets_label", "color_presets_text", skinclass="section"),
+                  presets,
+                  collected_head,
+                  collected,
+                  Stretch(),
+              ])
+    left = W("QWidget", "color_palette_side", layout="V", spacing=10, children=[
+        label("color_palette_label", "color_palette_text", skinclass="section"),
+        W("ColorPalette", "Pallet", minsize=(360, 300), props={"sizePolicy": EXPANDING}),
+    ], stretches=[0, 1])
+    body = W("QWidget", "color_body", layout="H", margins=(24, 18, 24, 8), spacing=28, children=[left, right],
+             stretches=[1, 0])
+    buttons = W("QWidget", "color_buttons", layout="H", margins=(24, 10, 24, 20), spacing=10, children=[
+        Stretch(),
+        W("QPushButton", "laterbtn", text="cancel_text", minsize=(96, 32), props={"autoDefault": False}),
+        W("QPushButton", "okbtn", text="confirm_text", minsize=(96, 32), skinclass="accentbtn",
+          props={"default": True}),
+    ])
+    root = W("QWidget", "palletdialog_root", layout="V", geo=(0, 0, MAIN_W, MAIN_H), skinclass="dialogroot",
+             children=[window_title(d, "color_select_title_text", "pallet"), body, buttons], stretches=[0, 1, 0])
+    return document("PalletDialog", root, "The colour picker.")
 
 
 BACKGROUNDS = art.BACKGROUNDS
@@ -677,6 +760,7 @@ def layouts():
         "XML/MsgWnd.xml": message_window(),
         "XML/setwnd.xml": settings_window(),
         "XML/AboutWnd.xml": about_window(),
+        "XML/PalletDialog.xml": colour_picker(),
         "XML/skin.xml": skin_frame(),
         "XML/menu.xml": tray_menu(),
         "XML/DeviceXml/mousedevice.xml": mouse_page(),

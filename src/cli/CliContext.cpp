@@ -9,7 +9,8 @@ CliContext::CliContext(CliOptions options, std::ostream& out, std::ostream& err)
     : m_options(std::move(options)),
       m_out(out),
       m_err(err),
-      m_backend(HidBackendChoice::Options{m_options.simulate, m_options.simState, m_options.simInput})
+      m_backend(HidBackendChoice::Options{m_options.simulate, m_options.simState, m_options.simInput,
+                                          m_options.simLatencyMs, m_options.simFaults, false})
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/HidBackendChoice.h"
+#include "sim/SimFaultPlan.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,8 @@ struct CliOptions {
     std::string simulate;    // comma list of emulated products; empty: the real hidraw devices
     std::string simState;    // emulator state file
     uint32_t simInput = 0;   // spontaneous input of every emulated product, reports per second
+    uint32_t simLatencyMs = 0;       // every emulated reply this late
+    std::vector<SimFault> simFaults;  // faults armed on every emulated product
     bool trace = false;
     std::string dataRoot;    // application data root; empty: the default location
     std::string defaultData; // "DefaultData" folder; empty: the one the program ships

@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 #include "platform/DebugLog.h"
+#include "sim/SimLinkOptions.h"
+#include "platform/FileNotices.h"
 
 #include <algorithm>
 #include <iostream>
@@ -10,13 +12,15 @@ namespace {
 
 void PrintUsage(std::ostream& os)
 {
-    os << "usage: gaming-device-cli [--simulate KINDS] [--sim-state FILE] [--sim-input RATE] [--trace]\n"
-          "                         [--data-root DIR] [--default-data DIR] [--screen WxH] COMMAND [ARGS...]\n"
+    os << "usage: gaming-device-cli [--simulate KINDS] [--sim-state FILE] [--sim-input RATE] [--sim-latency MS]\n"
+          "                         [--sim-fault CMD:COUNT:STATUS]... [--trace] [--data-root DIR]\n"
+          "                         [--default-data DIR] [--screen WxH] COMMAND [ARGS...]\n"
           "  KINDS       comma list of: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
           "              (without --simulate the real hidraw devices are used)\n"
           "  --sim-state emulator memories are loaded from FILE at start (when it exists) and saved to it at exit\n"
           "  --sim-input the emulated products move and type at RATE input reports per second (e.g. 1000)\n"
-          "  --trace     every debug text goes to stderr; with --simulate also the emulator's protocol violations\n"
+       << SimLinkOptions::kUsage
+       << "  --trace     every debug text goes to stderr; with --simulate also the emulator's protocol violations\n"
           "commands:\n";
     for (const auto& command : RegisteredCliCommands())
         os << command.usage;
@@ -51,6 +55,11 @@ int main(int argc, char** argv)
         into = args[++i];
         return true;
     };
+    auto refuse = [](const std::string& error) {
+        std::cerr << error << "\n";
+        PrintUsage(std::cerr);
+        return 2;
+    };
     for (; i < args.size() && args[i].starts_with("--"); ++i) {
         const std::string& flag = args[i];
         std::string screen;
@@ -75,6 +84,24 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.simInput = static_cast<uint32_t>(perSecond);
+        } else if (flag == "--sim-latency") {
+            std::string text;
+            std::string error;
+            if (!value(flag, text))
+                return 2;
+            const auto ms = SimLinkOptions::ParseLatency(text, &error);
+            if (!ms)
+                return refuse(error);
+            options.simLatencyMs = *ms;
+        } else if (flag == "--sim-fault") {
+            std::string text;
+            std::string error;
+            if (!value(flag, text))
+                return 2;
+            const auto fault = SimLinkOptions::ParseFault(text, &error);
+            if (!fault)
+                return refuse(error);
+            options.simFaults.push_back(*fault);
         } else if (flag == "--data-root") {
             if (!value(flag, options.dataRoot))
                 return 2;
@@ -98,6 +125,8 @@ int main(int argc, char** argv)
         PrintUsage(std::cerr);
         return 2;
     }
+    if (options.simulate.empty() && (options.simLatencyMs > 0 || !options.simFaults.empty()))
+        return refuse("--sim-latency and --sim-fault act on emulated products; give them with --simulate");
     const std::string name = args[i];
     const auto& commands = RegisteredCliCommands();
     const auto it = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.name == name; });
@@ -109,6 +138,7 @@ int main(int argc, char** argv)
     if (options.trace)
         EnableDebugToStderr();
 
+    FileNotices::Instance().AddListener([](const FileNotice& notice) { std::cerr << notice.Describe() << '\n'; });
     CliContext context(std::move(options), std::cout, std::cerr);
     if (!context.Start())
         return 2;

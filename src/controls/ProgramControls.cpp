@@ -4,6 +4,7 @@
 #include "controls/ChartViewUI.h"
 #include "controls/CircleProgressUI.h"
 #include "controls/CloudShareListItemUI.h"
+#include "controls/ColorPaletteUI.h"
 #include "controls/ComboEditContainerElementUI.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/DeviceOptionUI.h"
@@ -44,5 +45,6 @@ void RegisterProgramControls(ControlFactory& factory)
     RegisterAs<CCloudShareListItemUI>(factory, {"CloudShareListItem", "CloudShareListItemUI", "CCloudShareListItemUI"});
     RegisterAs<CMpDevicePowerUI>(factory, {"MpDevicePower", "CMpDevicePowerUI"});
     RegisterAs<CDeviceOptionUI>(factory, {"DeviceOption", "CDeviceOptionUI"});
+    RegisterAs<CColorPaletteUI>(factory, {"ColorPalette", "CColorPaletteUI"});
     RegisterAs<CUpdateInfoListItemUI>(factory, {"UpdateInfoListItem", "UpdateInfoListItemUI", "CUpdateInfoListItemUI"});
 }

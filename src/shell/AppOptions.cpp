@@ -1,5 +1,7 @@
 #include "shell/AppOptions.h"
 
+#include "sim/SimLinkOptions.h"
+
 #include <QLatin1StringView>
 
 #include <array>
@@ -29,6 +31,11 @@ int AppOptions::QtOptionValues(const QString& flag)
 std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QString* error)
 {
     AppOptions options;
+    auto refuse = [error](const std::string& problem) -> std::optional<AppOptions> {
+        if (error)
+            *error = QString::fromStdString(problem);
+        return std::nullopt;
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& flag = arguments[i];
         auto value = [&](QString& into) {
@@ -52,6 +59,24 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
         } else if (flag == QLatin1String("--sim-state")) {
             if (!value(options.simState))
                 return std::nullopt;
+        } else if (flag == QLatin1String("--sim-latency")) {
+            QString text;
+            std::string problem;
+            if (!value(text))
+                return std::nullopt;
+            const auto ms = SimLinkOptions::ParseLatency(text.toStdString(), &problem);
+            if (!ms)
+                return refuse(problem);
+            options.simLatencyMs = *ms;
+        } else if (flag == QLatin1String("--sim-fault")) {
+            QString text;
+            std::string problem;
+            if (!value(text))
+                return std::nullopt;
+            const auto fault = SimLinkOptions::ParseFault(text.toStdString(), &problem);
+            if (!fault)
+                return refuse(problem);
+            options.simFaults.push_back(*fault);
         } else if (flag == QLatin1String("--data-root")) {
             if (!value(options.dataRoot))
                 return std::nullopt;
@@ -77,17 +102,22 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
     }
     if (options.demo)
         options.simulate = QString::fromLatin1(kDemoProducts);
+    if (options.simulate.isEmpty() && (options.simLatencyMs > 0 || !options.simFaults.empty()))
+        return refuse("--sim-latency and --sim-fault act on emulated products; give them with --simulate or --demo");
     return options;
 }
 
 QString AppOptions::Usage()
 {
     return QStringLiteral(
-        "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--data-root DIR] [--trace] [--demo]\n"
-        "                     [--screenshots DIR] [--help]\n"
-        "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
-        "              keyboard, keyboard-receiver, mousepad, headset\n"
-        "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n"
+               "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--sim-latency MS]\n"
+               "                     [--sim-fault CMD:COUNT:STATUS]... [--data-root DIR] [--trace] [--demo]\n"
+               "                     [--screenshots DIR] [--help]\n"
+               "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
+               "              keyboard, keyboard-receiver, mousepad, headset\n"
+               "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n")
+           + QString::fromLatin1(SimLinkOptions::kUsage)
+           + QStringLiteral(
         "  --data-root the folder of profiles and macros (default: $XDG_DATA_HOME/Gaming device)\n"
         "  --trace     debug texts to stderr; with emulated products also their protocol violations\n"
         "  --demo      all five products emulated, their memories kept in the data folder\n"

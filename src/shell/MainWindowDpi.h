@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/WindowDpi.h"
+#include "ui/WindowDpi.h"
 
 #include <QSize>
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sim/SimFaultPlan.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HidBackend;
 class SimHidBackend;
@@ -16,6 +19,11 @@ public:
         std::string simulate;   // comma list of emulated products; empty: the real devices
         std::string simState;   // emulator state file; empty: none
         uint32_t simInput = 0;  // spontaneous input of every emulated product, reports per second
+        uint32_t simLatencyMs = 0;     // every emulated reply this late
+        std::vector<SimFault> simFaults;  // armed on every emulated product
+        // A damaged state file is moved aside and the emulator starts with
+        // fresh memories (told through FileNotices) instead of refusing to start.
+        bool setAsideDamagedState = false;
     };
 
     explicit HidBackendChoice(Options options);

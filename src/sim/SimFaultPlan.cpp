@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the fault is for the seen-th report (1-based) it counts.
+bool Covers(const SimFault& fault, uint32_t seen)
+{
+    return fault.report == 0 || (seen >= fault.report && seen - fault.report < fault.count);
+}
+
+} // namespace
+
 void SimFaultPlan::Add(const SimFault& fault)
 {
     {
@@ -66,7 +76,7 @@ SimFaultActions SimFaultPlan::Next(const uint8_t* report, size_t length)
         if (fault.command != 0 && (!frame || fault.command != code))
             continue;
         const uint32_t seen = fault.command != 0 ? m_commandCounts[code] : m_count;
-        if (fault.report != 0 && fault.report != seen)
+        if (!Covers(fault, seen))
             continue;
         switch (fault.kind) {
         case SimFaultKind::NoReply: actions.noReply = true; break;
@@ -75,6 +85,7 @@ SimFaultActions SimFaultPlan::Next(const uint8_t* report, size_t length)
         case SimFaultKind::Unreachable: actions.unreachable = true; break;
         case SimFaultKind::StatusFailed: actions.status = kStatusFailed; break;
         case SimFaultKind::StatusRejected: actions.status = kStatusRejected; break;
+        case SimFaultKind::Status: actions.status = fault.status; break;
         case SimFaultKind::Unplug: actions.unplugAfter = true; break;
         case SimFaultKind::Delay: actions.delayMs = std::max(actions.delayMs, fault.delayMs); break;
         case SimFaultKind::Late: actions.late = true; break;
@@ -89,7 +100,7 @@ uint32_t SimFaultPlan::NextWriteBlockMs() const
     std::lock_guard lock(m_mutex);
     uint32_t blockMs = 0;
     for (const SimFault& fault : m_faults) {
-        if (fault.kind == SimFaultKind::BlockWrite && (fault.report == 0 || fault.report == m_count + 1))
+        if (fault.kind == SimFaultKind::BlockWrite && Covers(fault, m_count + 1))
             blockMs = std::max(blockMs, fault.delayMs);
     }
     return blockMs;

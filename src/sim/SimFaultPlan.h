@@ -14,6 +14,7 @@ enum class SimFaultKind {
     Unreachable,       // answered as a receiver whose product is out of reach (0xAA in byte 3)
     StatusFailed,      // not executed, answered with status 0xFF
     StatusRejected,    // not executed, answered with status 0xFE
+    Status,            // not executed, answered with the fault's status
     Unplug,            // answered, then the node disappears and its open descriptors hang up
     Delay,             // the reply leaves after delayMs
     Late,              // the reply is held back and leaves just before the reply to the next report
@@ -30,6 +31,9 @@ struct SimFault {
     // 0: any report. BlockWrite is decided before the report arrives and so
     // always counts plain reports.
     uint8_t command = 0;
+    // With a report number: this many reports in a row from that one on.
+    uint32_t count = 1;
+    uint8_t status = 0;  // Status: the status byte of the answer (not 0)
 };
 
 // What the faults say about one host report.

@@ -60,6 +60,55 @@ TEST(HidCli, RawReportsDeviceResults)
     EXPECT_NE(absent.err.find("no keyboard"), std::string::npos);
 }
 
+TEST(HidCli, SlowAndFaultyEmulatedLink)
+{
+    struct Case {
+        const char* args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"--simulate mouse --sim-latency 100 raw mouse CMD_CONFIG_BEGIN", "result 1\n"},
+        // The reply comes after the channel's two reads of at most 1000 ms each by cable.
+        {"--simulate mouse --sim-latency 2500 raw mouse CMD_READ_INFO", "result 0\n"},
+        {"--simulate mouse --sim-fault CMD_READ_INFO:1:0xFF raw mouse CMD_READ_INFO", "result -102\n"},
+        {"--simulate mouse --sim-fault 3:1:0xFE raw mouse CMD_READ_INFO", "result -103\n"},
+        {"--simulate mouse --sim-fault CMD_READ_INFO:1:none raw mouse CMD_READ_INFO", "result 0\n"},
+        // Another command's fault leaves this one alone.
+        {"--simulate mouse --sim-fault CMD_READ_PARAMS:5:0xFF raw mouse CMD_CONFIG_BEGIN", "result 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = RunCliLine(c.args);
+        EXPECT_EQ(run.out, c.out) << run.err;
+        EXPECT_EQ(run.status, std::string(c.out) == "result 1\n" ? 0 : 1);
+    }
+}
+
+TEST(HidCli, BadEmulatedLinkOptionsAreRefusedWithTheirUsage)
+{
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--simulate mouse --sim-latency abc list", "--sim-latency wants milliseconds"},
+        {"--simulate mouse --sim-latency -5 list", "--sim-latency wants milliseconds"},
+        {"--simulate mouse --sim-fault CMD_NOPE:1:none list", "\"CMD_NOPE\" is not a device command"},
+        {"--simulate mouse --sim-fault CMD_READ_INFO:-2:none list", "COUNT must be"},
+        {"--simulate mouse --sim-fault CMD_READ_INFO:1:bad list", "STATUS must be"},
+        {"--simulate mouse --sim-fault CMD_READ_INFO list", "CMD:COUNT:STATUS"},
+        {"--sim-latency 20 list", "give them with --simulate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = RunCliLine(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--sim-fault CMD:COUNT:STATUS"), std::string::npos) << run.err;
+    }
+}
+
 TEST(HidCli, BadArgumentsExitWithTwo)
 {
     const char* cases[] = {

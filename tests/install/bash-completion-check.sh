@@ -31,6 +31,8 @@ expect() {
 expect "gaming-device-cli pro" "profile"
 expect "gaming-device-cli --simulate mouse,key" "mouse,keyboard mouse,keyboard-receiver"
 expect "gaming-device-cli --simulate mouse li" "list"
+# bash splits words at ":" as it completes
+expect "gaming-device-cli --simulate mouse --sim-fault CMD_READ_INFO : 1 : none --sim-latency 20 li" "list"
 expect "gaming-device-cli --trace set mouse-r" "mouse-receiver"
 expect "gaming-device-cli set mouse d" "dpi dpi-active"
 expect "gaming-device-cli raw headset CMD_READ_I" "CMD_READ_INFO"

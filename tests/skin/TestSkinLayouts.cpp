@@ -27,7 +27,8 @@ void RegisterStandIns(ControlFactory& factory)
 {
     const char* buttons[] = {"DeviceKeyButton", "HandImgButton", "HandImgSelectButton", "RedioMacroButton"};
     const char* containers[] = {"SelectPanel", "MpDevicePower", "AudioRecord", "ComboEditContainerElement", "Wnd",
-                                "ChartView", "CloudShareListItem", "DeviceOption", "UpdateInfoListItem"};
+                                "ChartView", "CloudShareListItem", "DeviceOption", "UpdateInfoListItem",
+                                "ColorPalette"};
     for (const char* name : buttons) {
         factory.Register(QString::fromLatin1(name), [name](QWidget* parent) {
             auto* button = new QPushButton(parent);
@@ -135,6 +136,11 @@ TEST(SkinLayouts, EveryLayoutHasTheControlsTheProgramLooksUp)
                                 "update_status_image", "autostart_check"}},
         {"XML/AboutWnd.xml", titleBar + QStringList{"software_ver_label", "text_test", "homepage_btn"}},
         {"XML/MsgWnd.xml", {"MessageTitle", "MessageText", "confirm_btn", "cancel_btn", "closebtn"}},
+        {"XML/PalletDialog.xml",
+         titleBar + Numbered("color_option_", 20) + Numbered("collect_color_option_", 10)
+             + QStringList{"Pallet", "color_edit_r", "color_edit_g", "color_edit_b", "color_edit_hex",
+                           "color_show_btn", "7color", "7color_collect", "7color_layout", "collect_add_btn",
+                           "collect_remove_btn", "okbtn", "laterbtn"}},
         {"XML/CustomControlXML/DeviceOption.xml", {"device_select", "synchro_device_select", "device_select_name"}},
         {"XML/CustomControlXML/MpDevicePower.xml",
          {"device_power_value", "device_wuxian_logo", "device_power_status", "device_Power_progress",

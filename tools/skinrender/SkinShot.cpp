@@ -31,7 +31,7 @@ void RegisterStandIns(ControlFactory& factory)
         factory.Register(QString::fromLatin1(name), [](QWidget* parent) { return new QPushButton(parent); });
     }
     for (const char* name : {"SelectPanel", "MpDevicePower", "AudioRecord", "ComboEditContainerElement", "Wnd",
-                             "ChartView", "CloudShareListItem", "DeviceOption", "UpdateInfoListItem"}) {
+                             "ChartView", "CloudShareListItem", "DeviceOption", "UpdateInfoListItem", "ColorPalette"}) {
         factory.Register(QString::fromLatin1(name), [](QWidget* parent) { return new QWidget(parent); });
     }
     factory.Register(QStringLiteral("CircleProgress"), [](QWidget* parent) { return new QProgressBar(parent); });

@@ -63,8 +63,7 @@ bool CMacroEditing::Save(int index, const std::string& id, std::vector<MacroRow>
     CMacroStore store;
     if (!Select(store, index, id))
         return false;
-    store.SaveMacro(rows);
-    return true;
+    return store.SaveMacro(rows);
 }
 
 Json::Value CMacroEditing::Events(int index, const std::string& id)
@@ -93,8 +92,9 @@ CMacroEditing::Imported CMacroEditing::Import(const std::filesystem::path& sourc
     imported.problem = checked.problem;
     if (checked.problem != MacroFileCheck::Problem::None)
         return imported;
+    // Without a new macro and room in the list, a file was not written: FileNotices tells the user.
     if (store.AddMacroWithEvents(checked.events).empty())
-        imported.listFull = true;
+        imported.listFull = store.Items().size() >= CMacroStore::kMaxMacros;
     else
         imported.index = store.GetSelectedMacro();
     return imported;

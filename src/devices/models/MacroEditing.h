@@ -37,7 +37,7 @@ public:
     // Names that CMacroStore::CheckName refuses are left as they are (Unchanged).
     CMacroStore::RenameResult Rename(int index, const std::string& id, const std::wstring& name);
 
-    // Writes the rows as the macro's event file; false when the macro is gone.
+    // Writes the rows as the macro's event file; false when the macro is gone or the file was not written.
     bool Save(int index, const std::string& id, std::vector<MacroRow> rows);
     // The macro's events (null when it has none or is gone).
     Json::Value Events(int index, const std::string& id);

@@ -1,11 +1,13 @@
 #include "shell/app/BenchHooks.h"
 
 #include "shell/MainWnd.h"
+#include "shell/app/StallBench.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -26,12 +28,15 @@ void BenchHooks::Install(CMainWnd& window)
 {
     const bool reportShown = EnvironmentFlag("GD_REPORT_SHOWN");
     const bool hideAfterShown = EnvironmentFlag("GD_HIDE_AFTER_SHOWN");
-    if (reportShown || hideAfterShown)
-        new BenchHooks(window, reportShown, hideAfterShown);
+    StallBench* stall = nullptr;
+    if (EnvironmentFlag("GD_BENCH_STALL"))
+        stall = new StallBench(window, std::max(0, qEnvironmentVariableIntValue("GD_BENCH_STALL_PHASE_MS")));
+    if (reportShown || hideAfterShown || stall)
+        new BenchHooks(window, reportShown, hideAfterShown, stall);
 }
 
-BenchHooks::BenchHooks(CMainWnd& window, bool reportShown, bool hideAfterShown)
-    : QObject(&window), m_window(window), m_reportShown(reportShown), m_hideAfterShown(hideAfterShown)
+BenchHooks::BenchHooks(CMainWnd& window, bool reportShown, bool hideAfterShown, StallBench* stall)
+    : QObject(&window), m_window(window), m_reportShown(reportShown), m_hideAfterShown(hideAfterShown), m_stall(stall)
 {
     // The native window exists from the first show on.
     window.installEventFilter(this);
@@ -73,6 +78,8 @@ void BenchHooks::FirstExposed()
         std::printf("gaming-device: shown %lld\n", RealtimeNanoseconds());
         std::fflush(stdout);
     }
+    if (m_stall)
+        m_stall->WindowShown();
     Hide();
 }
 

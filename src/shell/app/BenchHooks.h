@@ -15,14 +15,20 @@ class QWindow;
 //                        its close button does (CMainWnd::HideToTray), and
 //                        again each time it shows later: the products that
 //                        arrive after the first one bring it to the front.
-// Nothing is installed when both are off.
+//   GD_BENCH_STALL       a heartbeat on the UI thread that times its stalls
+//                        (bench/stall_bench.sh, see StallBench); with
+//                        GD_BENCH_STALL_PHASE_MS=N also the phases start,
+//                        connect and apply, N ms each after the first.
+// Nothing is installed when all are off.
+class StallBench;
+
 class BenchHooks : public QObject {
 public:
     // Installs the hooks the environment asks for on the (not yet shown)
     // window; they belong to the window.
     static void Install(CMainWnd& window);
 
-    BenchHooks(CMainWnd& window, bool reportShown, bool hideAfterShown);
+    BenchHooks(CMainWnd& window, bool reportShown, bool hideAfterShown, StallBench* stall);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,5 +42,6 @@ private:
     QPointer<QWindow> m_watched;
     bool m_reportShown;
     bool m_hideAfterShown;
+    QPointer<StallBench> m_stall;
     bool m_exposed = false;
 };

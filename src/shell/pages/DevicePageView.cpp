@@ -170,9 +170,10 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
     if (IsMouse(Kind()) || IsKeyboard(Kind()))
         m_editors.push_back(new PageActionsEditor(context, m_page));
-    if (auto* keys = IsMouse(Kind()) || IsKeyboard(Kind()) ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
+    const bool keyKind = IsMouse(Kind()) || IsKeyboard(Kind());
+    if (auto* keys = keyKind ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
         m_editors.push_back(new CKeySetControlUI(context, keys, m_page));
-    if (auto* macros = IsMouse(Kind()) || IsKeyboard(Kind()) ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
+    if (auto* macros = keyKind ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
         m_editors.push_back(new CMacroControlUI(context, macros));
     if (IsKeyboard(Kind()))
         m_editors.push_back(new KeyboardSystemEditor(context, m_page));

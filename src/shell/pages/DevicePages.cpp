@@ -32,7 +32,8 @@ void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int l
         return;
     page.SetGui(view.get());
     // A macro recording locks the device bar with its arrows.
-    const std::vector<QPointer<QWidget>> barControls = {bar.Bar(), FindControlAs<QWidget>(m_window, u"device_select_prev"),
+    const std::vector<QPointer<QWidget>> barControls = {bar.Bar(),
+                                                         FindControlAs<QWidget>(m_window, u"device_select_prev"),
                                                          FindControlAs<QWidget>(m_window, u"device_select_next")};
     view->SetWindowLock([barControls](bool locked) {
         for (const QPointer<QWidget>& control : barControls)

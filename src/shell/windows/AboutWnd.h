@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/SkinDialog.h"
+#include "ui/SkinDialog.h"
 
 #include <QString>
 

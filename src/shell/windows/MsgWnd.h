@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/SkinDialog.h"
+#include "ui/SkinDialog.h"
 
 // The program's message box, built from the skin resource "XML_MSG":
 // "MessageTitle", "MessageText", "confirm_btn" (result 1), "cancel_btn" and
@@ -28,4 +28,9 @@ public:
 
 protected:
     void OnNotify(const Notification& notification) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Makes the box taller where its text needs more room than the layout has.
+    void FitText();
 };

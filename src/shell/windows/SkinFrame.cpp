@@ -1,13 +1,13 @@
 #include "shell/windows/SkinFrame.h"
 
 #include "shell/windows/SkinChangedObserver.h"
-#include "shell/windows/SkinLayout.h"
 #include "shell/windows/SkinSettingsFile.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/ControlProps.h"
 #include "ui/Dialogs.h"
 #include "ui/NotifyBridge.h"
+#include "ui/SkinLayout.h"
 
 #include <QStackedWidget>
 
@@ -101,7 +101,7 @@ void CSkinFrame::ChooseOwnImage()
     QPointer<QWidget> mainWindow = m_mainWindow;
     hide();
     const QString path = Dialogs::GetOpenFileName(mainWindow, QString(), QString(),
-                                                  QStringLiteral("(*.png);;(*.*)"));
+                                                  QStringLiteral("filter_png_text (*.png);;filter_all_text (*)"));
     if (!path.isEmpty())
         Broadcast({SkinChangedParam::kImage, 0, path});
     if (self)

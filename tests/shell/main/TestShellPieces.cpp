@@ -2,8 +2,15 @@
 #include "shell/DisplayCheck.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
+#include "shell/app/UiStallMeter.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -56,6 +63,8 @@ TEST(AppOptions, CommandLine)
         bool demo;
         QString screenshots;
         QString qtPlatform = {};
+        uint32_t latencyMs = 0;
+        std::vector<uint8_t> faultCommands = {};
     };
     const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
     for (const Case& c : {Case{{}, true, "", "", false, ""},
@@ -70,7 +79,16 @@ TEST(AppOptions, CommandLine)
                           Case{{"-platform", "offscreen", "--demo"}, true, all, "", true, "", "offscreen"},
                           Case{{"--platform", "xcb", "-style", "fusion", "-reverse"}, true, "", "", false, "", "xcb"},
                           Case{{"--demo", "-style"}, false, "", "", false, ""},
-                          Case{{"-bogus"}, false, "", "", false, ""}}) {
+                          Case{{"-bogus"}, false, "", "", false, ""},
+                          // the emulator's slow link, on emulated products only
+                          Case{{"--demo", "--sim-latency", "20", "--sim-fault", "CMD_LINK_STATUS:1000:none",
+                                "--sim-fault", "0x03:1:0xFF"},
+                               true, all, "", true, "", "", 20, {0xAA, 0x03}},
+                          Case{{"--simulate", "mouse", "--sim-latency", "abc"}, false, "", "", false, ""},
+                          Case{{"--simulate", "mouse", "--sim-latency", "-5"}, false, "", "", false, ""},
+                          Case{{"--demo", "--sim-fault", "CMD_NOPE:1:none"}, false, "", "", false, ""},
+                          Case{{"--demo", "--sim-fault"}, false, "", "", false, ""},
+                          Case{{"--sim-latency", "20"}, false, "", "", false, ""}}) {
         QString error;
         const auto options = AppOptions::Parse(c.args, &error);
         ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
@@ -83,6 +101,11 @@ TEST(AppOptions, CommandLine)
         EXPECT_EQ(options->demo, c.demo);
         EXPECT_EQ(options->screenshots, c.screenshots);
         EXPECT_EQ(options->qtPlatform, c.qtPlatform);
+        EXPECT_EQ(options->simLatencyMs, c.latencyMs);
+        std::vector<uint8_t> faultCommands;
+        for (const SimFault& fault : options->simFaults)
+            faultCommands.push_back(fault.command);
+        EXPECT_EQ(faultCommands, c.faultCommands);
     }
 }
 
@@ -106,6 +129,36 @@ TEST(DisplayCheck, AnyDisplayOrQtPlatformWillDoAndNoneIsSaidInWords)
         }
     }
     EXPECT_TRUE(DisplayCheck::Problem({}, QStringLiteral("offscreen")).isEmpty());
+}
+
+TEST(UiStallMeter, AStallShowsAsALongGapAndMissedBeatsAndANestedLoopIsCountedApart)
+{
+    UiStallMeter meter;
+    // A handler that keeps the thread: the gap still open counts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const UiStallMeter::Figures stalled = meter.Take();
+    EXPECT_GE(stalled.longestGapMs, 150.0);
+    EXPECT_GE(stalled.missedBeats, 14u);
+
+    // Beats from the thread's own loop are plain; those that come while a
+    // handler waits in a loop of its own are told apart.
+    UiStallMeter::Figures plain;
+    UiStallMeter::Figures waited;
+    QEventLoop own;
+    QTimer::singleShot(0, &own, [&] { meter.Take(); });
+    QTimer::singleShot(100, &own, [&] {
+        plain = meter.Take();
+        QEventLoop nested;
+        QTimer::singleShot(200, &nested, &QEventLoop::quit);
+        nested.exec();
+        waited = meter.Take();
+        own.quit();
+    });
+    own.exec();
+    EXPECT_GT(plain.beats, 0u);
+    EXPECT_EQ(plain.nestedBeats, 0u);
+    EXPECT_GT(waited.nestedBeats, 0u);
+    EXPECT_EQ(waited.nestedBeats, waited.beats);
 }
 
 } // namespace

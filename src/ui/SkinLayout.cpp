@@ -1,4 +1,4 @@
-#include "shell/windows/SkinLayout.h"
+#include "ui/SkinLayout.h"
 
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"

@@ -1,10 +1,10 @@
-#include "shell/windows/SkinDialog.h"
+#include "ui/SkinDialog.h"
 
-#include "shell/windows/SkinLayout.h"
-#include "shell/windows/WindowDpi.h"
 #include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/NotifyBridge.h"
+#include "ui/SkinLayout.h"
+#include "ui/WindowDpi.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/windows/WindowDpi.h"
+#include "ui/WindowDpi.h"
 
 #include "platform/DebugLog.h"
 

@@ -1,0 +1,124 @@
+#!/bin/sh
+# The longest stall of the desktop program's UI thread while a product
+# connects and while a profile is applied, over an emulated link that is slow
+# or does not answer:
+#   bench/stall_bench.sh [PROGRAM] [REPEAT]
+# (defaults build/bin/gaming-device, 5 runs per case). The cases:
+#   latency        --simulate mouse --sim-latency 20: every reply 20 ms late;
+#   latency-receiver  the same through the mouse's receiver (smaller chunks,
+#                  and a link check before each step of a write);
+#   silent-link    --simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none:
+#                  the receiver never answers its link check, so the product
+#                  never comes up and there is no profile to apply;
+#   silent-writes  --simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none:
+#                  the link check is answered, the profile's writes are not.
+# Each run starts the program under its own Xvfb display on fresh data,
+# settings and runtime folders (the mouse given a second profile by the
+# gaming-device-cli beside PROGRAM) with GD_BENCH_STALL=1: a 10 ms heartbeat
+# on the UI thread times the gaps between its beats (src/shell/app/StallBench.h).
+# The phase "connect" runs PHASE seconds (default 12) from the window's first
+# exposure; then the page on view steps to its other profile as a Down key on
+# its profile combo does, and "apply" runs PHASE seconds. A stall that outlasts
+# a phase ends the phase late and counts in full. Each run prints a line; the
+# medians per case follow: the longest gap between two beats (target <= 50 ms)
+# and the beats missed. CASES (default: all four, in the order above) picks
+# cases.
+set -eu
+program=${1:-build/bin/gaming-device}
+repeat=${2:-5}
+phase_s=${PHASE:-12}
+cases=${CASES:-latency latency-receiver silent-link silent-writes}
+here=$(cd "$(dirname "$0")" && pwd)
+cli=$(dirname "$program")/gaming-device-cli
+bench=stall_bench
+end_limit_s=60
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/gd-stall-bench-XXXXXX")
+pid=
+xvfb=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    wait 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+. "$here/xvfb_bench.sh"
+
+case_args() {
+    case $1 in
+    latency) echo "--simulate mouse --sim-latency 20" ;;
+    latency-receiver) echo "--simulate mouse-receiver --sim-latency 20" ;;
+    silent-link) echo "--simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none" ;;
+    silent-writes) echo "--simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none" ;;
+    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes)" ;;
+    esac
+}
+
+# "<longest ms> <missed>" of a phase line in the output, for example
+# "gaming-device: stall apply longest 12.3 missed 0 beats 1190 nested 0".
+phase_figures() {
+    line=$(wait_line "$work/out" "gaming-device: stall $1 " "$2") || {
+        cat "$work/err" >&2
+        fail "no \"stall $1\" line within $2 s"
+    }
+    echo "$line" | awk '{ print $5, $7, $11 }'
+}
+
+# One run of case $1: appends "<connect longest> <connect missed> <apply
+# longest> <apply missed>" to $work/runs.$1, n/a for the apply when no profile
+# could be stepped to.
+run_once() {
+    home="$work/home"
+    rm -rf "$home"
+    mkdir -p "$home/data" "$home/config"
+    mkdir -m 700 "$home/run"
+    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" "$cli" profile mouse add > /dev/null ||
+        fail "$cli could not add a second mouse profile"
+    : > "$work/out"
+    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+        DISPLAY=":$display" QT_QPA_PLATFORM=xcb GD_BENCH_STALL=1 GD_BENCH_STALL_PHASE_MS=$((phase_s * 1000)) \
+        "$program" $(case_args "$1") > "$work/out" 2> "$work/err" &
+    pid=$!
+    limit=$((2 * phase_s + 120))
+    connect=$(phase_figures connect "$limit")
+    step=$(wait_line "$work/out" "gaming-device: profile step" 10) || fail "no profile step line"
+    apply=$(phase_figures apply "$limit")
+    set -- "$1" $connect $apply
+    stop_program
+    nested=$(($4 + $7))
+    [ "$nested" -eq 0 ] || echo "$bench: $nested beats came from a nested event loop" >&2
+    case $step in
+    *" -> "*) echo "$2 $3 $5 $6" >> "$work/runs.$1" ;;
+    *) echo "$2 $3 n/a n/a" >> "$work/runs.$1" ;;
+    esac
+    tail -n 1 "$work/runs.$1" | awk -v c="$1" -v n="$i" -v s="${step#gaming-device: }" \
+        '{ printf "%s run %d: connect longest %s ms, missed %s; apply longest %s ms, missed %s (%s)\n", c, n, $1, $2, $3, $4, s }'
+}
+
+[ -x "$program" ] || fail "no program at $program"
+[ -x "$cli" ] || fail "no gaming-device-cli beside $program"
+start_xvfb
+
+echo "gaming-device under Xvfb :$display; $repeat runs per case, phases of $phase_s s"
+echo "load before: $(uptime | sed 's/.*load average/load average/')"
+for c in $cases; do
+    case_args "$c" > /dev/null
+    : > "$work/runs.$c"
+    i=0
+    while [ "$i" -lt "$repeat" ]; do
+        i=$((i + 1))
+        run_once "$c"
+    done
+done
+echo "load after: $(uptime | sed 's/.*load average/load average/')"
+
+echo "median of $repeat runs, longest gap between two 10 ms beats of the UI thread (target <= 50 ms):"
+for c in $cases; do
+    r="$work/runs.$c"
+    awk -v c="$c" -v a="$(median "$r" 1)" -v b="$(median "$r" 2)" -v d="$(median "$r" 3)" -v e="$(median "$r" 4)" \
+        -v args="$(case_args "$c")" 'function ms(v) { return v == "n/a" ? "     n/a" : sprintf("%8.1f", v) }
+        BEGIN { printf "  %-16s connect %s ms (missed %s)   apply %s ms (missed %s)   [%s]\n", c, ms(a), b + 0, ms(d),
+                       e == "n/a" ? e : e + 0, args }'
+done
