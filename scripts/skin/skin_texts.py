@@ -164,7 +164,7 @@ TEXTS = [
     ("message_text_2", "A key of this profile uses this macro. Delete it anyway? The key gets its factory function back.",
      "当前配置中有按键使用此宏。仍要删除吗？该按键将恢复默认功能。"),
     ("message_text_4", "Delete this macro?", "确定删除此宏吗？"),
-    ("message_text_5", "A profile with this name exists already.", "已存在同名配置。"),
+    ("message_text_5", "This name is in use already.", "此名称已被使用。"),
     ("message_text_6", "At least one button must stay the left button.", "至少需要保留一个鼠标左键。"),
     ("message_text_7", "The macros could not be written to the device.", "宏写入设备失败。"),
     ("message_text_16", "The macros do not fit into the device's memory: remove about %d events.",
@@ -447,3 +447,6 @@ TEXTS = [
     ("keyfunction_count_text", "%1 ×%2", "%1 ×%2"),
     ("keyfunction_fire_text", "%1: %2 shots, interval %3", "%1：%2 发，间隔 %3"),
 ]
+
+from texts_keys import TEXTS_KEYS  # noqa: E402
+TEXTS += TEXTS_KEYS

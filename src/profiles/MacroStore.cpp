@@ -183,6 +183,34 @@ std::wstring CMacroStore::ImportMacro(const std::filesystem::path& source)
     return name;
 }
 
+CMacroStore::NameProblem CMacroStore::CheckName(const std::wstring& name)
+{
+    if (IsBlank(name))
+        return NameProblem::Empty;
+    if (name.size() > kMaxNameLength)
+        return NameProblem::TooLong;
+    for (const wchar_t c : name)
+        if (c < 0x20 || c == 0x7F)
+            return NameProblem::NotPlain;
+    return IsPlainFileName(WideToUtf8(name)) ? NameProblem::None : NameProblem::NotPlain;
+}
+
+std::wstring CMacroStore::AddMacroWithEvents(const Json::Value& events)
+{
+    const std::wstring name = AddMacro();
+    if (name.empty())
+        return {};
+    std::vector<MacroRow> rows;
+    for (const Json::Value& event : events)
+        rows.push_back({DelayText(JsonMember(event, "Delay")), CompactText(event)});
+    if (!SaveMacro(rows)) {
+        // A macro without the imported events is not kept.
+        DeleteMacro();
+        return {};
+    }
+    return name;
+}
+
 bool CMacroStore::ExportMacro(const std::filesystem::path& target) const
 {
     const std::filesystem::path source = GetMacroFile(m_selected);

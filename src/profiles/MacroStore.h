@@ -31,6 +31,11 @@ public:
     static constexpr int kFileVersion = 64;
 
     enum class RenameResult { Unchanged = -1, NameInUse = 0, Renamed = 1, NotSaved = 2 };
+    // A name a user gives a macro: not blank, at most kMaxNameLength
+    // characters, and usable as a file name (no separator, no control character).
+    static constexpr size_t kMaxNameLength = 32;
+    enum class NameProblem { None, Empty, TooLong, NotPlain };
+    static NameProblem CheckName(const std::wstring& name);
 
     void SetFolder(std::filesystem::path folder, std::string listFileName = "macro.config");
     const std::filesystem::path& Folder() const { return m_folder; }
@@ -61,6 +66,9 @@ public:
     // A new macro holding a copy of the file; empty when the list is full or
     // a file could not be written.
     std::wstring ImportMacro(const std::filesystem::path& source);
+    // A new macro holding the events (an array MacroFileCheck passed), saved
+    // in the program's form; empty when the list is full or a file could not be written.
+    std::wstring AddMacroWithEvents(const Json::Value& events);
     // Copies the selected macro's event file (an unsaved macro gives an empty
     // file); false when it could not be written (the caller tells the user).
     bool ExportMacro(const std::filesystem::path& target) const;

@@ -4,6 +4,7 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
 #include "devices/models/VarnokUSBDevice.h"
+#include "shell/KeyMacroTour.h"
 #include "shell/MainWnd.h"
 #include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageView.h"
@@ -225,6 +226,8 @@ bool ScreenTour::TakePages(QString* error)
             WaitForLitLeds(view->Model());
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
+            if (!TakeEditors(*view, product, QString::fromLatin1(tab.what), error))
+                return false;
         }
         if (anyTab)
             continue;
@@ -237,6 +240,16 @@ bool ScreenTour::TakePages(QString* error)
         if (!Save(m_window.grab(), product, error))
             return false;
     }
+    return true;
+}
+
+bool ScreenTour::TakeEditors(DevicePageView& view, const QString& product, const QString& tab, QString* error)
+{
+    const KeyMacroTour::Save save = [this, error](const QString& what) { return Save(m_window.grab(), what, error); };
+    if (tab == QLatin1String("buttons"))
+        return KeyMacroTour::TakeKeys(view, product, save, Pause);
+    if (tab == QLatin1String("macro"))
+        return KeyMacroTour::TakeMacro(view, product, save, Pause);
     return true;
 }
 

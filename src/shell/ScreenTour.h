@@ -6,6 +6,7 @@
 #include <functional>
 
 class CMainWnd;
+class DevicePageView;
 class QWidget;
 
 // The screen tour of the demo (--screenshots DIR): once the expected products
@@ -40,6 +41,8 @@ private:
     bool Arrived() const;
     bool TakeLanguage(const QString& prefix, QString* error);
     bool TakePages(QString* error);
+    // The editors of a function tab shown at work (keys clicked, a macro recorded).
+    bool TakeEditors(DevicePageView& view, const QString& product, const QString& tab, QString* error);
     bool TakeWindows(QString* error);
     bool Save(const QPixmap& picture, const QString& what, QString* error);
     // The main window with a popup of it painted where it stands.

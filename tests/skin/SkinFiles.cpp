@@ -19,6 +19,7 @@ namespace {
 const QSet<QString> kNotKeys = {
     QStringLiteral("MessageText"),   // the message box's text label
     QStringLiteral("Language_text"), // member of "Language.config"
+    QStringLiteral("star_stop_text"), // the macro recorder's state label
 };
 
 } // namespace

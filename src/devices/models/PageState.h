@@ -45,4 +45,7 @@ struct PageState {
     std::shared_ptr<CBasicProfiledata> profile;
     // The profile block last read from the product, as "name value" pairs.
     std::vector<std::pair<std::string, int>> block;
+
+    // The identifiers of the kind's macros ("Guid"), by macro index.
+    std::vector<std::string> macroIds;
 };

@@ -154,6 +154,8 @@ void CVarnokKeyedDevice::FillPageState(PageState& state)
     CMacroStore store;
     store.SetFolder(GetDeviceDataFolder());
     store.LoadMacroList();
-    for (const MacroItem& item : store.Items())
+    for (const MacroItem& item : store.Items()) {
         state.macroNames.push_back(item.name);
+        state.macroIds.push_back(item.guid);
+    }
 }

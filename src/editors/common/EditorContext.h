@@ -14,6 +14,14 @@ struct EditorContext {
     DevicePage& page;
     QPointer<QWidget> owner;
     std::function<int()> dpi;
+    // Locks the window while a macro records (the device selector, the page's
+    // header and the key editor's buttons) and unlocks it; unset: nothing to lock.
+    std::function<void(bool locked)> lockWindow;
 
     int Dpi() const { return dpi ? dpi() : 96; }
+    void LockWindow(bool locked) const
+    {
+        if (lockWindow)
+            lockWindow(locked);
+    }
 };

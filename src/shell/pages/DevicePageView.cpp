@@ -8,6 +8,9 @@
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
+#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyboardSystemEditor.h"
+#include "editors/macro/MacroControlUI.h"
 #include "editors/profile/PageActionsEditor.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
@@ -161,11 +164,29 @@ void DevicePageView::BindFunctionTabs()
 
 void DevicePageView::MakeEditors()
 {
-    const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); }};
+    const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); },
+                                [this](bool locked) { LockForRecording(locked); }};
     if (m_profileBar)
         m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
     if (IsMouse(Kind()) || IsKeyboard(Kind()))
         m_editors.push_back(new PageActionsEditor(context, m_page));
+    const bool keyKind = IsMouse(Kind()) || IsKeyboard(Kind());
+    if (auto* keys = keyKind ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
+        m_editors.push_back(new CKeySetControlUI(context, keys, m_page));
+    if (auto* macros = keyKind ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
+        m_editors.push_back(new CMacroControlUI(context, macros));
+    if (IsKeyboard(Kind()))
+        m_editors.push_back(new KeyboardSystemEditor(context, m_page));
+}
+
+void DevicePageView::LockForRecording(bool locked)
+{
+    if (m_profileBar)
+        m_profileBar->setEnabled(!locked);
+    if (auto* keys = EditorOf<CKeySetControlUI>())
+        keys->SetLocked(locked);
+    if (m_windowLock)
+        m_windowLock(locked);
 }
 
 void DevicePageView::SetSelectorItem(QWidget* item)

@@ -50,6 +50,8 @@ public:
     void Bind();
     // The product's selector item: it shows the busy sign too.
     void SetSelectorItem(QWidget* item);
+    // What locks the window's own controls while a macro records (before Bind).
+    void SetWindowLock(std::function<void(bool locked)> lock) { m_windowLock = std::move(lock); }
 
     DevicePage& Device() { return m_device; }
     // The model: its identity and LED colours only (the rest is its worker's).
@@ -131,6 +133,8 @@ protected:
 private:
     void BindFunctionTabs();
     void MakeEditors();
+    // A macro recording locks the selector, the page's header and the key editor's buttons.
+    void LockForRecording(bool locked);
 
     DevicePage& m_device;
     QPointer<QWidget> m_page;
@@ -148,4 +152,5 @@ private:
     bool m_messageOpen = false;
     int m_lightControl = 1;
     int m_functionPage = 1;
+    std::function<void(bool locked)> m_windowLock;
 };

@@ -2,8 +2,15 @@
 
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokUSBDevice.h"
+#include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageBuilder.h"
 #include "shell/pages/DevicePageView.h"
+#include "ui/ControlFinder.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <vector>
 
 namespace {
 
@@ -24,6 +31,15 @@ void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int l
     if (!view)
         return;
     page.SetGui(view.get());
+    // A macro recording locks the device bar with its arrows.
+    const std::vector<QPointer<QWidget>> barControls = {bar.Bar(),
+                                                         FindControlAs<QWidget>(m_window, u"device_select_prev"),
+                                                         FindControlAs<QWidget>(m_window, u"device_select_next")};
+    view->SetWindowLock([barControls](bool locked) {
+        for (const QPointer<QWidget>& control : barControls)
+            if (control)
+                control->setEnabled(!locked);
+    });
     view->Bind();
     if (view->Kind() != DeviceKind::Headset)
         view->SetLightControl(lightControl);

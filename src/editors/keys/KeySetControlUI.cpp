@@ -1,0 +1,558 @@
+#include "editors/keys/KeySetControlUI.h"
+
+#include "controls/DeviceKeyButtonUI.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "editors/KeyFunctionNames.h"
+#include "editors/capture/KeyCapture.h"
+#include "ui/ControlFinder.h"
+#include "ui/ControlName.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+using Codec = KeyAssignmentCodec;
+using Triple = KeyAssignmentCodec::Triple;
+
+// The function list: each item's page, and its text.
+struct FunctionItem {
+    int page;
+    const char* labelKey;
+};
+constexpr FunctionItem kFunctionItems[] = {
+    {Codec::kDefault, "keyset_page_0_text"}, {Codec::kMouse, "keyset_page_1_text"},
+    {Codec::kSwing, "keyset_page_2_text"},   {Codec::kWheel, "keyset_page_3_text"},
+    {Codec::kDpi, "keyset_page_4_text"},     {Codec::kFire, "keyset_page_5_text"},
+    {Codec::kKeyboard, "keyset_page_6_text"}, {Codec::kMedia, "keyset_page_7_text"},
+    {Codec::kSystem, "keyset_page_8_text"},  {Codec::kMacro, "keyset_page_9_text"},
+    {Codec::kGun, "keyset_page_10_text"},    {Codec::kShortcut, "keyset_page_11_text"},
+};
+constexpr const char* kSwingDirections[] = {"keyset_dir_left_text", "keyset_dir_right_text"};
+constexpr const char* kWheelDirections[] = {"keyset_dir_up_text", "keyset_dir_down_text"};
+constexpr const char* kRepeatModes[] = {"macro_over_0_text", "macro_over_1_text", "macro_over_2_text",
+                                        "macro_over_3_text", "macro_over_4_text"};
+constexpr const char* kShortcuts[] = {"combokey_0_text", "combokey_1_text", "combokey_2_text", "combokey_3_text",
+                                      "combokey_4_text", "combokey_5_text", "combokey_6_text", "combokey_7_text",
+                                      "combokey_8_text", "combokey_9_text", "combokey_10_text"};
+
+constexpr uint8_t kLeftButton[] = {0x10, 0x01, 0x00};
+
+// Decimal text as the fields hold it: leading digits, anything else 0.
+int Number(const QLineEdit* field)
+{
+    if (!field)
+        return 0;
+    const QString text = field->text().trimmed();
+    int value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit() || value > 100000000)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+void SetNumber(QLineEdit* field, int value)
+{
+    if (field)
+        field->setText(QString::number(value));
+}
+
+int Position(const QComboBox* combo) { return combo ? combo->currentIndex() : -1; }
+
+void SetPosition(QComboBox* combo, int position)
+{
+    if (combo)
+        combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+}
+
+Triple Function(const KeyEntry& entry) { return {entry[2], entry[3], entry[4]}; }
+Triple FactoryFunction(const KeyEntry& entry) { return {entry[8], entry[9], entry[10]}; }
+
+bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
+
+} // namespace
+
+CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget* page)
+    : PageEditor(std::move(context), root, QStringLiteral("key editor")), m_page(page)
+{
+    const DeviceKind kind = Page().Model().Kind();
+    m_keyboard = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
+
+    EditorBinder& bind = Bind();
+    m_panel = bind.Find<QWidget>(QStringLiteral("keyset_layout"));
+    m_tabs = bind.Find<QStackedWidget>(QStringLiteral("function_switch_tablayout"));
+    m_function = bind.On<QComboBox>(QStringLiteral("keyset_function_combo"), &QComboBox::activated,
+                                    [this] { FunctionChosen(); });
+    bind.On<QAbstractButton>(QStringLiteral("key_butt_keydefalut"), &QAbstractButton::clicked, [this] { Default(); });
+    m_buttons[0] = bind.On<QAbstractButton>(QStringLiteral("key_butt_keysave"), &QAbstractButton::clicked,
+                                            [this] { Apply(); });
+    m_buttons[1] = bind.On<QAbstractButton>(QStringLiteral("key_butt_keycancel"), &QAbstractButton::clicked,
+                                            [this] { Cancel(); });
+    m_buttons[2] = bind.On<QAbstractButton>(QStringLiteral("key_butt_prosave"), &QAbstractButton::clicked,
+                                            [this] { WriteToDevice(); });
+
+    // Every change of a list or a field applies the key's new function.
+    const auto list = [&](const char* name) {
+        return bind.On<QComboBox>(QString::fromLatin1(name), &QComboBox::activated, [this] { Apply(); });
+    };
+    const auto field = [&](const char* name) {
+        return bind.On<QLineEdit>(QString::fromLatin1(name), &QLineEdit::editingFinished, [this] { Apply(); });
+    };
+    m_mouse = list("keyset_mousekey_combo");
+    m_dpi = list("keyset_mousedpi_combo");
+    m_media = list("keyset_media_combo");
+    m_system = list("keyset_system_combo");
+    m_gun = list("keyset_gunkey_combo");
+    m_shortcut = list("keyset_combokey_combo");
+    m_swingDirection = list("keyset_mouseswing_combo");
+    m_wheelDirection = list("keyset_mousewheel_combo");
+    m_macro = list("keyset_macro_combo");
+    m_macroRepeat = bind.On<QComboBox>(QStringLiteral("keyset_macro_over_combo"), &QComboBox::activated, [this] {
+        if (m_cycleLayout)
+            m_cycleLayout->setVisible(Position(m_macroRepeat) == Codec::kCycleRepeat);
+        Apply();
+    });
+    m_swingCount = field("keyset_mouseswing_num_edit");
+    m_swingDelay = field("keyset_mouseswing_delay_edit");
+    m_swingSpeed = field("keyset_mouseswing_speed_edit");
+    m_wheelCount = field("keyset_mousewheel_num_edit");
+    m_wheelDelay = field("keyset_mousewheel_delay_edit");
+    m_wheelSpeed = field("keyset_mousewheel_speed_edit");
+    m_fireInterval = field("keyset_mousefire_interval_edit");
+    m_fireCount = field("keyset_mousefire_num_edit");
+    m_cycle = field("keyset_macro_cycle_edit");
+    m_cycleLayout = bind.Find<QWidget>(QStringLiteral("keyset_macro_cycle_layout"));
+    m_keyField = bind.Find<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"));
+    m_modifiers = bind.OnFamily<QAbstractButton>(QStringLiteral("key_ComBox_check_"), 0, 5, &QAbstractButton::clicked,
+                                                 [this](int option, bool) {
+                                                     SelectModifierOption(option);
+                                                     Apply();
+                                                 });
+    bind.Find<QLabel>(QStringLiteral("text_test"));
+    m_keyName = bind.Optional<QLabel>(QStringLiteral("keyset_key_name"));
+    m_defaultText = bind.Optional<QLabel>(QStringLiteral("keyset_default_value"));
+    m_noMacros = bind.Optional<QWidget>(QStringLiteral("keyset_macro_none"));
+
+    if (m_keyField)
+        m_capture = new CKeyCapture(m_keyField, [this](int row) { KeyCaptured(row); }, this);
+    if (m_page)
+        for (auto* button : m_page->findChildren<CDeviceKeyButtonUI*>())
+            if (const auto index = ControlName::IndexWithPrefix(button->objectName(), u"key_"))
+                m_keyButtons[*index] = button;
+    // The picture's keys look selected only while the key page shows.
+    if (root)
+        root->installEventFilter(this);
+    for (const char* switchName : {"device_function_switch", "device_key_function_switch"})
+        if (auto* pages = m_page ? FindControlAs<QStackedWidget>(m_page, QString::fromLatin1(switchName)) : nullptr)
+            connect(pages, &QStackedWidget::currentChanged, this, [this] { MarkKeyButtons(); });
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        FillLists();
+        if (m_key >= 0)
+            SetKey(m_current, m_default);
+    });
+    FillLists();
+    if (m_panel)
+        m_panel->hide();
+    EnableButtons(false);
+}
+
+CKeySetControlUI::~CKeySetControlUI() = default;
+
+QString CKeySetControlUI::Translate(const QString& key) const
+{
+    return ResourceText::TranslateViaTextTest(Binder().Root(), key, SkinContext::Instance().Texts());
+}
+
+void CKeySetControlUI::FillLists()
+{
+    const auto fill = [this](QComboBox* combo, const QStringList& keys) {
+        if (!combo)
+            return;
+        const int position = combo->currentIndex();
+        combo->clear();
+        for (const QString& key : keys)
+            combo->addItem(Translate(key));
+        combo->setCurrentIndex(position < combo->count() ? position : -1);
+    };
+    const auto rowKeys = [](int page) {
+        QStringList keys;
+        for (const KeyFunctionNames::Row& row : Codec::ListRows(page))
+            keys << QString::fromLatin1(row.labelKey);
+        return keys;
+    };
+    const auto literal = [](const auto& array) {
+        QStringList keys;
+        for (const char* key : array)
+            keys << QString::fromLatin1(key);
+        return keys;
+    };
+    fill(m_mouse, rowKeys(Codec::kMouse));
+    fill(m_dpi, rowKeys(Codec::kDpi));
+    fill(m_media, rowKeys(Codec::kMedia));
+    fill(m_system, rowKeys(Codec::kSystem));
+    fill(m_gun, rowKeys(Codec::kGun));
+    fill(m_shortcut, literal(kShortcuts));
+    fill(m_swingDirection, literal(kSwingDirections));
+    fill(m_wheelDirection, literal(kWheelDirections));
+    fill(m_macroRepeat, literal(kRepeatModes));
+    if (m_function) {
+        const int position = m_function->currentIndex();
+        m_function->clear();
+        for (const FunctionItem& item : kFunctionItems) {
+            // The keyboard has neither DPI steps nor gun keys.
+            if (m_keyboard && (item.page == Codec::kDpi || item.page == Codec::kGun))
+                continue;
+            m_function->addItem(Translate(QString::fromLatin1(item.labelKey)), QString::number(item.page));
+        }
+        m_function->setCurrentIndex(position);
+    }
+    if (m_keyField)
+        m_keyField->setPlaceholderText(Translate(QStringLiteral("keyset_keyboard_hint_text")));
+}
+
+void CKeySetControlUI::ShowMacroNames(const std::vector<std::wstring>& names)
+{
+    m_macroNames = names;
+    if (m_macro) {
+        m_macro->clear();
+        for (const std::wstring& name : names)
+            m_macro->addItem(QString::fromStdWString(name));
+        m_macro->setCurrentIndex(-1);
+    }
+    if (m_noMacros)
+        m_noMacros->setVisible(names.empty());
+}
+
+void CKeySetControlUI::StateChanged(const PageState& state)
+{
+    if (state.macroNames != m_macroNames) {
+        ShowMacroNames(state.macroNames);
+        if (m_key >= 0)
+            ShowAssignment(m_current);
+    }
+    // While this editor's own changes are on their way the state is older than what it shows.
+    if (m_key >= 0 && m_storing == 0 && static_cast<size_t>(m_key) < state.keys.size()) {
+        const KeyEntry& entry = state.keys[static_cast<size_t>(m_key)];
+        // Another profile, or a macro deleted: the key's function changed under the editor.
+        if (Function(entry) != m_current || FactoryFunction(entry) != m_default)
+            SetKey(Function(entry), FactoryFunction(entry));
+    }
+    MarkKeyButtons();
+}
+
+void CKeySetControlUI::KeySelected(int keyIndex)
+{
+    if (keyIndex != m_key && keyIndex >= 0)
+        Select(keyIndex);
+}
+
+bool CKeySetControlUI::KeyPageShown() const
+{
+    QWidget* root = Binder().Root();
+    if (!root)
+        return false;
+    auto* stack = qobject_cast<QStackedWidget*>(root->parentWidget());
+    if (stack && stack->currentWidget() != root)
+        return false;
+    // The function page that holds the key page may be hidden itself.
+    return m_page ? root->isVisibleTo(m_page) : root->isVisible();
+}
+
+bool CKeySetControlUI::KeyButtonClicked(int keyIndex)
+{
+    if (!KeyPageShown())
+        return false;
+    const std::vector<KeyEntry>& keys = State().keys;
+    if (!State().profile || keyIndex < 0 || static_cast<size_t>(keyIndex) >= keys.size())
+        return true;
+    if (IsMouse(Page().Model().Kind())) {
+        const auto isLeft = [](const KeyEntry& entry) {
+            return entry[2] == kLeftButton[0] && entry[3] == kLeftButton[1] && entry[4] == kLeftButton[2];
+        };
+        bool otherLeft = false;
+        for (size_t i = 0; i < keys.size(); ++i)
+            otherLeft = otherLeft || (static_cast<int>(i) != keyIndex && isLeft(keys[i]));
+        // The mouse keeps one left button, or nobody could click this again.
+        if (isLeft(keys[static_cast<size_t>(keyIndex)]) && !otherLeft) {
+            ShowMessage(QStringLiteral("message_text_6"));
+            return true;
+        }
+    }
+    Select(keyIndex);
+    Page().Tell([keyIndex](CVarnokUSBDevice& model) { model.SelectKey(keyIndex); });
+    return true;
+}
+
+void CKeySetControlUI::Select(int key)
+{
+    const std::vector<KeyEntry>& keys = State().keys;
+    if (key < 0 || static_cast<size_t>(key) >= keys.size())
+        return;
+    m_key = key;
+    if (m_keyName)
+        m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), key)));
+    if (m_panel)
+        m_panel->show();
+    SetKey(Function(keys[static_cast<size_t>(key)]), FactoryFunction(keys[static_cast<size_t>(key)]));
+    MarkKeyButtons();
+}
+
+void CKeySetControlUI::SetKey(const Triple& current, const Triple& defaults)
+{
+    m_current = current;
+    m_default = defaults;
+    if (m_defaultText) {
+        QStringList macroNames;
+        for (const std::wstring& name : m_macroNames)
+            macroNames << QString::fromStdWString(name);
+        m_defaultText->setText(KeyFunctionNames::FunctionText(defaults, SkinContext::Instance().Texts(), macroNames));
+    }
+    ShowAssignment(current);
+}
+
+void CKeySetControlUI::ShowAssignment(const Triple& value)
+{
+    KeyForm form = ReadForm();
+    const Codec::Shown shown = Codec::Show(value, m_default, static_cast<int>(m_macroNames.size()), form);
+    if (value == m_current)
+        m_current = shown.current;
+    WriteForm(form);
+    ShowPage(shown.page);
+}
+
+int CKeySetControlUI::FindPageItem(int page) const
+{
+    if (!m_function || page < 0)
+        return -1;
+    for (int i = 0; i < m_function->count(); ++i) {
+        bool ok = false;
+        const int itemPage = m_function->itemData(i).toString().toInt(&ok);
+        if (ok && itemPage == page)
+            return i;
+    }
+    return -1;
+}
+
+int CKeySetControlUI::ShownPage() const
+{
+    if (!m_function || m_function->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int page = m_function->currentData().toString().toInt(&ok);
+    return ok ? page : -1;
+}
+
+void CKeySetControlUI::ShowPage(int page)
+{
+    const int item = FindPageItem(page);
+    if (item < 0) {
+        // A function no page can show: no page at all rather than a wrong one.
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
+    if (m_panel && m_key >= 0)
+        m_panel->show();
+    m_function->setCurrentIndex(item);
+    if (m_tabs && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+}
+
+KeyForm CKeySetControlUI::ReadForm() const
+{
+    KeyForm form;
+    form.mouse = Position(m_mouse);
+    form.dpi = Position(m_dpi);
+    form.media = Position(m_media);
+    form.system = Position(m_system);
+    form.gun = Position(m_gun);
+    form.shortcut = Position(m_shortcut);
+    form.swingDirection = Position(m_swingDirection);
+    form.swingCount = Number(m_swingCount);
+    form.swingDelay = Number(m_swingDelay);
+    form.swingSpeed = Number(m_swingSpeed);
+    form.wheelDirection = Position(m_wheelDirection);
+    form.wheelCount = Number(m_wheelCount);
+    form.wheelDelay = Number(m_wheelDelay);
+    form.wheelSpeed = Number(m_wheelSpeed);
+    form.fireInterval = Number(m_fireInterval);
+    form.fireCount = Number(m_fireCount);
+    form.modifier = -1;
+    for (size_t i = 0; i < m_modifiers.size(); ++i)
+        if (m_modifiers[i] && m_modifiers[i]->isChecked()) {
+            form.modifier = static_cast<int>(i);
+            break;
+        }
+    form.keyLabel = m_keyField && !m_keyField->text().isEmpty() ? m_keyLabel : QString();
+    form.macro = Position(m_macro);
+    form.macroRepeat = Position(m_macroRepeat);
+    form.macroCycle = Number(m_cycle);
+    return form;
+}
+
+void CKeySetControlUI::WriteForm(const KeyForm& form)
+{
+    SetPosition(m_mouse, form.mouse);
+    SetPosition(m_dpi, form.dpi);
+    SetPosition(m_media, form.media);
+    SetPosition(m_system, form.system);
+    SetPosition(m_gun, form.gun);
+    SetPosition(m_shortcut, form.shortcut);
+    SetPosition(m_swingDirection, form.swingDirection);
+    SetNumber(m_swingCount, form.swingCount);
+    SetNumber(m_swingDelay, form.swingDelay);
+    SetNumber(m_swingSpeed, form.swingSpeed);
+    SetPosition(m_wheelDirection, form.wheelDirection);
+    SetNumber(m_wheelCount, form.wheelCount);
+    SetNumber(m_wheelDelay, form.wheelDelay);
+    SetNumber(m_wheelSpeed, form.wheelSpeed);
+    SetNumber(m_fireInterval, form.fireInterval);
+    SetNumber(m_fireCount, form.fireCount);
+    SelectModifierOption(form.modifier);
+    m_keyLabel = form.keyLabel;
+    if (m_keyField)
+        m_keyField->setText(form.keyLabel.isEmpty() ? QString() : Translate(form.keyLabel));
+    SetPosition(m_macro, form.macro);
+    SetPosition(m_macroRepeat, form.macroRepeat);
+    SetNumber(m_cycle, form.macroCycle);
+    if (m_cycleLayout)
+        m_cycleLayout->setVisible(form.macroRepeat == Codec::kCycleRepeat);
+}
+
+void CKeySetControlUI::SelectModifierOption(int option)
+{
+    for (size_t i = 0; i < m_modifiers.size(); ++i)
+        if (QAbstractButton* button = m_modifiers[i]) {
+            button->setCheckable(true);
+            button->setChecked(static_cast<int>(i) == option);
+        }
+}
+
+void CKeySetControlUI::FunctionChosen()
+{
+    const int page = ShownPage();
+    if (page < 0)
+        return;
+    if (m_tabs && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+    if (page == Codec::kKeyboard) {
+        // A keyboard key is chosen by pressing it.
+        m_keyLabel.clear();
+        if (m_keyField)
+            m_keyField->clear();
+        SelectModifierOption(-1);
+    }
+    Apply();
+}
+
+void CKeySetControlUI::Apply()
+{
+    if (m_key < 0)
+        return;
+    m_current = Codec::Compose(ShownPage(), ReadForm(), m_current, m_default, static_cast<int>(m_macroNames.size()));
+    const int key = m_key;
+    const Triple function = m_current;
+    ++m_storing;
+    Page().Run([key, function](CVarnokUSBDevice& model) {
+        model.StoreKeyFunction(key, function[0], function[1], function[2]);
+    },
+               [this] { --m_storing; });
+    EnableButtons(true);
+}
+
+void CKeySetControlUI::Default()
+{
+    if (m_key < 0)
+        return;
+    ShowAssignment(m_default);
+    if (m_keyboard) {
+        Apply();
+        WriteToDevice();
+        return;
+    }
+    EnableButtons(true);
+}
+
+void CKeySetControlUI::Cancel()
+{
+    ShowAssignment(m_current);
+    EnableButtons(false);
+}
+
+void CKeySetControlUI::WriteToDevice()
+{
+    Page().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
+                        [this](bool written) {
+                            if (written)
+                                EnableButtons(false);
+                        });
+}
+
+void CKeySetControlUI::EnableButtons(bool enabled)
+{
+    m_buttonsEnabled = enabled;
+    if (m_locked)
+        return;
+    for (const QPointer<QAbstractButton>& button : m_buttons)
+        if (button)
+            button->setEnabled(enabled);
+}
+
+void CKeySetControlUI::SetLocked(bool locked)
+{
+    m_locked = locked;
+    for (const QPointer<QAbstractButton>& button : m_buttons)
+        if (button)
+            button->setEnabled(!locked && m_buttonsEnabled);
+}
+
+void CKeySetControlUI::KeyCaptured(int row)
+{
+    if (m_key < 0 || ShownPage() != Codec::kKeyboard)
+        return;
+    KeyForm form = ReadForm();
+    if (!Codec::Capture(row, form, m_current))
+        return;
+    WriteForm(form);
+    Apply();
+}
+
+bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the page switch has settled: a hidden function page hides this one too.
+    if (watched == Binder().Root() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        QTimer::singleShot(0, this, [this] { MarkKeyButtons(); });
+    return false;
+}
+
+void CKeySetControlUI::MarkKeyButtons()
+{
+    const bool shown = KeyPageShown();
+    const std::vector<KeyEntry>& keys = State().keys;
+    for (const auto& [index, button] : m_keyButtons) {
+        if (!button)
+            continue;
+        const bool selected = shown && index == m_key;
+        const KeyEntry* entry = static_cast<size_t>(index) < keys.size() ? &keys[static_cast<size_t>(index)] : nullptr;
+        const bool changed = shown && entry && Function(*entry) != FactoryFunction(*entry);
+        if (button->property("keyselected").toBool() != selected) {
+            button->setProperty("keyselected", selected);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+            button->update();
+        }
+        if (button->KeySetImageHidden() == changed)
+            button->SetKeySetImageHidden(!changed);
+    }
+}

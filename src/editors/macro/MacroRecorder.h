@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editors/capture/MacroCapture.h"
+#include "editors/macro/MacroActionModel.h"
+
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// How recorded and hand-made events become action rows: the timing of a
+// recording (1 the real time between events, 2 a fixed delay, 3 no delays),
+// the four ways a recorded event lands (appended, before or after the
+// selected row, or replacing its key or button), the filter that drops a
+// held key's repeats and a button message seen twice, and the rule that the
+// time to the next event is stored on the earlier one.
+class MacroRecorder {
+public:
+    enum class Handler { Append = 0, Before, After, Replace };
+    enum Timing { kRealTime = 1, kFixedDelay = 2, kNoDelay = 3 };
+    // Milliseconds of a monotonic clock.
+    using Clock = std::function<uint32_t()>;
+
+    static constexpr int kMaxRows = 4000;
+    static constexpr uint32_t kMaxDelay = 65535;
+    static constexpr uint32_t kDefaultFixedDelay = 50;
+    // Hand-made events.
+    static constexpr int kMove = 0x0200;
+
+    explicit MacroRecorder(Clock clock = {});
+    void SetClock(Clock clock);
+
+    void Start(int timing);
+    int TimingMode() const { return m_timing; }
+    uint32_t FixedDelay() const { return m_fixedDelay; }
+    void SetFixedDelay(uint32_t delay) { m_fixedDelay = std::min(delay, kMaxDelay); }
+
+    // A recorded key or button. `selected` is the selected row (-1: none);
+    // true when a row was added or changed, `selected` then names the row to select.
+    bool Key(Handler handler, const KeyInput& input, MacroActionModel& model, int& selected);
+    bool Mouse(Handler handler, const MouseInput& input, const QRect& stopButton, MacroActionModel& model,
+               int& selected);
+    // A button or move inserted by hand after the selected row (after row 0
+    // without one) with the fixed delay. Moves: variant 0-3 left, right, up,
+    // down and the distance; X buttons: variant 0 forward, 1 back.
+    bool Insert(int message, int variant, int distance, MacroActionModel& model, int& selected) const;
+
+private:
+    bool Add(Handler handler, Json::Value event, MacroActionModel& model, int& selected);
+    static void Replace(const Json::Value& event, MacroActionModel& model, int selected);
+    uint32_t Now() const;
+
+    Clock m_clock;
+    int m_timing = kRealTime;
+    uint32_t m_fixedDelay = kDefaultFixedDelay;
+    uint32_t m_lastTick = 0;
+    bool m_recorded = false;
+    std::array<std::optional<uint32_t>, 4> m_heldKey;  // per handler: the key that went down last
+    std::array<int, 4> m_lastMessage{};              // per handler: the last button message taken
+};

@@ -1,0 +1,345 @@
+#include "InputScripts.h"
+#include "KeyMacroFixture.h"
+
+#include "TempFolder.h"
+#include "editors/DeviceProfileUI.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using MacroEditor = KeyMacroFixture;
+using Texts = std::vector<std::string>;
+
+// "Type Button Action Delay" of the rows the tests expect.
+constexpr const char* kADown = "10 4 down";
+constexpr const char* kAUp = "10 4 up";
+constexpr const char* kBDown = "10 5 down";
+
+std::string Row(const char* event, int delay) { return std::string(event) + " " + std::to_string(delay); }
+
+// A step of a recording: the clock advances, then a key goes down or up.
+struct Press {
+    uint32_t afterMs;
+    int row;
+    bool down;
+    bool autoRepeat = false;
+};
+
+struct RecordCase {
+    const char* name;
+    bool fixedDelay;
+    const char* fixedText;
+    std::vector<Press> presses;
+    Texts saved;
+};
+
+class Recording : public MacroEditor, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(Recording, KeysRecordedUntilStopAreSavedWithTheTimeToTheNextEvent)
+{
+    const RecordCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    if (c.fixedDelay) {
+        Find<QAbstractButton>("macro_check_time")->setChecked(true);
+        Find<QLineEdit>("macro_fixed_time_edit")->setText(QString::fromLatin1(c.fixedText));
+    }
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(Macros().Recording());
+    for (const Press& press : c.presses) {
+        Advance(press.afterMs);
+        RecordKey(press.row, press.down, press.autoRepeat);
+    }
+    StopRecording();
+    EXPECT_FALSE(Macros().Recording());
+    EXPECT_EQ(SavedRows(0), c.saved);
+    EXPECT_EQ(Rows(), c.saved);
+}
+
+const RecordCase kRecordCases[] = {
+    {"HoldingARecordsOneDownAndOneUp", false, "",
+     {{0, KeyRow::A, true}, {500, KeyRow::A, true, true}, {0, KeyRow::A, false, true}, {30, KeyRow::A, true, true},
+      {470, KeyRow::A, false}},
+     {Row(kADown, 1000), Row(kAUp, 0)}},
+    {"RealTimeIsStoredOnTheEarlierEvent", false, "",
+     {{0, KeyRow::A, true}, {100, KeyRow::A, false}, {150, KeyRow::B, true}},
+     {Row(kADown, 100), Row(kAUp, 150), Row(kBDown, 0)}},
+    {"ModifiersAndKeypadEnter", false, "",
+     {{0, KeyRow::RCtrl, true}, {10, KeyRow::NumEnter, true}, {10, KeyRow::Enter, true}},
+     {"9 16 down 10", "10 88 down 10", "10 40 down 0"}},
+    {"FixedDelayThirty", true, "30",
+     {{0, KeyRow::A, true}, {700, KeyRow::A, false}, {5, KeyRow::B, true}},
+     {Row(kADown, 30), Row(kAUp, 30), Row(kBDown, 30)}},
+    {"FixedDelayOfASingleFirstRowIsZero", true, "30", {{0, KeyRow::A, true}}, {Row(kADown, 0)}},
+    {"ADelayBeyondSixteenBitsIsTheLongestThereIs", false, "",
+     {{0, KeyRow::A, true}, {70000, KeyRow::A, false}}, {Row(kADown, 65535), Row(kAUp, 0)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Recording, ::testing::ValuesIn(kRecordCases),
+                         [](const ::testing::TestParamInfo<RecordCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MacroEditor, TheScriptsKeysRecordTheirRows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    Click("macro_btn_starredio");
+    for (const Stroke& stroke : RecordingScript())
+        for (const auto& [row, down] : stroke.events)
+            RecordKey(row, down);
+    StopRecording();
+    EXPECT_EQ(WithoutDelays(SavedRows(0)), RecordedRows());
+}
+
+// Seven rows A down / A up ... recorded in real time, 10 ms apart.
+void RecordSevenRows(MacroEditor& t)
+{
+    t.Click("macro_btn_starredio");
+    for (int i = 0; i < 7; ++i) {
+        t.Advance(10);
+        MacroEditor::SendKey(t.StopButton(), KeyRow::A, i % 2 == 0);
+    }
+    t.StopRecording();
+}
+
+void SelectRow(MacroEditor& t, int row)
+{
+    auto* table = t.Find<QTableView>("macro_action_list");
+    table->selectRow(row);
+}
+
+TEST_F(MacroEditor, InsertBeforeTwiceAtRowFiveKeepsTheOrderAndTheSelectedRowLast)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    ASSERT_EQ(Macros().Actions().Count(), 7);
+    SelectRow(*this, 5);
+    const Json::Value selected = Macros().Actions().At(5).event;
+    Macros().MenuCommand(QStringLiteral("redio_previous_record_time"));
+    ASSERT_TRUE(Macros().Recording());
+    Advance(40);
+    RecordKey(KeyRow::B, true);
+    Advance(60);
+    RecordKey(KeyRow::B, false);
+    EXPECT_EQ(Macros().SelectedRow(), 7);
+    StopRecording();
+    const Texts saved = SavedRows(0);
+    ASSERT_EQ(saved.size(), 9u);
+    EXPECT_EQ(saved[5], Row(kBDown, 60));
+    EXPECT_EQ(saved[6], "10 5 up 0");
+    EXPECT_EQ(Macros().Actions().At(7).event["Type"], selected["Type"]);
+    EXPECT_EQ(Macros().SelectedRow(), 7);
+    // The row before the insertion holds the time to the first new event.
+    EXPECT_EQ(saved[4], Row(kADown, 40));
+}
+
+TEST_F(MacroEditor, WithoutDelaysEveryDelayTheRecorderWritesIsZero)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    SelectRow(*this, 2);
+    Macros().MenuCommand(QStringLiteral("redio_later_ignore_time"));
+    Advance(300);
+    RecordKey(KeyRow::B, true);
+    StopRecording();
+    const Texts saved = SavedRows(0);
+    ASSERT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved[2], Row(kADown, 0));
+    EXPECT_EQ(saved[3], Row(kBDown, 0));
+    EXPECT_EQ(saved[4], Row(kAUp, 10));
+}
+
+TEST_F(MacroEditor, ReplacingTheSelectedRowsKeyKeepsItsActionAndDelay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    SelectRow(*this, 1);
+    Macros().MenuCommand(QStringLiteral("macro_action_edit"));
+    RecordKey(KeyRow::RAlt, true);
+    RecordKey(KeyRow::RAlt, false);
+    StopRecording();
+    const Texts saved = SavedRows(0);
+    ASSERT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved[1], "9 64 up 10");
+}
+
+TEST_F(MacroEditor, TheClickOnStopIsNotRecordedARightClickThereIs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    Click("macro_btn_starredio");
+    QWidget* stop = StopButton();
+    const QPoint inside = stop->rect().center();
+    SendButton(stop, Qt::RightButton, inside, true);
+    SendButton(stop, Qt::RightButton, inside, false);
+    // A click elsewhere on the screen, and one with the back button.
+    SendButton(stop, Qt::LeftButton, QPoint(-300, 40), true);
+    SendButton(stop, Qt::LeftButton, QPoint(-300, 40), false);
+    SendButton(stop, Qt::BackButton, QPoint(-300, 40), true);
+    ASSERT_TRUE(Macros().Recording());
+    // The click that stops it.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(Macros().Recording());
+    EXPECT_EQ(SavedRows(0), (Texts{"1 2 down 0", "1 2 up 0", "1 1 down 0", "1 1 up 0", "1 8 down 0"}));
+}
+
+TEST_F(MacroEditor, AFixedDelayBeyondSixteenBitsIsCutWhenRecordingStarts)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    Find<QAbstractButton>("macro_check_time")->setChecked(true);
+    Find<QLineEdit>("macro_fixed_time_edit")->setText(QStringLiteral("70000"));
+    Click("macro_btn_starredio");
+    EXPECT_EQ(FieldText("macro_fixed_time_edit"), QStringLiteral("65535"));
+    EXPECT_EQ(Macros().Recorder().FixedDelay(), 65535u);
+    StopRecording();
+}
+
+TEST_F(MacroEditor, RecordingLocksThePageAndTheKeyEditorUntilItStops)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(SelectKey(4));
+    ASSERT_NO_FATAL_FAILURE(ChoosePage(KeyAssignmentCodec::kDpi));
+    ASSERT_NO_FATAL_FAILURE(Choose("keyset_mousedpi_combo", 0));
+    ASSERT_TRUE(Find<QAbstractButton>("key_butt_prosave")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    Click("macro_btn_starredio");
+    EXPECT_FALSE(Find<QAbstractButton>("key_butt_prosave")->isEnabled());
+    EXPECT_FALSE(View().ProfileBar()->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("macro_name_tab")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("macro_tab_macroaction_edit")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("macro_btn_starredio")->isVisible());
+    StopRecording();
+    EXPECT_TRUE(Find<QAbstractButton>("key_butt_prosave")->isEnabled());
+    EXPECT_TRUE(View().ProfileBar()->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("macro_name_tab")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("macro_btn_starredio")->isVisible());
+}
+
+// A grab the windowing system refuses.
+class RefusedGrab : public InputGrab {
+public:
+    bool Start(QWidget*) override { return false; }
+    void Stop() override {}
+};
+
+TEST_F(MacroEditor, WhenTheInputCannotBeTakenItSaysSoAndStaysEditing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    InputGrab::SetFactory([] { return std::make_unique<RefusedGrab>(); });
+    Dialogs::QueueMessageBoxAnswer(1);
+    Click("macro_btn_starredio");
+    const auto shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("macro_grab_failed_text"));
+    EXPECT_FALSE(Macros().Recording());
+    EXPECT_TRUE(Find<QWidget>("macro_btn_starredio")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("macro_btn_stopredio")->isVisible());
+    EXPECT_TRUE(View().ProfileBar()->isEnabled());
+}
+
+TEST_F(MacroEditor, MouseActionsInsertedByHandGoAfterTheSelectedRowWithTheFixedDelay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    // The fixed delay is the one the last recording took, not the field's text.
+    Find<QLineEdit>("macro_fixed_time_edit")->setText(QStringLiteral("20"));
+    // Into the empty macro: at row 0; with no selection afterwards: after row 0.
+    Find<QLineEdit>("mouse_x_left_edit")->setText(QStringLiteral("300"));
+    Click("macro_inset_moveleftkey_btn");
+    SelectRow(*this, -1);
+    Find<QLineEdit>("mouse_y_down_edit")->setText(QStringLiteral("7"));
+    Click("macro_inset_movedownkey_btn");
+    SelectRow(*this, 0);
+    Macros().MenuCommand(QStringLiteral("left_click"));
+    Macros().MenuCommand(QStringLiteral("back_down"));
+    Settle();
+    EXPECT_EQ(SavedRows(0), (Texts{"4 44 down 50", "1 1 down 50", "1 1 up 50", "1 8 down 50", "5 7 up 50"}));
+}
+
+TEST_F(MacroEditor, RowsMovedAndDeletedAreSavedInTheirNewOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);  // A down/up alternating, 10 ms apart
+    const auto order = [this] {
+        std::string kinds;
+        for (const std::string& row : SavedRows(0))
+            kinds += row.find("down") != std::string::npos ? 'd' : 'u';
+        return kinds;
+    };
+    ASSERT_EQ(order(), "dududud");
+    SelectRow(*this, 1);
+    Click("macro_btn_uptop");
+    Settle();
+    EXPECT_EQ(order(), "uddudud");
+    Click("macro_btn_downbottom");
+    Settle();
+    EXPECT_EQ(order(), "ddududu");
+    SelectRow(*this, 6);
+    Click("macro_btn_up");
+    Settle();
+    EXPECT_EQ(order(), "dduduud");
+    EXPECT_EQ(Macros().SelectedRow(), 5);
+    Click("macro_btn_delete");
+    Settle();
+    EXPECT_EQ(SavedRows(0).size(), 6u);
+    Click("macro_btn_deleteall");
+    Settle();
+    EXPECT_TRUE(SavedRows(0).empty());
+}
+
+TEST_F(MacroEditor, AnEmptiedDelayFieldIsSavedAsZero)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    MacroActionModel& model = Macros().Actions();
+    model.setData(model.index(2, MacroActionModel::kDelay), QString(), Qt::EditRole);
+    Settle();
+    EXPECT_EQ(model.At(2).delay, QStringLiteral("0"));
+    EXPECT_EQ(SavedRows(0)[2], Row(kADown, 0));
+}
+
+TEST_F(MacroEditor, TheRowLimitStopsRecordingAtFourThousand)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    TempFolder files("gd-macro-files");
+    const auto file = std::filesystem::path(files.Path()) / "big.mac";
+    {
+        Json::Value events(Json::arrayValue);
+        for (int i = 0; i < 4000; ++i)
+            events.append(Json::Value(Json::objectValue));
+        for (Json::Value& e : events) {
+            e["Type"] = 10;
+            e["Button"] = 4;
+            e["Action"] = "down";
+            e["Delay"] = "1";
+        }
+        Json::Value document(Json::objectValue);
+        document["Events"] = events;
+        ASSERT_TRUE(StoreJsonFileChecked(file, document));
+    }
+    Dialogs::QueueFileName(QString::fromStdString(file.string()));
+    Click("macro_btn_import");
+    Settle();
+    GD_WAIT_TRUE(Macros().Actions().Count() == 4000);
+    Click("macro_btn_starredio");
+    RecordKey(KeyRow::B, true);
+    StopRecording();
+    EXPECT_EQ(Macros().Actions().Count(), 4000);
+    EXPECT_EQ(StoredEvents(1).size(), 4000u);
+}
+
+} // namespace
