@@ -1,6 +1,7 @@
 """Every language key of the skin and the program, with its English and
 Simplified Chinese text. make_skin.py writes lan_en.xml and lan_cn.xml from
 this one table, so both files always hold the same keys."""
+import texts_lighting
 
 TEXTS = [
     # Main window
@@ -384,3 +385,4 @@ TEXTS = [
     ("keyfunction_count_text", "%1 ×%2", "%1 ×%2"),
     ("keyfunction_fire_text", "%1: %2 shots, interval %3", "%1：%2 发，间隔 %3"),
 ]
+TEXTS += texts_lighting.TEXTS

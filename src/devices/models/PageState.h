@@ -45,4 +45,7 @@ struct PageState {
     std::shared_ptr<CBasicProfiledata> profile;
     // The profile block last read from the product, as "name value" pairs.
     std::vector<std::pair<std::string, int>> block;
+
+    // Whether each effect of lightNames is offered (its "visible" flag).
+    std::vector<uint8_t> lightVisible;
 };

@@ -8,6 +8,8 @@
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
+#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/LightControlUI.h"
 #include "editors/profile/PageActionsEditor.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
@@ -166,6 +168,11 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
     if (IsMouse(Kind()) || IsKeyboard(Kind()))
         m_editors.push_back(new PageActionsEditor(context, m_page));
+    if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
+        m_editors.push_back(new CLightControlUI(context, lighting));
+        if (IsKeyboard(Kind()))
+            m_editors.push_back(new CAudioLightEditor(context, lighting));
+    }
 }
 
 void DevicePageView::SetSelectorItem(QWidget* item)
