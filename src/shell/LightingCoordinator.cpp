@@ -27,14 +27,15 @@
 
 namespace {
 
-// nullopt: the standard bus; empty: none; else the bus at that address.
-QDBusConnection Connect(const std::optional<QString>& address, QDBusConnection::BusType type, const char* name)
+// nullopt: the standard bus; empty: none; else the bus at that address, as
+// a connection of its own called name.
+QDBusConnection Connect(const std::optional<QString>& address, QDBusConnection::BusType type, const QString& name)
 {
     if (!address)
         return type == QDBusConnection::SessionBus ? QDBusConnection::sessionBus() : QDBusConnection::systemBus();
     if (address->isEmpty())
         return QDBusConnection(QString());
-    return QDBusConnection::connectToBus(*address, QString::fromLatin1(name));
+    return QDBusConnection::connectToBus(*address, name);
 }
 
 bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
@@ -95,15 +96,22 @@ LightingCoordinator::~LightingCoordinator()
 {
     Shutdown();
     CAudioLightEditor::SetMusicWindowOpener({});
+    for (const QString& name : {ConnectionName("session"), ConnectionName("system")})
+        QDBusConnection::disconnectFromBus(name);
+}
+
+QString LightingCoordinator::ConnectionName(const char* bus) const
+{
+    return QStringLiteral("gd-%1-%2").arg(QString::fromLatin1(bus)).arg(reinterpret_cast<quintptr>(this), 0, 16);
 }
 
 void LightingCoordinator::Start()
 {
     m_audioStyles = AudioStyleFile::Load(m_folders.GetAppDataRoot(), m_folders.GetDefaultDataFolder());
     m_sync.Start();
-    if (m_bus->Register(Connect(m_buses.session, QDBusConnection::SessionBus, "gd-session")))
+    if (m_bus->Register(Connect(m_buses.session, QDBusConnection::SessionBus, ConnectionName("session"))))
         m_bus->Announce(m_window.LightControlFlag() == 1);
-    m_suspend->Watch(Connect(m_buses.system, QDBusConnection::SystemBus, "gd-system"));
+    m_suspend->Watch(Connect(m_buses.system, QDBusConnection::SystemBus, ConnectionName("system")));
 }
 
 void LightingCoordinator::Shutdown()

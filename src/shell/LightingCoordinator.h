@@ -63,6 +63,8 @@ private:
     void ApplyRequest(int flag);
     void OnMusicStatus(const QString& textKey);
     QString Describe() const;
+    // The name of this window's own connection to a bus given by address.
+    QString ConnectionName(const char* bus) const;
 
     CMainWnd& m_window;
     CDataFolders m_folders;

@@ -26,8 +26,10 @@ bool LightingBusService::Register(QDBusConnection connection)
         DebugOutput("D-Bus: no session bus; running without the service");
         return false;
     }
-    // The name stays with whoever has it (another instance on another display).
-    if (!m_connection.registerService(QString::fromLatin1(kServiceName))) {
+    // The name stays with whoever has it (another instance on another display,
+    // another window of this process on the same connection).
+    if (m_connection.objectRegisteredAt(QString::fromLatin1(kObjectPath))
+        || !m_connection.registerService(QString::fromLatin1(kServiceName))) {
         DebugOutput("D-Bus: the name " + std::string(kServiceName) + " is taken ("
                     + m_connection.lastError().message().toStdString() + "); running without the service");
         return false;
@@ -50,10 +52,8 @@ bool LightingBusService::LightingControl() const
 
 void LightingBusService::Announce(bool on)
 {
-    if (!m_registered)
-        return;
-    emit LightingControlAnnounced(on);
-    EmitPropertyChanged(on);
+    if (m_registered)
+        emit LightingControlAnnounced(on);
 }
 
 void LightingBusService::FlagChanged(bool on)

@@ -42,9 +42,9 @@ public:
 
     bool LightingControl() const;
     // The user changed the lighting control (or the program started): the
-    // signal LightingControlAnnounced and the property's change.
+    // signal LightingControlAnnounced.
     void Announce(bool on);
-    // The flag changed otherwise: only the property's change.
+    // The flag was set (by the user or a request): the property's change.
     void FlagChanged(bool on);
 
 public slots:
