@@ -7,8 +7,8 @@ from uixml import Stretch, W, document
 SWATCH_COLOURS = ["#FF0000", "#FF8000", "#FFFF00", "#00FF00", "#00FFFF", "#0080FF",
                   "#0000FF", "#8000FF", "#FF00FF", "#FF0080", "#FFFFFF", "#80FF80"]
 SWATCH_COLUMNS = 6
-LABEL_W = 74
-ROW_H = 28
+LABEL_W = 84
+ROW_H = 24
 NO_FOCUS = {"focusPolicy": ("enum", "Qt::NoFocus")}
 EXPANDING_H = ("sizepolicy", "Expanding", "Fixed")
 
@@ -45,15 +45,15 @@ def _fields(prefix, swatch_button):
 
 
 def _swatches(prefix, grid_name):
-    return W("QWidget", grid_name, layout="G", spacing=5, children=[
-        W("QPushButton", f"{prefix}{i}", tip="light_colour_swatch_tip", fixed=(20, 20), skinclass="colorswatch",
+    return W("QWidget", grid_name, layout="G", spacing=4, children=[
+        W("QPushButton", f"{prefix}{i}", tip="light_colour_swatch_tip", fixed=(19, 19), skinclass="colorswatch",
           cell=(i // SWATCH_COLUMNS, i % SWATCH_COLUMNS), dyn={"color": colour},
           props={"styleSheet": f"background-color: {colour};", **NO_FOCUS})
         for i, colour in enumerate(SWATCH_COLOURS)])
 
 
 def _palette(name):
-    return W("ColorPalette", name, minsize=(150, 92), props={"sizePolicy": ("sizepolicy", "Expanding", "Expanding")})
+    return W("ColorPalette", name, minsize=(150, 84), props={"sizePolicy": ("sizepolicy", "Expanding", "Expanding")})
 
 
 def light_control():
@@ -61,7 +61,7 @@ def light_control():
         _label("light_effect_label", "light_effect_label_text"),
         _combo("light_combo_modeSelect"),
         W("QPushButton", "deng_same_mode", text="deng_same_mode_text", tip="deng_same_mode_tip", visible=False,
-          minsize=(0, ROW_H), skinclass="accentbtn", icon="../../common/icons/light.svg", iconsize=(14, 14),
+          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), skinclass="accentbtn", icon="../../common/icons/light.svg", iconsize=(14, 14),
           props=NO_FOCUS),
     ])
     zzcc = _row("light_combo_ZZCCmodeSelectLayout", [
@@ -69,23 +69,20 @@ def light_control():
         _combo("light_combo_ZZCCmodeSelect"),
     ], visible=False)
     custom = _row("lightcustom_layout", [
-        _row("light_custom_row", [
-            _label("light_custom_label", "light_custom_label_text"),
-            _combo("light_combo_custommodeSelect", width=110),
-            W("QPushButton", "custom_bright_color_btn", text="custom_bright_color_text", tip="custom_bright_color_tip",
-              minsize=(0, ROW_H), props=NO_FOCUS),
-            W("QPushButton", "custom_off_color_btn", text="custom_off_color_text", tip="custom_off_color_tip",
-              minsize=(0, ROW_H), props=NO_FOCUS),
-            Stretch(),
-        ]),
-        W("QLabel", "light_custom_tip", text="light_custom_tip_text", skinclass="tip", props={"wordWrap": True}),
-    ], layout="V", spacing=2, visible=False)
+        _label("light_custom_label", "light_custom_label_text", tip="light_custom_tip_text"),
+        _combo("light_combo_custommodeSelect", tip="light_custom_tip_text", width=110),
+        W("QPushButton", "custom_bright_color_btn", text="custom_bright_color_text", tip="custom_bright_color_tip",
+          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
+        W("QPushButton", "custom_off_color_btn", text="custom_off_color_text", tip="custom_off_color_tip",
+          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
+        Stretch(),
+    ], visible=False, tip="light_custom_tip_text")
     audio = _row("light_combo_AudiomodeSelectLayout", [
         _row("light_audio_row", [
             _label("light_audio_label", "light_audio_label_text"),
             _combo("light_combo_audiomodeSelect"),
             W("QPushButton", "music_setting_btn", text="music_setting_text", tip="music_setting_tip",
-              minsize=(0, ROW_H), props=NO_FOCUS),
+              minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
         ]),
         W("QLabel", "music_status_label", skinclass="warning", visible=False, props={"wordWrap": True}),
     ], layout="V", spacing=2, visible=False)
@@ -103,7 +100,7 @@ def light_control():
     ], spacing=14)
     colour_page = _row("light_color_page", [
         W("QWidget", "colorpallet_layout", layout="V", children=[_palette("deng_Color_Pallet")]),
-        W("QWidget", "deng_color_layout", layout="V", spacing=6, children=[
+        W("QWidget", "deng_color_layout", layout="V", spacing=4, children=[
             _row("deng_color_fields", _fields("deng_edit_", "deng_colordp_btn"), spacing=4),
             W("QCheckBox", "deng_7color_check", text="light_seven_colour_text", tip="light_seven_colour_tip",
               props=NO_FOCUS),
@@ -113,20 +110,20 @@ def light_control():
     ], spacing=12, stretches=[1, 0])
     audio_page = _row("light_audio_page", [
         W("QWidget", "audiocolorpallet_layout", layout="V", children=[_palette("deng_audioColor_Pallet")]),
-        W("QWidget", "light_audio_colours", layout="V", spacing=6, children=[
+        W("QWidget", "light_audio_colours", layout="V", spacing=2, children=[
             _row("light_audio_types", [
                 W("QRadioButton", "audio_BkColor_check", text="audio_BkColor_text", props=NO_FOCUS),
                 W("QRadioButton", "audio_FgColor_check", text="audio_FgColor_text", checked=True, props=NO_FOCUS),
                 Stretch(),
             ], spacing=12),
-            W("QWidget", "light_audiocolor_layout", layout="V", spacing=6, children=[
+            W("QWidget", "light_audiocolor_layout", layout="V", spacing=2, children=[
                 _row("deng_audiocolor_fields", _fields("deng_audioedit_", "deng_audiocolordp_btn"), spacing=4),
                 _row("light_audio_options", [
                     W("QCheckBox", "deng_7audiocolor_check", text="light_seven_colour_text",
                       tip="light_seven_colour_tip", props=NO_FOCUS),
                     Stretch(),
                     W("QPushButton", "Close_bkColor_btn", text="Close_bkColor_text", tip="Close_bkColor_tip",
-                      minsize=(0, 24), props=NO_FOCUS),
+                      minsize=(0, 22), maxsize=(16777215, 22), props=NO_FOCUS),
                 ]),
                 _swatches("audiocolor_option_", "deng_audiocolor_swatches"),
             ]),
@@ -136,7 +133,7 @@ def light_control():
     colours = W("QWidget", "light_color_layout", layout="V", children=[
         W("QStackedWidget", "light_color_tablayout", children=[colour_page, audio_page]),
     ])
-    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=6, margins=(2, 2, 2, 2),
+    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=2, margins=(0, 0, 0, 0),
              children=[effect, zzcc, custom, audio, levels, direction, colours],
              stretches=[0, 0, 0, 0, 0, 0, 1])
     return document("LightControl", root, "The lighting editor: effect, brightness, speed, direction and colours; "
@@ -146,30 +143,29 @@ def light_control():
 def music_window(title_bar):
     groups = _row("audio_group_row", [
         _label("music_group_label", "music_group_label_text", width=60, skinclass="section"),
-        *[W("QPushButton", f"audio_select_tab{i}", checkable=True, checked=(i == 1), fixed=(44, 26),
+        *[W("QPushButton", f"audio_select_tab{i}", checkable=True, checked=(i == 1), fixed=(44, 24),
             skinclass="segment", props={"autoExclusive": True, "text": str(i), **NO_FOCUS}) for i in range(1, 5)],
         Stretch(),
     ], spacing=4)
-    names = W("QWidget", "audio_name_grid", layout="G", spacing=6, children=[
-        W("QLineEdit", f"audio_edit_name{i}", tip="music_name_tip", minsize=(0, 26), cell=((i - 1) // 2, (i - 1) % 2),
-          props={"maxLength": 32})
+    names = W("QWidget", "audio_name_grid", layout="G", spacing=4, children=[
+        W("QLineEdit", f"audio_edit_name{i}", tip="music_name_tip", minsize=(0, 24), maxsize=(16777215, 24),
+          cell=((i - 1) // 2, (i - 1) % 2), props={"maxLength": 32})
         for i in range(1, 5)])
     levels = []
     for channel, text in (("r", "music_red_text"), ("g", "music_green_text"), ("b", "music_blue_text")):
         levels.append(_row(f"audio_{channel}_row", [
-            _label(f"audio_{channel}_label", text, width=28),
-            W("QSlider", f"audio_{channel}_slider", minsize=(0, 22),
-              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1,
-                     "tickPosition": ("enum", "QSlider::TicksBelow"), "tickInterval": 1}),
+            W("QLabel", f"audio_{channel}_label", text=text, skinclass="fieldlabel", fixed=(28, 22)),
+            W("QSlider", f"audio_{channel}_slider", minsize=(0, 22), maxsize=(16777215, 22),
+              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1}),
         ]))
-    body = W("QWidget", "music_body", layout="V", margins=(16, 8, 16, 4), spacing=6, children=[
-        groups, names, _label("music_levels_label", "music_levels_label_text", width=None, skinclass="section"),
+    body = W("QWidget", "music_body", layout="V", margins=(16, 6, 16, 4), spacing=4, children=[
+        groups, names, W("QLabel", "music_levels_label", text="music_levels_label_text", skinclass="section"),
         *levels, Stretch()])
     buttons = _row("music_buttons", [
         Stretch(),
-        W("QPushButton", "okbtn", text="confirm_text", minsize=(96, 28), skinclass="accentbtn",
-          props={"default": True}),
-    ], margins=(16, 0, 16, 12))
+        W("QPushButton", "okbtn", text="confirm_text", minsize=(96, 28), maxsize=(16777215, 28),
+          skinclass="accentbtn", props={"default": True}),
+    ], margins=(16, 0, 16, 10))
     root = W("QWidget", "musicwnd_root", layout="V", geo=(0, 0, 369, 276), skinclass="dialogroot",
              children=[title_bar, body, buttons], stretches=[0, 1, 0])
     return document("MusicWnd", root, "The music lighting's settings: groups, their names and colour levels.")

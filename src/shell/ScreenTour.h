@@ -6,6 +6,7 @@
 #include <functional>
 
 class CMainWnd;
+class DevicePageView;
 class QWidget;
 
 // The screen tour of the demo (--screenshots DIR): once the expected products
@@ -41,6 +42,8 @@ private:
     bool TakeLanguage(const QString& prefix, QString* error);
     bool TakePages(QString* error);
     bool TakeWindows(QString* error);
+    // The keyboard's music and custom-key panels of the lighting editor.
+    bool TakeLightingPanels(DevicePageView& view, const QString& product, QString* error);
     bool Save(const QPixmap& picture, const QString& what, QString* error);
     // The main window with a popup of it painted where it stands.
     QPixmap WindowWith(QWidget* popup) const;

@@ -120,6 +120,12 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
 void CLightControlUI::SetLayoutKind(int kind)
 {
     m_layoutKind = kind;
+    if (QWidget* root = Binder().Root(); root && IsKeyboard()) {
+        // The keyboard's effects show one of their rows or none: the editor keeps
+        // the height of the taller case, so that the window does not grow later.
+        ApplyEffectLayout(kCustomEffect);
+        root->setMinimumHeight(root->minimumSizeHint().height());
+    }
     ApplyEffectLayout(GetEffect());
 }
 
