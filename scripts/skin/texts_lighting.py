@@ -58,7 +58,7 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("light_field_r_tip", "Red, 0 to 255", "红色，0 到 255"),
     ("light_field_g_tip", "Green, 0 to 255", "绿色，0 到 255"),
     ("light_field_b_tip", "Blue, 0 to 255", "蓝色，0 到 255"),
-    ("deng_same_mode_text", "Same on all devices", "所有设备同步"),
+    ("deng_same_mode_text", "Same on all", "全部同步"),
     ("deng_same_mode_tip", "Give every connected device this effect, breathing in one rhythm",
      "让所有已连接设备使用此灯效，并以同一节奏变化"),
     ("light_zzcc_label_text", "Zones", "分区"),
