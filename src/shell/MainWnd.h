@@ -4,8 +4,6 @@
 #include "profiles/DataFolders.h"
 #include "shell/LightingBuses.h"
 #include "shell/NotifyDispatch.h"
-#include "shell/windows/SkinChangedObserver.h"
-#include "shell/windows/SkinChangedParam.h"
 #include "update/UpdateItem.h"
 
 #include <QPointer>
@@ -38,7 +36,7 @@ class SelectorBar;
 // tray icon and the secondary windows, and routes every notification of its
 // controls through its dispatch tables. Frameless: the skin draws the title
 // bar, and a press on its empty part moves the window.
-class CMainWnd : public QWidget, private DeviceManagerListener, public SkinChangedReceiver {
+class CMainWnd : public QWidget, private DeviceManagerListener {
     Q_OBJECT
 public:
     static constexpr int kTimerDpi = 1011;
@@ -49,7 +47,7 @@ public:
 
     struct Options {
         CDataFolders folders;
-        // Whether a notification area exists; unset: ask the desktop.
+        // Whether a notification area exists; unset: follow the desktop's.
         std::optional<bool> trayAvailable;
         // The session bus (the lighting service) and the system bus (suspend).
         LightingBuses buses = {};
@@ -126,8 +124,6 @@ public:
     // The two windows as those calls make them, not yet shown.
     std::unique_ptr<CSetWnd> CreateSettingsWindow(bool centred);
     std::unique_ptr<CAboutWnd> CreateAboutWindow();
-    // SkinChangedReceiver: the background of "root" (a colour or an image).
-    void Receive(const SkinChangedParam& change) override;
 
 signals:
     // The user ended the program ("exit").
@@ -138,8 +134,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -183,11 +177,8 @@ private:
     LightingCoordinator* m_lighting = nullptr;     // child of the window
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
-    SkinBackground m_background;
 
     CurrentDevice m_currentDevice;
-    int m_activated = 0;
-    int m_windowActive = 0;
     int m_dpi = 96;
     int m_monitorDpi = 96;
     bool m_resolutionChanged = false;
