@@ -125,5 +125,5 @@ AudioStyleSet AudioStyleFile::Reset(const std::filesystem::path& appDataRoot,
 
 bool AudioStyleFile::Store(const std::filesystem::path& appDataRoot, const AudioStyleSet& set)
 {
-    return StoreJsonFileChecked(appDataRoot / kFileName, ToJson(set));
+    return StoreJsonFileChecked(appDataRoot / kFileName, ToJson(set)).Ok();
 }
