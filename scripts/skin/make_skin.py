@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import art  # noqa: E402
 import keyboard as kb  # noqa: E402
 import layout_keys  # noqa: E402
+import layout_lighting  # noqa: E402
 from skin_texts import TEXTS  # noqa: E402
 from uixml import Action, Stretch, W, document  # noqa: E402
 from xml.sax.saxutils import escape  # noqa: E402
@@ -776,6 +777,7 @@ def layouts():
     for name in EDITORS:
         files[f"XML/CustomControlXML/{name}.xml"] = editor_placeholder(name)
     files.update(layout_keys.layouts())
+    files.update(layout_lighting.layouts(window_title))
     return files
 
 

@@ -1,6 +1,7 @@
 """Every language key of the skin and the program, with its English and
 Simplified Chinese text. make_skin.py writes lan_en.xml and lan_cn.xml from
 this one table, so both files always hold the same keys."""
+import texts_lighting
 
 TEXTS = [
     # Main window
@@ -450,3 +451,4 @@ TEXTS = [
 
 from texts_keys import TEXTS_KEYS  # noqa: E402
 TEXTS += TEXTS_KEYS
+TEXTS += texts_lighting.TEXTS

@@ -26,6 +26,14 @@ void LightingControl::Request(int flag)
     Apply(flag == 0 || flag == 1 ? flag : m_flag);
 }
 
+void LightingControl::SetSuspended(bool suspended)
+{
+    m_suspended = suspended;
+    if (m_tell)
+        m_tell(suspended ? 0 : m_flag);
+    emit Changed(m_flag);
+}
+
 void LightingControl::Apply(int flag)
 {
     m_flag = flag;
@@ -36,5 +44,6 @@ void LightingControl::Apply(int flag)
                              SkinContext::Instance().Texts());
     }
     if (m_tell)
-        m_tell(flag);
+        m_tell(m_suspended ? 0 : flag);
+    emit Changed(flag);
 }

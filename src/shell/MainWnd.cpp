@@ -8,6 +8,7 @@
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
+#include "shell/LightingCoordinator.h"
 #include "shell/MainWindowBackground.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/MainWindowTray.h"
@@ -90,11 +91,9 @@ bool CMainWnd::Build(QString* error)
         m_pages->RebuildKeyInfo();
     });
     m_bar = std::make_unique<SelectorBar>(m_root);
-    m_bar->SetSameModeHandler([this](bool moreThanOne) {
-        if (!moreThanOne)
-            m_pages->ReleasePreviewHolds();
-    });
+    m_bar->SetSameModeHandler([this](bool moreThanOne) { m_lighting->SameModeAllowed(moreThanOne); });
     m_lightingControl = new LightingControl(m_root, [this](int flag) { SetLightControlAll(flag); }, this);
+    m_lighting = new LightingCoordinator(*this, m_options.folders, m_options.buses, this);
     m_bridge->Attach(m_root);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] {
@@ -141,6 +140,8 @@ void CMainWnd::Shutdown()
     DebugOutput("退出测试");
     hide();
     m_timers->KillAll();
+    if (m_lighting)
+        m_lighting->Shutdown();
     m_devices->StopDiscovery();
     for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
         if (DevicePage* page = m_devices->Page(index)) {
@@ -218,6 +219,7 @@ void CMainWnd::OnWindowInit()
     if (m_bar)
         m_bar->ShowNoDeviceLink(m_devices->NoDeviceLinkShown());
     hide();
+    m_lighting->Start();
     m_timers->Start(kTimerDpi, 100);
 }
 
@@ -471,6 +473,8 @@ void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
     if (!m_bar)
         return;
     m_pages->Add(*m_bar, deviceIndex, page, LightControlFlag());
+    if (DevicePageView* view = PageView(deviceIndex))
+        m_lighting->PageAdded(*view);
     m_bridge->Attach(m_root);
 }
 

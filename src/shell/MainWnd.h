@@ -2,6 +2,7 @@
 
 #include "devices/discovery/DeviceManagerListener.h"
 #include "profiles/DataFolders.h"
+#include "shell/LightingBuses.h"
 #include "shell/NotifyDispatch.h"
 #include "update/UpdateItem.h"
 
@@ -24,6 +25,7 @@ class DevicePages;
 class HidBackend;
 class LanguageManager;
 class LightingControl;
+class LightingCoordinator;
 class MainWindowTray;
 class NotifyBridge;
 class QMenu;
@@ -47,6 +49,8 @@ public:
         CDataFolders folders;
         // Whether a notification area exists; unset: follow the desktop's.
         std::optional<bool> trayAvailable;
+        // The session bus (the lighting service) and the system bus (suspend).
+        LightingBuses buses = {};
     };
     // The language table in use.
     LanguageManager& Language() { return *m_language; }
@@ -85,6 +89,7 @@ public:
     // Whether this program drives the devices' lighting (the button "control_light_status").
     int LightControlFlag() const;
     LightingControl* Lighting() const { return m_lightingControl; }
+    LightingCoordinator* LightingCoordination() const { return m_lighting; }
     void SetLightControlAll(int flag);
     void SetWindowActiveAll(int flag);
     void SetTrayFlagAll(int flag);
@@ -107,6 +112,7 @@ public:
     // Secondary windows register here while they are open (at most one per slot).
     enum SecondarySlot { kSettings, kAbout, kColourPicker, kMusic, kSecondaryCount };
     void SetSecondaryWindow(SecondarySlot slot, QWidget* window);
+    QWidget* SecondaryWindow(SecondarySlot slot) const { return m_secondary[slot]; }
 
     // The notification entry: every control's notification arrives here.
     void Notify(const Notification& notification);
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<DevicePages> m_pages;
     MainWindowTray* m_tray = nullptr;  // child of the window
     LightingControl* m_lightingControl = nullptr;  // child of the window
+    LightingCoordinator* m_lighting = nullptr;     // child of the window
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
 

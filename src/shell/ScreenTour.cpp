@@ -5,6 +5,9 @@
 #include "devices/discovery/SelectorTimerSchedule.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "shell/KeyMacroTour.h"
+#include "editors/common/ColorSelectWnd.h"
+#include "editors/lighting/LightControlUI.h"
+#include "shell/LightingCoordinator.h"
 #include "shell/MainWnd.h"
 #include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageView.h"
@@ -12,6 +15,7 @@
 #include "shell/windows/LanguageConfig.h"
 #include "shell/windows/LanguageManager.h"
 #include "shell/windows/MsgWnd.h"
+#include "shell/windows/MusicWnd.h"
 #include "shell/windows/SetWnd.h"
 #include "shell/windows/SkinFrame.h"
 #include "ui/ControlFinder.h"
@@ -228,6 +232,8 @@ bool ScreenTour::TakePages(QString* error)
                 return false;
             if (!TakeEditors(*view, product, QString::fromLatin1(tab.what), error))
                 return false;
+            if (std::string_view(tab.what) == "lighting" && !TakeLightingPanels(*view, product, error))
+                return false;
         }
         if (anyTab)
             continue;
@@ -285,6 +291,27 @@ bool ScreenTour::TakeWindows(QString* error)
         if (!Save(picture, QStringLiteral("message"), error))
             return false;
     }
+    {
+        CColorSelectWnd::Options options;
+        options.initial = 0xFF19D3FF;
+        options.dpi = m_window.Dpi();
+        CColorSelectWnd picker(&m_window, options);
+        picker.show();
+        Pause(kSettleMs);
+        const QPixmap picture = picker.grab();
+        picker.close();
+        if (!Save(picture, QStringLiteral("colour-picker"), error))
+            return false;
+    }
+    if (LightingCoordinator* lighting = m_window.LightingCoordination()) {
+        CMusicWnd music(&m_window, lighting->AudioStyles(), m_window.Dpi());
+        music.show();
+        Pause(kSettleMs);
+        const QPixmap picture = music.grab();
+        music.close();
+        if (!Save(picture, QStringLiteral("music"), error))
+            return false;
+    }
     if (auto* skinButton = FindControlAs<QWidget>(&m_window, u"skinbtn")) {
         QPointer<CSkinFrame> frame = CSkinFrame::Open(&m_window, skinButton);
         if (frame) {
@@ -303,6 +330,23 @@ bool ScreenTour::TakeWindows(QString* error)
         if (!Save(picture, QStringLiteral("tray-menu"), error))
             return false;
     }
+    return true;
+}
+
+bool ScreenTour::TakeLightingPanels(DevicePageView& view, const QString& product, QString* error)
+{
+    // The keyboard's own panels, laid out as their effects show them; the product keeps its effect.
+    auto* editor = view.EditorOf<CLightControlUI>();
+    if (!editor || editor->LayoutKind() != 1)
+        return true;
+    const int shown = editor->GetEffect();
+    for (const auto& [effect, what] : {std::pair{29, "lighting-music"}, std::pair{20, "lighting-custom-keys"}}) {
+        editor->SelectEffect(effect);
+        Pause(kSettleMs);
+        if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(what), error))
+            return false;
+    }
+    editor->SelectEffect(shown);
     return true;
 }
 

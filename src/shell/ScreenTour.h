@@ -44,6 +44,8 @@ private:
     // The editors of a function tab shown at work (keys clicked, a macro recorded).
     bool TakeEditors(DevicePageView& view, const QString& product, const QString& tab, QString* error);
     bool TakeWindows(QString* error);
+    // The keyboard's music and custom-key panels of the lighting editor.
+    bool TakeLightingPanels(DevicePageView& view, const QString& product, QString* error);
     bool Save(const QPixmap& picture, const QString& what, QString* error);
     // The main window with a popup of it painted where it stands.
     QPixmap WindowWith(QWidget* popup) const;

@@ -22,7 +22,8 @@ for size in scalable 16x16 32x32 48x48 256x256; do
   compgen -G "$prefix/share/icons/hicolor/$size/apps/*" > /dev/null || fail "no $size icon is installed"
 done
 if [ -x "$prefix/bin/gaming-device" ]; then
-  for file in share/man/man1/gaming-device.1.gz share/applications share/metainfo; do
+  for file in share/man/man1/gaming-device.1.gz share/applications share/metainfo \
+      share/dbus-1/interfaces/org.gamingdevice.GamingDevice1.xml; do
     [ -e "$prefix/$file" ] || fail "$file is not installed with the GUI"
   done
 fi

@@ -1,11 +1,13 @@
 #include "devices/memory/LightValueList.h"
 
+#include "profiles/JsonAccess.h"
 #include "profiles/JsonFile.h"
 
 void LightValueList::Load(const std::filesystem::path& defaultLightFile, int modelIndex)
 {
     m_codes.clear();
     m_names.clear();
+    m_visible.clear();
     const Json::Value document = ReadJsonFile(defaultLightFile);
     if (!document.isObject() || modelIndex < 0)
         return;
@@ -20,6 +22,7 @@ void LightValueList::Load(const std::filesystem::path& defaultLightFile, int mod
         m_codes.push_back(value.isInt() ? value.asInt() : 0);
         const Json::Value& name = entry.isObject() ? entry["LightName"] : Json::Value();
         m_names.push_back(name.isString() ? name.asString() : std::string());
+        m_visible.push_back(entry.isObject() && JsonFlag(entry["visible"]) ? 1 : 0);
     }
 }
 

@@ -15,10 +15,13 @@ public:
     {
         m_codes = std::move(codes);
         m_names.clear();
+        m_visible.clear();
     }
     const std::vector<int>& Codes() const { return m_codes; }
     // The entries' "LightName" language keys, in the order of the codes.
     const std::vector<std::string>& Names() const { return m_names; }
+    // The entries' "visible" flags (1: the effect is offered), in the same order.
+    const std::vector<uint8_t>& Visible() const { return m_visible; }
 
     // The code at the index; the index itself when the list has no such entry.
     uint8_t CodeOf(unsigned index) const;
@@ -28,4 +31,5 @@ public:
 private:
     std::vector<int> m_codes;
     std::vector<std::string> m_names;
+    std::vector<uint8_t> m_visible;
 };

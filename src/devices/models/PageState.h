@@ -48,4 +48,6 @@ struct PageState {
 
     // The identifiers of the kind's macros ("Guid"), by macro index.
     std::vector<std::string> macroIds;
+    // Whether each effect of lightNames is offered (its "visible" flag).
+    std::vector<uint8_t> lightVisible;
 };

@@ -278,6 +278,35 @@ int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected)
     return SendColourTable(KeyColourImage::Build(LedColours(), m_keyMap.Leds(), false));
 }
 
+int CVarnokKeyboardDevice::SelectCustomGroup(uint8_t group)
+{
+    LightInfoRecord record = GetLightInfoRecord();
+    record.customGroup = group;
+    ApplyLightingEdit(record);
+    LoadCustomColours();
+    return SendCustomColours();
+}
+
+int CVarnokKeyboardDevice::FillCustomGroup(bool fill)
+{
+    const LightInfoRecord info = GetLightInfoRecord();
+    if (info.selectItem != kCustomEffect)
+        return 0;
+    const Rgb colour = fill ? Rgb{info.red, info.green, info.blue} : Rgb{};
+    LedColours().SetAll(colour, fill ? PreviewTables::Level(info.light) : 0);
+    std::vector<KeyColor> colours(LedColours().Size(), KeyColor{colour.r, colour.g, colour.b, 255});
+    m_profile.WriteCustomLightColors(colours, info.customGroup);
+    SaveProfileData();
+    return SendCustomColours();
+}
+
+void CVarnokKeyboardDevice::StoreAudioLighting(const AudioLightRecord& record)
+{
+    SetAudioLightRecord(record);
+    SaveProfileData();
+    LoadLighting();
+}
+
 int CVarnokKeyboardDevice::SendCustomColours()
 {
     return SendColourTable(KeyColourImage::Build(LedColours(), m_keyMap.Leds(), true));

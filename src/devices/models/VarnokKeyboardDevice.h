@@ -85,6 +85,16 @@ public:
     int SendCustomColours();
     // The LED list takes the colours of the profile's selected custom group.
     void LoadCustomColours();
+    // The lighting editor's custom group list: the group becomes the
+    // LightInfo's (stored, saved, sent with the block), its colours are
+    // loaded into the LED list and sent as after a group operation.
+    int SelectCustomGroup(uint8_t group);
+    // Every key of the custom effect takes the LightInfo colour (fill) or
+    // black; the colours go into the selected group, are saved and sent.
+    // 0 without the custom effect.
+    int FillCustomGroup(bool fill);
+    // The audio lighting page's settings: stored, saved, lighting loaded (no block is sent).
+    void StoreAudioLighting(const AudioLightRecord& record);
 
     // Keyboard system settings: each stores the triple into the profile and
     // saves; polling rate and the three flags are also sent with the block.

@@ -273,6 +273,17 @@ void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
     SendProfileBlock();
 }
 
+void CVarnokUSBDevice::ApplyHeldLighting(const LightInfoRecord& record)
+{
+    m_channelA.SetPreviewHold(true);
+    SetLightInfo(PackLightInfo(record));
+    SaveProfileData();
+    LoadLighting();
+    SendProfileBlock();
+    // A block read on the way (the first write of a connection) releases the hold.
+    m_channelA.SetPreviewHold(true);
+}
+
 int CVarnokUSBDevice::SendProfileBlock()
 {
     const int result = WriteProfileBlock(0, 0, 1, ScreenWidth(), ScreenHeight());
@@ -308,6 +319,7 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.functionPage = m_functionPage;
     state.light = GetLightInfoRecord();
     state.lightNames = m_lightValues.Names();
+    state.lightVisible = m_lightValues.Visible();
     state.block = DescribeProfileBlock();
     if (CBasicProfiledata* profile = ProfileData()) {
         std::unique_ptr<CBasicProfiledata> copy = NewProfileData();

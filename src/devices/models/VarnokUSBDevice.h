@@ -170,6 +170,10 @@ public:
     void ApplySelectedProfile();
     // A lighting edit: store the record, save, load lighting, send the profile block.
     void ApplyLightingEdit(const LightInfoRecord& record);
+    // The same-mode action on this product: the preview is held (the
+    // synchronised lighting animates it), then stored, saved, loaded and sent
+    // as an edit is.
+    void ApplyHeldLighting(const LightInfoRecord& record);
     // The key editor's "write to device": macros (with the messages of
     // ApplySelectedProfile), then the key table, then the profile is saved.
     // False when a macro overflow or a key table not read in this connection stopped it.

@@ -11,6 +11,8 @@
 #include "editors/keys/KeySetControlUI.h"
 #include "editors/keys/KeyboardSystemEditor.h"
 #include "editors/macro/MacroControlUI.h"
+#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/LightControlUI.h"
 #include "editors/profile/PageActionsEditor.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
@@ -177,6 +179,11 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new CMacroControlUI(context, macros));
     if (IsKeyboard(Kind()))
         m_editors.push_back(new KeyboardSystemEditor(context, m_page));
+    if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
+        m_editors.push_back(new CLightControlUI(context, lighting));
+        if (IsKeyboard(Kind()))
+            m_editors.push_back(new CAudioLightEditor(context, lighting));
+    }
 }
 
 void DevicePageView::LockForRecording(bool locked)

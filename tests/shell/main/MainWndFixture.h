@@ -33,7 +33,9 @@ protected:
     static constexpr int kMouse = 0;     // option-table rows: the device indices
     static constexpr int kKeyboard = 1;
 
-    void StartWindow(const std::vector<SimProductKind>& plugged, bool tray = false)
+    // No bus unless a test gives its own (the lighting service and the suspend watch).
+    void StartWindow(const std::vector<SimProductKind>& plugged, bool tray = false,
+                     LightingBuses buses = LightingBuses{QString(), QString()})
     {
         ::setenv("XDG_CONFIG_HOME", (m_config.Path()).c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_data.Path()).c_str(), 1);
@@ -50,7 +52,7 @@ protected:
         skin.SetLanguage(QStringLiteral("lan_en.xml"), english);
 
         m_sim = std::make_unique<SimHidBackend>(plugged);
-        m_window = std::make_unique<CMainWnd>(*m_sim, CMainWnd::Options{CDataFolders(m_data.Path()), tray});
+        m_window = std::make_unique<CMainWnd>(*m_sim, CMainWnd::Options{CDataFolders(m_data.Path()), tray, buses});
         QString error;
         ASSERT_TRUE(m_window->Build(&error)) << error.toStdString();
         m_window->StartDiscovery();

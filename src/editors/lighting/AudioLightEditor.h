@@ -1,0 +1,86 @@
+#pragma once
+
+#include "editors/common/PageEditor.h"
+
+#include <QRgb>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class CColorPaletteUI;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The keyboard's audio lighting page of the lighting editor (effect 29):
+// the audio mode list "light_combo_audiomodeSelect", the background and
+// foreground colour options, the colour fields, palette, swatches and swatch
+// button (the colour picker) of the colour being edited, the seven-colour
+// option, "Close_bkColor_btn" (black background), "music_setting_btn" (the
+// music settings window) and a line saying when what the computer plays
+// cannot be heard. Each change is stored in the keyboard's audio record and
+// saved on its worker (no profile block is sent).
+class CAudioLightEditor : public PageEditor {
+    Q_OBJECT
+public:
+    // The audio mode that leaves no colour to choose.
+    static constexpr int kNoColourMode = 3;
+    static constexpr int kModes = 4;
+
+    CAudioLightEditor(EditorContext context, QWidget* root);
+
+    // Shows a record: mode, colour of the type being edited, options, layouts.
+    void ShowAudioLightInfo(const AudioLightRecord& record);
+    // The record the controls show; with take, the swatch button's colour
+    // is the colour of the type being edited. Nothing when a control is missing.
+    std::optional<AudioLightRecord> ReadAudioLightInfo(bool take) const;
+    // Background colour of "audiocolor_option_" n; 0 when there is none.
+    QRgb AudioSwatchColor(int n) const;
+    // The selection of "deng_audioColor_Pallet"; opaque black without it.
+    QRgb GetAudioPaletteColor() const;
+    // Text of "deng_audioedit_R", "_G" or "_B" (channel 0 to 2).
+    QString GetAudioColorText(int channel) const;
+
+    // A sentence (language key) under the mode list; empty: none.
+    void ShowMusicStatus(const QString& textKey);
+    QString MusicStatus() const { return m_statusKey; }
+
+    // Who opens the music settings window ("music_setting_btn"); set by the
+    // program once.
+    using MusicWindowOpener = std::function<void(QWidget* owner)>;
+    static void SetMusicWindowOpener(MusicWindowOpener opener);
+
+    // PageEditor.
+    void StateChanged(const PageState& state) override;
+
+private:
+    void Store(const AudioLightRecord& record);
+    void StoreFromControls(bool take);
+    void OnTypeChosen();
+    // A new colour of the type being edited: palette, swatch, picker, fields.
+    void TakeColour(QRgb colour, bool fromPalette = false, bool sevenColour = false);
+    void OnFieldFinished(int channel);
+    void OnPickColour();
+    void ShowColour(QRgb colour, bool palette);
+    bool ForegroundChosen() const;
+
+    AudioLightRecord m_record;
+    std::optional<AudioLightRecord> m_pending;  // waits for the one being stored
+    bool m_storing = false;
+    QString m_statusKey;
+
+    QComboBox* m_modes = nullptr;
+    QAbstractButton* m_seven = nullptr;
+    QAbstractButton* m_background = nullptr;
+    QAbstractButton* m_foreground = nullptr;
+    QLineEdit* m_fields[3] = {};
+    CColorPaletteUI* m_palette = nullptr;
+    QAbstractButton* m_swatchButton = nullptr;
+    QWidget* m_colourLayout = nullptr;
+    QWidget* m_paletteLayout = nullptr;
+    QLabel* m_status = nullptr;
+    QWidget* m_swatchGrid = nullptr;
+    std::map<int, QAbstractButton*> m_swatches;
+};

@@ -1,0 +1,427 @@
+#include "editors/lighting/LightControlUI.h"
+
+#include "controls/ColorPaletteUI.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokKeyboardDevice.h"
+#include "editors/common/ColorSelectWnd.h"
+#include "platform/DebugLog.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kFieldNames[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
+constexpr int kShift[] = {16, 8, 0};
+const char* const kPanelNames[] = {"lighteffect_layout", "deng_color_layout", "colorpallet_layout", "deng_light_layout",
+                                   "deng_speed_layout", "deng_fx_layout", "lightcustom_layout",
+                                   "light_combo_ZZCCmodeSelectLayout", "light_color_layout",
+                                   "light_combo_AudiomodeSelectLayout"};
+
+QRgb ColourOf(const LightInfoRecord& r) { return qRgb(r.red, r.green, r.blue); }
+
+uint8_t Channel(QRgb colour, int channel) { return static_cast<uint8_t>((colour >> kShift[channel]) & 0xFF); }
+
+void SetChannel(LightInfoRecord& r, int channel, uint8_t value)
+{
+    uint8_t* bytes[] = {&r.red, &r.green, &r.blue};
+    *bytes[channel] = value;
+}
+
+CVarnokKeyboardDevice* Keyboard(CVarnokUSBDevice& model) { return dynamic_cast<CVarnokKeyboardDevice*>(&model); }
+
+} // namespace
+
+CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("lighting editor")), m_edits(Page())
+{
+    EditorBinder& bind = Bind();
+    m_effects = bind.On<QComboBox>(QStringLiteral("light_combo_modeSelect"), &QComboBox::activated,
+                                   [this](int index) { OnEffectChosen(index); });
+    m_brightness = bind.On<QSlider>(QStringLiteral("deng_light_slider"), &QSlider::valueChanged, [this](int value) {
+        Edit([value](LightInfoRecord& r) { r.light = static_cast<uint8_t>(value); });
+    });
+    m_speed = bind.On<QSlider>(QStringLiteral("deng_speed_slider"), &QSlider::valueChanged, [this](int value) {
+        Edit([value](LightInfoRecord& r) { r.speed = static_cast<uint8_t>(value); });
+    });
+    m_left = bind.On<QAbstractButton>(QStringLiteral("deng_FXL_check"), &QAbstractButton::clicked, [this] {
+        Edit([](LightInfoRecord& r) { r.fx = 1; });
+    });
+    m_right = bind.On<QAbstractButton>(QStringLiteral("deng_FXR_check"), &QAbstractButton::clicked, [this] {
+        Edit([](LightInfoRecord& r) { r.fx = 0; });
+    });
+    m_multi = bind.On<QAbstractButton>(QStringLiteral("deng_7color_check"), &QAbstractButton::clicked,
+                                       [this](bool checked) {
+                                           Edit([checked](LightInfoRecord& r) { r.multiColor = checked ? 1 : 0; });
+                                       });
+    m_palette = bind.On<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet"), &CColorPaletteUI::colorChanged,
+                                         [this](const QColor& colour) { TakeColour(colour.rgb(), false, true); });
+    for (int channel = 0; channel < 3; ++channel)
+        m_fields[channel] = bind.On<QLineEdit>(QString::fromLatin1(kFieldNames[channel]), &QLineEdit::editingFinished,
+                                               [this, channel] { OnFieldFinished(channel); });
+    m_swatchButton = bind.On<QAbstractButton>(QStringLiteral("deng_colordp_btn"), &QAbstractButton::clicked,
+                                              [this] { OnPickColour(); });
+    m_swatches = bind.OnPresent<QAbstractButton>(QStringLiteral("color_option_"), &QAbstractButton::clicked,
+                                                 [this](int n, bool) { TakeColour(SwatchColor(n)); });
+    m_sameMode = bind.On<QAbstractButton>(QStringLiteral("deng_same_mode"), &QAbstractButton::clicked,
+                                          [this] { emit SameModeRequested(); });
+    m_zzcc = bind.On<QComboBox>(QStringLiteral("light_combo_ZZCCmodeSelect"), &QComboBox::activated, [this](int index) {
+        Edit([index](LightInfoRecord& r) { r.zzccLedMode = static_cast<uint8_t>(index); });
+    });
+    m_groups = bind.On<QComboBox>(QStringLiteral("light_combo_custommodeSelect"), &QComboBox::activated,
+                                  [this](int index) {
+                                      m_edits.Run([index](CVarnokUSBDevice& model) {
+                                          if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
+                                              keyboard->SelectCustomGroup(static_cast<uint8_t>(index));
+                                      });
+                                  });
+    for (const bool fill : {true, false})
+        bind.On<QAbstractButton>(fill ? QStringLiteral("custom_bright_color_btn") : QStringLiteral("custom_off_color_btn"),
+                                 &QAbstractButton::clicked, [this, fill] {
+                                     m_edits.Run([fill](CVarnokUSBDevice& model) {
+                                         if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
+                                             keyboard->FillCustomGroup(fill);
+                                     });
+                                 });
+    m_colourTabs = bind.Find<QStackedWidget>(QStringLiteral("light_color_tablayout"));
+    m_swatchGrid = bind.Find<QWidget>(QStringLiteral("deng_color_swatches"));
+    for (const char* name : kPanelNames)
+        m_panels[QString::fromLatin1(name)] = bind.Find<QWidget>(QString::fromLatin1(name));
+
+    QStringList zones, groups;
+    for (int n = 0; n < kZoneModes; ++n)
+        zones << QStringLiteral("light_zzcc_mode_%1_text").arg(n);
+    for (int n = 1; n <= kCustomGroups; ++n)
+        groups << QStringLiteral("light_custom_group_%1_text").arg(n);
+    FillKeyed(m_zzcc, zones);
+    FillKeyed(m_groups, groups);
+
+    m_edits.SetIdleHandler([this] { ShowLightInfo(State().light); });
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        RetranslateEffects();
+        RetranslateKeyed(m_zzcc);
+        RetranslateKeyed(m_groups);
+    });
+    SetLayoutKind(EffectLayout::KindOf(Page().Model().Kind()));
+}
+
+void CLightControlUI::SetLayoutKind(int kind)
+{
+    m_layoutKind = kind;
+    if (QWidget* root = Binder().Root(); root && IsKeyboard()) {
+        // The keyboard's effects show one of their rows or none: the editor keeps
+        // the height of the taller case, so that the window does not grow later.
+        ApplyEffectLayout(kCustomEffect);
+        root->setMinimumHeight(root->minimumSizeHint().height());
+    }
+    ApplyEffectLayout(GetEffect());
+}
+
+void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
+                                    int brightnessMaximum, int speedMaximum)
+{
+    m_effectNames = names;
+    m_effectVisible = visible;
+    if (m_effects) {
+        const QSignalBlocker block(m_effects);
+        m_effects->clear();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QString key = QString::fromStdString(names[i]);
+            m_effects->addItem(SkinContext::Instance().Text(key), key);
+            const bool shown = i >= visible.size() || visible[i] != 0;
+            if (auto* view = qobject_cast<QListView*>(m_effects->view()))
+                view->setRowHidden(static_cast<int>(i), !shown);
+            if (auto* model = qobject_cast<QStandardItemModel*>(m_effects->model()))
+                if (QStandardItem* item = model->item(static_cast<int>(i)))
+                    item->setEnabled(shown);
+        }
+    }
+    if (m_brightness)
+        m_brightness->setRange(0, brightnessMaximum);
+    if (m_speed)
+        m_speed->setRange(0, speedMaximum);
+}
+
+void CLightControlUI::RetranslateEffects() { RetranslateKeyed(m_effects); }
+
+void CLightControlUI::FillKeyed(QComboBox* combo, const QStringList& keys)
+{
+    if (!combo)
+        return;
+    const QSignalBlocker block(combo);
+    const int selected = combo->currentIndex();
+    combo->clear();
+    for (const QString& key : keys)
+        combo->addItem(SkinContext::Instance().Text(key), key);
+    combo->setCurrentIndex(selected < combo->count() ? selected : -1);
+}
+
+void CLightControlUI::RetranslateKeyed(QComboBox* combo)
+{
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(i, SkinContext::Instance().Text(combo->itemData(i).toString()));
+}
+
+void CLightControlUI::ShowLightInfo(const LightInfoRecord& record)
+{
+    m_shown = record;
+    SelectEffect(record.selectItem);
+    const auto setSlider = [](QSlider* slider, int value) {
+        if (slider && !slider->isSliderDown()) {
+            const QSignalBlocker block(slider);
+            slider->setValue(value);
+        }
+    };
+    setSlider(m_brightness, record.light);
+    setSlider(m_speed, record.speed);
+    ShowColour(ColourOf(record), true);
+    if (m_multi) {
+        const QSignalBlocker block(m_multi);
+        m_multi->setChecked(record.multiColor != 0);
+    }
+    for (auto [combo, position] : {std::pair{m_zzcc, record.zzccLedMode}, std::pair{m_groups, record.customGroup}})
+        if (combo) {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(position < combo->count() ? position : -1);
+        }
+    for (auto [button, checked] : {std::pair{m_left, record.fx != 0}, std::pair{m_right, record.fx == 0}})
+        if (button) {
+            const QSignalBlocker block(button);
+            button->setChecked(checked);
+        }
+}
+
+void CLightControlUI::SelectEffect(int position)
+{
+    if (m_effects) {
+        const QSignalBlocker block(m_effects);
+        m_effects->setCurrentIndex(position >= 0 && position < m_effects->count() ? position : -1);
+    }
+    ApplyEffectLayout(position);
+}
+
+int CLightControlUI::GetEffect() const { return m_effects ? m_effects->currentIndex() : -1; }
+
+void CLightControlUI::ApplyEffectLayout(int effect)
+{
+    const EffectLayout layout = EffectLayout::Of(m_layoutKind, effect);
+    ShowSameMode(false);
+    const auto enable = [this](const char* name, bool on) {
+        if (QWidget* panel = m_panels[QString::fromLatin1(name)])
+            panel->setEnabled(on);
+    };
+    const auto show = [this](const char* name, bool on) {
+        if (QWidget* panel = m_panels[QString::fromLatin1(name)])
+            panel->setVisible(on);
+    };
+    enable("lighteffect_layout", true);
+    if (m_multi)
+        m_multi->setEnabled(layout.multiColour);
+    enable("deng_color_layout", layout.colour);
+    enable("colorpallet_layout", layout.palette);
+    enable("deng_light_layout", layout.brightness);
+    enable("deng_speed_layout", layout.speed);
+    enable("deng_fx_layout", layout.direction);
+    show("deng_speed_layout", layout.speedShown);
+    show("lightcustom_layout", layout.customShown);
+    show("light_combo_ZZCCmodeSelectLayout", layout.zzccShown);
+    show("light_combo_AudiomodeSelectLayout", layout.audioShown);
+    enable("light_color_layout", layout.colourEnabled);
+    if (m_colourTabs && layout.colourPage < m_colourTabs->count())
+        m_colourTabs->setCurrentIndex(layout.colourPage);
+    ShowDirectionTexts(layout.leftText, layout.rightText);
+    ShowSameMode(layout.sameMode);
+    for (QWidget* colours : {static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_swatchButton), m_swatchGrid})
+        DimWhenDisabled(colours);
+}
+
+void CLightControlUI::DimWhenDisabled(QWidget* widget)
+{
+    constexpr double kFaint = 0.3;
+    if (!widget)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!widget->isEnabled() && !effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        effect->setOpacity(kFaint);
+        widget->setGraphicsEffect(effect);
+    } else if (widget->isEnabled() && effect) {
+        widget->setGraphicsEffect(nullptr);
+    }
+}
+
+void CLightControlUI::ShowDirectionTexts(const char* left, const char* right)
+{
+    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    if (m_left)
+        ResourceText::SetKey(m_left, QString::fromLatin1(left), texts);
+    if (m_right)
+        ResourceText::SetKey(m_right, QString::fromLatin1(right), texts);
+}
+
+void CLightControlUI::SetSameModeAllowed(bool allowed)
+{
+    m_sameModeAllowed = allowed;
+    ApplyEffectLayout(GetEffect());
+}
+
+void CLightControlUI::ShowSameMode(bool flag)
+{
+    if (m_sameMode)
+        m_sameMode->setVisible(flag && m_sameModeAllowed);
+}
+
+QRgb CLightControlUI::SwatchColor(int n) const
+{
+    const auto it = m_swatches.find(n);
+    if (it == m_swatches.end() || !it->second)
+        return 0;
+    const QColor colour(it->second->property("color").toString());
+    return colour.isValid() ? colour.rgb() : 0;
+}
+
+int CLightControlUI::FieldValue(const QString& text)
+{
+    int value = 0;
+    for (const QChar c : text.trimmed()) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = std::min(255, value * 10 + (c.unicode() - u'0'));
+    }
+    return value;
+}
+
+QRgb CLightControlUI::FieldsColour() const
+{
+    int channels[3] = {};
+    for (int channel = 0; channel < 3; ++channel)
+        channels[channel] = m_fields[channel] ? FieldValue(m_fields[channel]->text()) : 0;
+    return qRgb(channels[0], channels[1], channels[2]);
+}
+
+void CLightControlUI::ShowColour(QRgb colour, bool palette)
+{
+    for (int channel = 0; channel < 3; ++channel) {
+        QLineEdit* field = m_fields[channel];
+        // Not over what the user is typing.
+        if (field && !(field->hasFocus() && field->isModified()))
+            field->setText(QString::number(Channel(colour, channel)));
+    }
+    if (palette && m_palette)
+        m_palette->SetColor(QColor::fromRgb(colour));
+    if (m_swatchButton) {
+        m_swatchButton->setStyleSheet(QStringLiteral("background-color: %1;").arg(QColor::fromRgb(colour).name()));
+        m_swatchButton->setProperty("color", QColor::fromRgb(colour).name());
+    }
+}
+
+void CLightControlUI::Edit(LightEditQueue::Change change) { m_edits.Edit(std::move(change)); }
+
+void CLightControlUI::OnEffectChosen(int index)
+{
+    if (index < 0)
+        return;
+    SelectEffect(index);
+    Edit([index](LightInfoRecord& r) { r.selectItem = static_cast<uint8_t>(index); });
+}
+
+void CLightControlUI::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
+{
+    // The palette keeps what it picked; the rest follows it.
+    ShowColour(colour, !fromPalette);
+    if (m_multi) {
+        const QSignalBlocker block(m_multi);
+        m_multi->setChecked(sevenColour);
+    }
+    const uint8_t red = Channel(colour, 0), green = Channel(colour, 1), blue = Channel(colour, 2);
+    Edit([=](LightInfoRecord& r) {
+        r.red = red;
+        r.green = green;
+        r.blue = blue;
+        r.multiColor = sevenColour ? 1 : 0;
+    });
+}
+
+void CLightControlUI::OnFieldFinished(int channel)
+{
+    QLineEdit* field = m_fields[channel];
+    if (!field || !field->isModified())
+        return;
+    const int value = FieldValue(field->text());
+    field->setText(QString::number(value));
+    field->setModified(false);
+    const QRgb colour = FieldsColour();
+    if (m_palette)
+        m_palette->SetColor(QColor::fromRgb(colour));
+    ShowColour(colour, false);
+    if (m_multi) {
+        const QSignalBlocker block(m_multi);
+        m_multi->setChecked(false);
+    }
+    Edit([channel, value](LightInfoRecord& r) {
+        SetChannel(r, channel, static_cast<uint8_t>(value));
+        r.multiColor = 0;
+    });
+}
+
+void CLightControlUI::OnPickColour()
+{
+    CColorSelectWnd::Options options;
+    options.initial = 0xFF000000u | FieldsColour();
+    options.sevenColor = m_multi && m_multi->isChecked();
+    options.hideSevenColor = !m_multi || !m_multi->isEnabled();
+    options.dpi = Dpi();
+    options.folders = Page().Model().Folders();
+    QPointer<CLightControlUI> self(this);
+    const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
+    if (self && choice)
+        TakeColour(choice->color, choice->sevenColor);
+}
+
+void CLightControlUI::StateChanged(const PageState& state)
+{
+    if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible)
+        SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
+    LightingEditorState(state.light);
+}
+
+void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
+{
+    // While edits run the model's state lags behind the controls; the last one shows it.
+    if (m_edits.Idle())
+        ShowLightInfo(lightInfo);
+    emit LightInfoChanged(lightInfo, State().connected);
+}
+
+bool CLightControlUI::OnView() const
+{
+    const QWidget* root = Binder().Root();
+    return root && root->isVisibleTo(root->window());
+}
+
+bool CLightControlUI::KeyButtonClicked(int keyIndex)
+{
+    if (!IsKeyboard() || !OnView())
+        return false;
+    const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
+    if (GetEffect() == kCustomEffect)
+        m_edits.Run([keyIndex, groupSelected](CVarnokUSBDevice& model) {
+            if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
+                keyboard->ClickCustomKey(keyIndex, groupSelected);
+        });
+    return true;
+}

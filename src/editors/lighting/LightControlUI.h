@@ -1,0 +1,130 @@
+#pragma once
+
+#include "editors/common/PageEditor.h"
+#include "editors/lighting/EffectLayout.h"
+#include "editors/lighting/LightEditQueue.h"
+
+#include <QRgb>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CColorPaletteUI;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStackedWidget;
+
+// The lighting editor of a device page ("LightControl.xml"): the effect list
+// "light_combo_modeSelect", brightness and speed sliders, direction options,
+// the colour fields, palette, swatches and the swatch button that opens the
+// colour picker, the multi-colour option and "deng_same_mode"; on the keyboard
+// also the zone list "light_combo_ZZCCmodeSelect", the custom colour groups
+// "light_combo_custommodeSelect" with their fill and clear buttons, and the
+// painting of keys of the custom effect with a click on the picture.
+//
+// Which panels an effect enables is EffectLayout's table. Every change goes
+// to the product through its LightEditQueue (store, save, preview, profile
+// block on the worker); the editor shows the LightInfo the model published.
+class CLightControlUI : public PageEditor {
+    Q_OBJECT
+public:
+    static constexpr int kLevelMaximum = 4;
+    static constexpr int kCustomEffect = 20;
+
+    CLightControlUI(EditorContext context, QWidget* root);
+
+    void SetLayoutKind(int kind);
+    int LayoutKind() const { return m_layoutKind; }
+    // Fills the effect list: one entry per name (a language key), hidden when
+    // its flag is 0; the sliders go from 0 to the maxima.
+    void SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
+                       int brightnessMaximum, int speedMaximum);
+    // Shows a LightInfo: effect, sliders, colour, multi-colour, zone, direction, layout.
+    void ShowLightInfo(const LightInfoRecord& record);
+    // Selects an effect without telling anyone, and lays the panels out for it.
+    void SelectEffect(int position);
+    // The effect selected; -1 when there is no list.
+    int GetEffect() const;
+    void ApplyEffectLayout(int effect);
+    // Whether two or more products are connected; the layout is applied again.
+    void SetSameModeAllowed(bool allowed);
+    bool SameModeAllowed() const { return m_sameModeAllowed; }
+    // "deng_same_mode" is shown when flag and the same-mode-allowed flag are set.
+    void ShowSameMode(bool flag);
+    // Background colour of "color_option_" n; 0 when there is none.
+    QRgb SwatchColor(int n) const;
+    // The colour of the fields (opaque ARGB).
+    QRgb FieldsColour() const;
+    // The product's lighting edits, in order.
+    LightEditQueue& Edits() { return m_edits; }
+
+    // A colour field's value: its leading digits, at most 255; none give 0.
+    static int FieldValue(const QString& text);
+    // Fills a list with the texts of language keys (each item keeps its key
+    // and follows a language change), keeping the selection.
+    static void FillKeyed(QComboBox* combo, const QStringList& keys);
+    static void RetranslateKeyed(QComboBox* combo);
+    // Colours that cannot be chosen (the widget is disabled) are shown faint.
+    static void DimWhenDisabled(QWidget* widget);
+
+    static constexpr int kZoneModes = 4;
+    static constexpr int kCustomGroups = 8;
+
+    // PageEditor.
+    void StateChanged(const PageState& state) override;
+    void LightingEditorState(const LightInfoRecord& lightInfo) override;
+    // On the keyboard's lighting page a click on a key is the editor's: in the
+    // custom effect the key takes the colour.
+    bool KeyButtonClicked(int keyIndex) override;
+
+signals:
+    // "deng_same_mode" was clicked: the effect goes to every product.
+    void SameModeRequested();
+    // The model published its LightInfo (connected: its command channel is open).
+    void LightInfoChanged(const LightInfoRecord& record, bool connected);
+
+private:
+    void Edit(LightEditQueue::Change change);
+    void OnEffectChosen(int index);
+    // A colour from the palette, a swatch or the picker: fields, palette and
+    // swatch button show it (the palette keeps its own pick), the
+    // multi-colour option clears (unless seven).
+    void TakeColour(QRgb colour, bool sevenColour = false, bool fromPalette = false);
+    void OnFieldFinished(int channel);
+    void OnPickColour();
+    void ShowColour(QRgb colour, bool palette);
+    void ShowDirectionTexts(const char* left, const char* right);
+    void RetranslateEffects();
+    // Whether the page shows this editor now (the keyboard's lighting page).
+    bool OnView() const;
+    bool IsKeyboard() const { return m_layoutKind == EffectLayout::kKeyboard; }
+
+    int m_layoutKind = 0;
+    bool m_sameModeAllowed = false;
+    std::vector<std::string> m_effectNames;
+    std::vector<uint8_t> m_effectVisible;
+    LightInfoRecord m_shown;
+    LightEditQueue m_edits;
+
+    QComboBox* m_effects = nullptr;
+    QComboBox* m_zzcc = nullptr;
+    QComboBox* m_groups = nullptr;
+    QSlider* m_brightness = nullptr;
+    QSlider* m_speed = nullptr;
+    QLineEdit* m_fields[3] = {};
+    CColorPaletteUI* m_palette = nullptr;
+    QAbstractButton* m_swatchButton = nullptr;
+    QAbstractButton* m_multi = nullptr;
+    QAbstractButton* m_left = nullptr;
+    QAbstractButton* m_right = nullptr;
+    QAbstractButton* m_sameMode = nullptr;
+    QStackedWidget* m_colourTabs = nullptr;
+    QWidget* m_swatchGrid = nullptr;
+    std::map<int, QAbstractButton*> m_swatches;
+    // Panels by name.
+    std::map<QString, QWidget*> m_panels;
+};

@@ -1,0 +1,213 @@
+#include "shell/LightingCoordinator.h"
+
+#include "devices/discovery/DeviceOptionTable.h"
+#include "devices/discovery/DevicePage.h"
+#include "devices/lighting/SyncLightThread.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/EffectLayout.h"
+#include "editors/lighting/LightControlUI.h"
+#include "platform/BusRequests.h"
+#include "platform/DebugLog.h"
+#include "shell/GameEffects.h"
+#include "shell/LightingControl.h"
+#include "shell/MainWnd.h"
+#include "shell/MusicLighting.h"
+#include "shell/SameModeAction.h"
+#include "shell/SuspendWatch.h"
+#include "shell/dbus/LightingBusService.h"
+#include "shell/pages/DevicePageView.h"
+#include "shell/windows/MusicWnd.h"
+#include "shell/windows/SetWnd.h"
+#include "update/ProgramVersion.h"
+
+#include <QDBusConnection>
+
+#include <algorithm>
+
+namespace {
+
+// nullopt: the standard bus; empty: none; else the bus at that address, as
+// a connection of its own called name.
+QDBusConnection Connect(const std::optional<QString>& address, QDBusConnection::BusType type, const QString& name)
+{
+    if (!address)
+        return type == QDBusConnection::SessionBus ? QDBusConnection::sessionBus() : QDBusConnection::systemBus();
+    if (address->isEmpty())
+        return QDBusConnection(QString());
+    return QDBusConnection::connectToBus(*address, name);
+}
+
+bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
+
+// Keyboards, mice, mouse pads, headsets.
+int KindOrder(DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceKind::Keyboard:
+    case DeviceKind::KeyboardReceiver: return 0;
+    case DeviceKind::Mouse:
+    case DeviceKind::MouseReceiver: return 1;
+    case DeviceKind::MousePad: return 2;
+    case DeviceKind::Headset: return 3;
+    case DeviceKind::None: break;
+    }
+    return 4;
+}
+
+} // namespace
+
+LightingCoordinator::LightingCoordinator(CMainWnd& window, CDataFolders folders, LightingBuses buses, QObject* parent)
+    : QObject(parent), m_window(window), m_folders(std::move(folders)), m_buses(std::move(buses))
+{
+    m_sameMode = std::make_unique<SameModeAction>(m_sync, [this] { return PagesInOrder(); });
+    m_games = new GameEffects([this] { return m_window.CurrentPage(); }, this);
+    m_music = new MusicLighting(this);
+    connect(m_music, &MusicLighting::StatusChanged, this, &LightingCoordinator::OnMusicStatus);
+    LightingBusService::Handlers handlers;
+    handlers.lightingControl = [this] { return m_window.LightControlFlag() == 1; };
+    handlers.setLightingControl = [this](bool on) { Request(on); };
+    handlers.gameEvent = [this](const BusRequests::GameEvent& event) { m_games->Event(event); };
+    handlers.updaterStatus = [this](uint32_t wparam, uint32_t lparam) {
+        if (auto* settings = qobject_cast<CSetWnd*>(m_window.SecondaryWindow(CMainWnd::kSettings)))
+            settings->OnUpdaterStatus(wparam, lparam);
+    };
+    handlers.describe = [this] { return Describe(); };
+    m_bus = new LightingBusService(std::move(handlers), this);
+    m_suspend = new SuspendWatch(this);
+    connect(m_suspend, &SuspendWatch::Sleeping, this, &LightingCoordinator::Sleeping);
+    m_requestSpacing.setSingleShot(true);
+    m_requestSpacing.setInterval(kRequestSpacingMs);
+    connect(&m_requestSpacing, &QTimer::timeout, this, [this] {
+        if (const std::optional<int> flag = std::exchange(m_pendingRequest, std::nullopt))
+            ApplyRequest(*flag);
+    });
+    if (LightingControl* control = m_window.Lighting()) {
+        connect(control, &LightingControl::Announced, m_bus, &LightingBusService::Announce);
+        connect(control, &LightingControl::Changed, this, [this, control](int flag) {
+            m_bus->FlagChanged(flag == 1);
+            m_music->SetLightingDriven(control->Driving());
+        });
+    }
+    CAudioLightEditor::SetMusicWindowOpener([this](QWidget*) { OpenMusicWindow(); });
+}
+
+LightingCoordinator::~LightingCoordinator()
+{
+    Shutdown();
+    CAudioLightEditor::SetMusicWindowOpener({});
+    for (const QString& name : {ConnectionName("session"), ConnectionName("system")})
+        QDBusConnection::disconnectFromBus(name);
+}
+
+QString LightingCoordinator::ConnectionName(const char* bus) const
+{
+    return QStringLiteral("gd-%1-%2").arg(QString::fromLatin1(bus)).arg(reinterpret_cast<quintptr>(this), 0, 16);
+}
+
+void LightingCoordinator::Start()
+{
+    m_audioStyles = AudioStyleFile::Load(m_folders.GetAppDataRoot(), m_folders.GetDefaultDataFolder());
+    m_sync.Start();
+    if (m_bus->Register(Connect(m_buses.session, QDBusConnection::SessionBus, ConnectionName("session"))))
+        m_bus->Announce(m_window.LightControlFlag() == 1);
+    m_suspend->Watch(Connect(m_buses.system, QDBusConnection::SystemBus, ConnectionName("system")));
+}
+
+void LightingCoordinator::Shutdown()
+{
+    m_music->Stop();
+    m_sync.Stop();
+}
+
+std::vector<DevicePageView*> LightingCoordinator::PagesInOrder() const
+{
+    std::vector<DevicePageView*> views;
+    for (size_t index = 0; index < DeviceOptionTable::kRowCount; ++index)
+        if (DevicePageView* view = m_window.PageView(static_cast<int>(index)))
+            views.push_back(view);
+    std::stable_sort(views.begin(), views.end(),
+                     [](DevicePageView* a, DevicePageView* b) { return KindOrder(a->Kind()) < KindOrder(b->Kind()); });
+    return views;
+}
+
+void LightingCoordinator::PageAdded(DevicePageView& view)
+{
+    CVarnokUSBDevice& model = view.Device().Model();
+    // The LED list and the channel's flags are safe to use from the thread.
+    m_sync.AddTarget({[&model] { return model.ChannelA().IsOpen() && model.ChannelA().PreviewHold(); },
+                      [&model](Rgb colour, uint8_t level) { model.LedColours().SetAll(colour, level); }});
+    if (auto* editor = view.EditorOf<CLightControlUI>()) {
+        editor->SetSameModeAllowed(m_sameMode->Allowed());
+        DevicePageView* source = &view;
+        connect(editor, &CLightControlUI::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
+        if (IsKeyboard(view.Kind()))
+            connect(editor, &CLightControlUI::LightInfoChanged, this,
+                    [this](const LightInfoRecord& record, bool connected) {
+                        m_music->SetAudioEffectShown(
+                            connected && EffectLayout::Of(EffectLayout::kKeyboard, record.selectItem).audioShown);
+                    });
+    }
+    if (IsKeyboard(view.Kind())) {
+        m_music->SetKeyboard(&view.Device());
+        if (auto* audio = view.EditorOf<CAudioLightEditor>())
+            audio->ShowMusicStatus(m_music->Status());
+    }
+}
+
+void LightingCoordinator::SameModeAllowed(bool moreThanOne) { m_sameMode->SetAllowed(moreThanOne); }
+
+void LightingCoordinator::Sleeping(bool sleeping)
+{
+    m_running = !sleeping;
+    m_games->SetRunning(m_running);
+    if (LightingControl* control = m_window.Lighting())
+        control->SetSuspended(sleeping);
+}
+
+void LightingCoordinator::Request(bool on)
+{
+    const int flag = BusRequests::LightingRequest(on);
+    if (m_requestSpacing.isActive()) {
+        m_pendingRequest = flag;
+        return;
+    }
+    ApplyRequest(flag);
+}
+
+void LightingCoordinator::ApplyRequest(int flag)
+{
+    if (LightingControl* control = m_window.Lighting())
+        control->Request(flag);
+    m_requestSpacing.start();
+}
+
+void LightingCoordinator::OnMusicStatus(const QString& textKey)
+{
+    for (DevicePageView* view : PagesInOrder())
+        if (auto* audio = view->EditorOf<CAudioLightEditor>())
+            audio->ShowMusicStatus(textKey);
+}
+
+QString LightingCoordinator::Describe() const
+{
+    std::vector<BusRequests::Selector> selectors;
+    for (const DeviceOption& row : DeviceOptionTable::Rows())
+        selectors.push_back({row.vendorId, row.productId, row.kind});
+    return QString::fromStdString(BusRequests::DescribeJson("Gaming device", ProgramVersion(), selectors));
+}
+
+void LightingCoordinator::OpenMusicWindow()
+{
+    if (m_window.SecondaryWindow(CMainWnd::kMusic))
+        return;
+    CMusicWnd window(&m_window, m_audioStyles, m_window.Dpi());
+    window.move(m_window.geometry().center() - window.rect().center());
+    m_window.SetSecondaryWindow(CMainWnd::kMusic, &window);
+    const int result = window.exec();
+    m_window.SetSecondaryWindow(CMainWnd::kMusic, nullptr);
+    if (result != 1)
+        return;
+    m_audioStyles = window.Settings();
+    AudioStyleFile::Store(m_folders.GetAppDataRoot(), m_audioStyles);
+}

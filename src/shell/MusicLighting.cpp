@@ -1,0 +1,105 @@
+#include "shell/MusicLighting.h"
+
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "platform/AudioMonitorCapture.h"
+#include "platform/DebugLog.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace {
+constexpr char kNoServer[] = "music_no_sound_server_text";
+constexpr char kLost[] = "music_sound_server_lost_text";
+} // namespace
+
+MusicLighting::MusicLighting(QObject* parent) : QObject(parent) {}
+
+MusicLighting::~MusicLighting() { Stop(); }
+
+void MusicLighting::SetKeyboard(DevicePage* keyboard)
+{
+    if (m_keyboard == keyboard)
+        return;
+    if (m_capture)
+        m_capture.reset();
+    m_keyboard = keyboard;
+    Update();
+}
+
+void MusicLighting::SetAudioEffectShown(bool shown)
+{
+    if (m_audioShown == shown)
+        return;
+    m_audioShown = shown;
+    Update();
+}
+
+void MusicLighting::SetLightingDriven(bool driven)
+{
+    if (m_driven == driven)
+        return;
+    m_driven = driven;
+    Update();
+}
+
+bool MusicLighting::Capturing() const { return m_capture != nullptr; }
+
+void MusicLighting::Stop()
+{
+    m_stopped = true;
+    m_capture.reset();
+}
+
+void MusicLighting::Update()
+{
+    const bool wanted = !m_stopped && m_keyboard && m_audioShown && m_driven;
+    if (!wanted) {
+        m_capture.reset();
+        return;
+    }
+    if (m_capture)
+        return;
+    // Wanted anew: a failure said before is tried once more.
+    SetStatus(QString());
+    m_statistics.Reset();
+    QPointer<MusicLighting> self(this);
+    AudioMonitorCapture::Handlers handlers;
+    handlers.packet = [this](std::span<const int32_t> packet) { OnPacket(packet); };
+    handlers.failed = [self](AudioMonitorCapture::Failure failure) {
+        const bool lost = failure == AudioMonitorCapture::Failure::Lost;
+        QMetaObject::invokeMethod(
+            self, [self, lost] { if (self) self->OnFailed(lost); }, Qt::QueuedConnection);
+    };
+    m_capture = std::make_unique<AudioMonitorCapture>(std::move(handlers));
+    m_capture->Start();
+}
+
+void MusicLighting::OnPacket(std::span<const int32_t> packet)
+{
+    const std::optional<AudioBandStatistics::Bands> bands = m_statistics.Feed(packet);
+    if (!bands || !m_keyboard)
+        return;
+    // One delivery at a time waits on the keyboard's worker; a busy worker misses the next ones.
+    if (m_delivering.exchange(true))
+        return;
+    m_keyboard->Tell([this, bands = *bands](CVarnokUSBDevice& model) {
+        model.FeedAudioSpectrum(reinterpret_cast<const uint8_t*>(bands.data()), AudioBandStatistics::kLevel);
+        m_deliveries.fetch_add(1);
+        m_delivering.store(false);
+    });
+}
+
+void MusicLighting::OnFailed(bool lost)
+{
+    // The capture stays: it is silent, and ends when it is no longer wanted.
+    SetStatus(QString::fromLatin1(lost ? kLost : kNoServer));
+}
+
+void MusicLighting::SetStatus(const QString& textKey)
+{
+    if (m_status == textKey)
+        return;
+    m_status = textKey;
+    emit StatusChanged(textKey);
+}

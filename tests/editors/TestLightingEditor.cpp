@@ -1,0 +1,323 @@
+#include "EditorFixture.h"
+
+#include "controls/ColorPaletteUI.h"
+#include "devices/models/VarnokKeyboardDevice.h"
+#include "editors/common/ColorSelectWnd.h"
+#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/LightControlUI.h"
+#include "profiles/JsonFile.h"
+#include "ui/ResourceText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The keyboard's block in the emulator's memory (profile 0).
+enum BlockByte { kEffect = 1, kLight = 2, kSpeed = 3, kFx = 4, kMulti = 5, kRed = 6, kGreen = 7, kBlue = 8,
+                 kZone = 18, kGroup = 25 };
+
+class LightingEditor : public EditorFixture {
+protected:
+    CLightControlUI& Editor()
+    {
+        auto* editor = View().EditorOf<CLightControlUI>();
+        EXPECT_TRUE(editor);
+        return *editor;
+    }
+    uint8_t Block(BlockByte at) { return Product().Memory().At(SimRegion::Params, at); }
+    // What the user's choice in a list does.
+    void Choose(const char* list, int index)
+    {
+        auto* combo = Find<QComboBox>(list);
+        ASSERT_TRUE(combo) << list;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        Settle();
+        GD_WAIT_TRUE(Editor().Edits().Idle());
+    }
+    // Types into a colour field and leaves it with Return.
+    void Type(const char* field, const QString& text)
+    {
+        auto* edit = Find<QLineEdit>(field);
+        ASSERT_TRUE(edit) << field;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        Settle();
+        GD_WAIT_TRUE(Editor().Edits().Idle());
+    }
+    bool Shown(const char* name)
+    {
+        QWidget* widget = Find(name);
+        return widget && widget->isVisibleTo(Window());
+    }
+    bool Enabled(const char* name)
+    {
+        QWidget* widget = Find(name);
+        return widget && widget->isEnabled();
+    }
+    Json::Value SavedAudio()
+    {
+        std::filesystem::path file;
+        OnModel([&file](CVarnokUSBDevice& model) { file = model.GetProfilePath(); });
+        const Json::Value profile = ReadJsonFile(file);
+        return profile["Device"][0]["AudioLightInfo"];
+    }
+};
+
+struct PanelCase {
+    const char* name;
+    int device;
+    SimProductKind product;
+    int effect;
+    const char* enabled;  // m multi-colour, c colour, p palette, b brightness, s speed, d direction
+    bool sameMode;        // with two products shown
+    bool speedShown = true;
+    const char* shownExtra = "";  // z zones, k custom keys, a audio list
+    bool colourEnabled = true;
+    int colourPage = 0;
+    const char* leftText = "light_set_right_to_left_text";
+    friend void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LightingPanels : public LightingEditor, public ::testing::WithParamInterface<PanelCase> {};
+
+} // namespace
+
+TEST_P(LightingPanels, AnEffectEnablesAndShowsThePanelsOfItsKindsTable)
+{
+    const PanelCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(c.device, c.product));
+    Editor().SetSameModeAllowed(true);
+    Editor().SelectEffect(c.effect);
+    const std::string enabled = c.enabled;
+    const std::map<char, const char*> panels = {{'m', "deng_7color_check"}, {'c', "deng_color_layout"},
+                                                {'p', "colorpallet_layout"}, {'b', "deng_light_layout"},
+                                                {'s', "deng_speed_layout"}, {'d', "deng_fx_layout"}};
+    for (const auto& [letter, panel] : panels)
+        EXPECT_EQ(Enabled(panel), enabled.find(letter) != std::string::npos) << panel;
+    EXPECT_TRUE(Enabled("lighteffect_layout"));
+    EXPECT_EQ(Shown("deng_same_mode"), c.sameMode);
+    EXPECT_EQ(Shown("deng_speed_layout"), c.speedShown);
+    const std::string extra = c.shownExtra;
+    EXPECT_EQ(Shown("light_combo_ZZCCmodeSelectLayout"), extra.find('z') != std::string::npos);
+    EXPECT_EQ(Shown("lightcustom_layout"), extra.find('k') != std::string::npos);
+    EXPECT_EQ(Shown("light_combo_AudiomodeSelectLayout"), extra.find('a') != std::string::npos);
+    EXPECT_EQ(Enabled("light_color_layout"), c.colourEnabled);
+    EXPECT_EQ(Find<QStackedWidget>("light_color_tablayout")->currentIndex(), c.colourPage);
+    EXPECT_EQ(ResourceText::Key(Find("deng_FXL_check")), QString::fromLatin1(c.leftText));
+
+    // Without a second product the same-mode button never shows.
+    Editor().SetSameModeAllowed(false);
+    EXPECT_FALSE(Shown("deng_same_mode"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LightingPanels,
+    ::testing::Values(
+        PanelCase{"KeyboardMusic", EditorFixture::kKeyboard, SimProductKind::Keyboard, 29, "mcpbd", false, false, "a",
+                  true, 1},
+        PanelCase{"KeyboardReserved", EditorFixture::kKeyboard, SimProductKind::Keyboard, 19, "", false},
+        PanelCase{"KeyboardPastTheTable", EditorFixture::kKeyboard, SimProductKind::Keyboard, 31, "", false},
+        PanelCase{"KeyboardZones", EditorFixture::kKeyboard, SimProductKind::Keyboard, 17, "bs", false, false, "z",
+                  false},
+        PanelCase{"KeyboardCustomKeys", EditorFixture::kKeyboard, SimProductKind::Keyboard, 20, "cpb", false, false,
+                  "k"},
+        PanelCase{"KeyboardSpin", EditorFixture::kKeyboard, SimProductKind::Keyboard, 3, "mcpbsd", false, true, "",
+                  true, 0, "light_set_clockwise_text"},
+        PanelCase{"KeyboardRings", EditorFixture::kKeyboard, SimProductKind::Keyboard, 18, "bd", false, true, "",
+                  false, 0, "light_set_outside_to_inside_text"},
+        PanelCase{"KeyboardSpectrum", EditorFixture::kKeyboard, SimProductKind::Keyboard, 4, "bs", true, true, "",
+                  false},
+        PanelCase{"KeyboardOff", EditorFixture::kKeyboard, SimProductKind::Keyboard, 28, "", true},
+        PanelCase{"MouseStatic", EditorFixture::kMouse, SimProductKind::Mouse, 2, "cpb", true},
+        PanelCase{"MouseMarquee", EditorFixture::kMouse, SimProductKind::Mouse, 5, "mcpbsd", false},
+        PanelCase{"MouseOff", EditorFixture::kMouse, SimProductKind::Mouse, 3, "", true},
+        PanelCase{"PadWave", EditorFixture::kMousePad, SimProductKind::MousePad, 0, "mcpbsd", false},
+        PanelCase{"PadOff", EditorFixture::kMousePad, SimProductKind::MousePad, 8, "", true},
+        PanelCase{"HeadsetStatic", EditorFixture::kHeadset, SimProductKind::Headset, 3, "cpb", true},
+        PanelCase{"HeadsetReactive", EditorFixture::kHeadset, SimProductKind::Headset, 6, "", false}),
+    [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
+
+TEST_F(LightingEditor, EffectSlidersAndDirectionGoToTheProductsBlock)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", 6);
+    EXPECT_EQ(Block(kEffect), 6);
+    EXPECT_EQ(Find<QComboBox>("light_combo_modeSelect")->currentIndex(), 6);
+    Click("deng_FXL_check");
+    Settle();
+    EXPECT_EQ(Block(kFx), 0) << "static has no direction";
+    Choose("light_combo_modeSelect", 1);
+    EXPECT_EQ(Block(kEffect), 1);
+    Find<QSlider>("deng_light_slider")->setValue(2);
+    Find<QSlider>("deng_speed_slider")->setValue(1);
+    Click("deng_FXL_check");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Block(kLight), 2);
+    EXPECT_EQ(Block(kSpeed), 4 - 1);
+    EXPECT_EQ(Block(kFx), 1);
+    Choose("light_combo_modeSelect", 17);
+    Choose("light_combo_ZZCCmodeSelect", 2);
+    EXPECT_EQ(Block(kZone), 2);
+    LightInfoRecord saved;
+    OnModel([&saved](CVarnokUSBDevice& model) { saved = model.ProfileData()->ReadLightInfo(); });
+    EXPECT_EQ(saved.selectItem, 17);
+    EXPECT_EQ(saved.zzccLedMode, 2);
+}
+
+TEST_F(LightingEditor, ColourFieldsKeepToZeroTo255AndTheColourGoesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", 6);
+    struct Case { const char* field; const char* typed; const char* shown; BlockByte at; uint8_t value; };
+    const Case cases[] = {
+        {"deng_edit_R", "256", "255", kRed, 255},
+        {"deng_edit_G", "", "0", kGreen, 0},
+        {"deng_edit_B", "300", "255", kBlue, 255},
+        {"deng_edit_G", "12a", "12", kGreen, 12},
+        {"deng_edit_R", "-5", "0", kRed, 0},
+        {"deng_edit_B", "077", "77", kBlue, 77},
+    };
+    for (const Case& c : cases) {
+        Type(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Find<QLineEdit>(c.field)->text(), QString::fromLatin1(c.shown)) << c.field << " " << c.typed;
+        EXPECT_EQ(Block(c.at), c.value) << c.field << " " << c.typed;
+        EXPECT_EQ(Block(kMulti), 0) << "a colour of one's own ends the colour cycle";
+        EXPECT_FALSE(Find<QAbstractButton>("deng_7color_check")->isChecked());
+    }
+    EXPECT_EQ(Find<CColorPaletteUI>("deng_Color_Pallet")->Color(), QColor(0, 12, 77));
+}
+
+TEST_F(LightingEditor, APaletteDragIsWrittenOnceItSettlesAndSwatchesAndThePickerGiveTheirColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", 6);
+    Product().Trace().Clear();
+    auto* palette = Find<CColorPaletteUI>("deng_Color_Pallet");
+    for (int step = 0; step <= 100; ++step)
+        palette->PickHueSaturation(step * 1.2, 1.0);
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    const QColor last = palette->Color();
+    EXPECT_EQ(Block(kRed), last.red());
+    EXPECT_EQ(Block(kGreen), last.green());
+    EXPECT_EQ(Block(kBlue), last.blue());
+    EXPECT_LT(Sent(SimCode(SimCommand::WriteParams)).size(), 50u) << "101 picks, far fewer writes";
+    EXPECT_EQ(Find<QLineEdit>("deng_edit_R")->text().toInt(), last.red());
+
+    Click("color_option_4");  // cyan
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Block(kRed), 0);
+    EXPECT_EQ(Block(kGreen), 255);
+    EXPECT_EQ(Block(kBlue), 255);
+
+    CColorSelectWnd::TakeAsked();
+    CColorSelectWnd::QueueAnswer(ColorChoice{0xFF112233, true});
+    Click("deng_colordp_btn");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    const std::vector<CColorSelectWnd::Asked> asked = CColorSelectWnd::TakeAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].initial, 0xFF00FFFFu) << "the picker starts at the colour on view";
+    EXPECT_EQ(Block(kRed), 0x11);
+    EXPECT_EQ(Block(kBlue), 0x33);
+    EXPECT_EQ(Block(kMulti), 1) << "the picker's colour cycle";
+    CColorSelectWnd::QueueAnswer(std::nullopt);
+    Click("deng_colordp_btn");
+    Settle();
+    EXPECT_EQ(Block(kRed), 0x11) << "a cancelled picker changes nothing";
+    CColorSelectWnd::ResetTestHooks();
+}
+
+TEST_F(LightingEditor, OnTheLightingPageAClickPaintsTheKeyOfTheCustomEffect)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", CLightControlUI::kCustomEffect);
+    Choose("light_combo_custommodeSelect", 2);
+    EXPECT_EQ(Block(kGroup), 2);
+    Type("deng_edit_R", "10");
+    Type("deng_edit_G", "20");
+    Type("deng_edit_B", "30");
+    constexpr int kKey = 51;
+    int led = -1;
+    OnModel([&led](CVarnokUSBDevice& model) {
+        led = static_cast<CVarnokKeyboardDevice&>(model).LogicalKeys().Leds()[kKey];
+    });
+    ASSERT_GE(led, 0);
+    const size_t at = 2 * 512 + static_cast<size_t>(led) * 3;
+
+    Click("key_51");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at), 10);
+    EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at + 1), 20);
+    EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at + 2), 30);
+
+    // On the key page the click is the key editor's.
+    Product().Trace().Clear();
+    View().ShowFunctionPage(2);
+    Click("key_52");
+    Settle();
+    EXPECT_TRUE(Sent(SimCode(SimCommand::WriteKeyColors)).empty());
+    View().ShowFunctionPage(1);
+
+    Click("custom_off_color_btn");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at), 0) << "the group is cleared";
+    Click("custom_bright_color_btn");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at + 2), 30 * PreviewTables::Level(4) / 256)
+        << "filled with the colour at its level";
+}
+
+TEST_F(LightingEditor, TheAudioPageStoresTheKeyboardsAudioRecordWithoutABlock)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", 29);
+    ASSERT_TRUE(Shown("light_combo_AudiomodeSelectLayout"));
+    Product().Trace().Clear();
+    auto* audio = View().EditorOf<CAudioLightEditor>();
+    ASSERT_TRUE(audio);
+
+    Choose("light_combo_audiomodeSelect", 2);
+    Click("audio_FgColor_check");
+    Click("audiocolor_option_3");  // green
+    Settle();
+    Json::Value saved = SavedAudio();
+    EXPECT_EQ(saved["AudioMode"].asInt(), 2);
+    EXPECT_EQ(saved["ColorTypeFlags"].asInt(), 1);
+    EXPECT_EQ(saved["FgColorG"].asInt(), 255);
+    EXPECT_EQ(saved["FgColorR"].asInt(), 0);
+    EXPECT_EQ(saved["7ColorFlags"].asInt(), 0) << "a new foreground colour ends the colour cycle";
+
+    Click("audio_BkColor_check");
+    Settle();
+    Type("deng_audioedit_B", "300");
+    EXPECT_EQ(Find<QLineEdit>("deng_audioedit_B")->text(), QStringLiteral("255"));
+    saved = SavedAudio();
+    EXPECT_EQ(saved["ColorTypeFlags"].asInt(), 0);
+    EXPECT_EQ(saved["BkColorB"].asInt(), 255);
+    Click("Close_bkColor_btn");
+    Settle();
+    saved = SavedAudio();
+    EXPECT_EQ(saved["BkColorB"].asInt(), 0);
+    EXPECT_EQ(saved["FgColorG"].asInt(), 255) << "the foreground stays";
+
+    Choose("light_combo_audiomodeSelect", CAudioLightEditor::kNoColourMode);
+    EXPECT_FALSE(Enabled("light_audiocolor_layout"));
+    EXPECT_FALSE(Enabled("audiocolorpallet_layout"));
+    EXPECT_TRUE(Sent(SimCode(SimCommand::WriteParams)).empty()) << "the audio page sends no block";
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MainWndFixture.h"
+
+#include "editors/lighting/LightControlUI.h"
+#include "shell/LightingCoordinator.h"
+#include "shell/pages/DevicePageView.h"
+
+#include <QComboBox>
+
+#include <functional>
+
+// The main window with the lighting's own handles: its coordinator, the
+// pages' lighting editors and the products' LightInfo.
+class LightingFixture : public MainWndFixture {
+protected:
+    static constexpr int kMousePad = 2;
+    static constexpr int kHeadset = 3;
+
+    LightingCoordinator& Coordinator() { return *Window().LightingCoordination(); }
+    CLightControlUI* Editor(int device)
+    {
+        DevicePageView* view = Window().PageView(device);
+        return view ? view->EditorOf<CLightControlUI>() : nullptr;
+    }
+    LightInfoRecord Light(int device) { return Model(device)->GetLightInfoRecord(); }
+    uint8_t KeyboardBlockEffect() { return Sim().Product(SimProductKind::Keyboard).Memory().At(SimRegion::Params, 1); }
+    // The user picks an item of a list of a page.
+    void ChooseIn(int device, const char* list, int index)
+    {
+        auto* combo = OnPage<QComboBox>(device, list);
+        ASSERT_TRUE(combo) << list;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        ASSERT_NO_FATAL_FAILURE(Barrier(device));
+        GD_WAIT_TRUE(Editor(device)->Edits().Idle());
+    }
+    void Choose(int device, int effect)
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseIn(device, "light_combo_modeSelect", effect));
+        GD_WAIT_TRUE(Light(device).selectItem == effect);
+    }
+    // Sets the LightInfo of a product as an edit does.
+    void SetLight(int device, const std::function<void(LightInfoRecord&)>& change)
+    {
+        bool done = false;
+        Window().Devices().Page(device)->Run(
+            [change](CVarnokUSBDevice& model) {
+                LightInfoRecord record = model.GetLightInfoRecord();
+                change(record);
+                model.ApplyLightingEdit(record);
+            },
+            [&done] { done = true; });
+        GD_WAIT_TRUE(done);
+    }
+    // Until the work queued on a product so far (and what its results queued on the window) has run.
+    void Barrier(int device)
+    {
+        bool done = false;
+        Window().Devices().Page(device)->Run([](CVarnokUSBDevice&) {}, [&done] { done = true; });
+        GD_WAIT_TRUE(done);
+    }
+    void StartKeyboard(LightingBuses buses = LightingBuses{QString(), QString()})
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Keyboard}, false, std::move(buses)));
+        GD_WAIT_TRUE(Connected(kKeyboard) && ItemSelected(kKeyboard));
+    }
+};

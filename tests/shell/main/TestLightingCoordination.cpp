@@ -1,0 +1,142 @@
+#include "LightingFixture.h"
+
+#include "devices/lighting/SyncLightThread.h"
+#include "shell/GameEffects.h"
+#include "shell/LightingControl.h"
+#include "ui/ResourceText.h"
+
+namespace {
+
+using Lighting = LightingFixture;
+
+} // namespace
+
+TEST_F(Lighting, AGameEffectShowsAndTheEffectInUseComesBackAfterTheLastEvent)
+{
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    GameEffects games([this] { return Window().CurrentPage(); }, nullptr, 300);
+    struct Case {
+        const char* what;
+        uint8_t before;
+        uint8_t oldBefore;  // the effect remembered from before
+        std::vector<BusRequests::GameEvent> events;
+        uint8_t shown;     // while the game effect lasts
+        uint8_t restored;  // after
+    };
+    const auto event = [](uint32_t wparam, uint8_t effect) {
+        return *BusRequests::ParseGameEvent("Game_Start", wparam, effect).event;
+    };
+    const Case cases[] = {
+        {"an effect past 20 comes back as 1", 25, 0, {event(0, 7)}, 7, 1},
+        {"the effect in use comes back", 4, 0, {event(0, 7)}, 7, 4},
+        {"effect 0 comes back as 1", 0, 0, {event(0, 9)}, 9, 1},
+        {"a second event does not replace what comes back", 4, 0, {event(0, 7), event(0, 9)}, 9, 4},
+        {"variant 1 leaves the remembered effect", 6, 4, {event(1, 7)}, 7, 4},
+        {"an unknown variant changes nothing, then the remembered effect comes", 6, 4, {event(5, 7)}, 6, 4},
+        {"an effect the keyboard does not have changes nothing", 6, 4, {event(0, 200)}, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SetLight(kKeyboard, [&c](LightInfoRecord& r) {
+            r.selectItem = c.before;
+            r.oldLedMode = c.oldBefore;
+        });
+        for (const BusRequests::GameEvent& e : c.events)
+            games.Event(e);
+        GD_WAIT_TRUE(Light(kKeyboard).selectItem == c.shown && games.Active());
+        GD_WAIT_TRUE(KeyboardBlockEffect() == c.shown) << c.what;
+        GD_WAIT_TRUE(!games.Active() && Light(kKeyboard).selectItem == c.restored);
+        GD_WAIT_TRUE(KeyboardBlockEffect() == c.restored);
+        EXPECT_EQ(Model(kKeyboard)->ProfileData()->ReadLightInfo().selectItem, c.restored) << c.what << ": saved";
+    }
+
+    // Suspended: no event is acted on, and none restarts the timer.
+    games.SetRunning(false);
+    games.Event(event(0, 7));
+    EXPECT_FALSE(games.Active());
+    EXPECT_EQ(Light(kKeyboard).selectItem, 4);
+}
+
+TEST_F(Lighting, RequestsSetTheFlagWithoutAnAnnouncementAndSuspendKeepsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    LightingControl& control = *Window().Lighting();
+    std::vector<bool> announced;
+    QObject::connect(&control, &LightingControl::Announced, [&announced](bool on) { announced.push_back(on); });
+    struct Case { int requested; int flag; const char* text; };
+    const Case cases[] = {{0, 0, "light_control_off_text"}, {2, 0, "light_control_off_text"},
+                          {1, 1, "light_control_on_text"}, {-1, 1, "light_control_on_text"}};
+    for (const Case& c : cases) {
+        control.Request(c.requested);
+        EXPECT_EQ(control.Flag(), c.flag) << c.requested;
+        EXPECT_EQ(ResourceText::Key(Find("control_light_status")), QString::fromLatin1(c.text));
+        GD_WAIT_TRUE(Model(kKeyboard)->LightControl() == c.flag);
+    }
+    EXPECT_TRUE(announced.empty()) << "another program's request is not announced";
+
+    Coordinator().Sleeping(true);
+    GD_WAIT_TRUE(Model(kKeyboard)->LightControl() == 0);
+    EXPECT_EQ(control.Flag(), 1) << "the flag stays";
+    EXPECT_FALSE(Coordinator().Games().Running());
+    Coordinator().Sleeping(false);
+    GD_WAIT_TRUE(Model(kKeyboard)->LightControl() == 1);
+    EXPECT_TRUE(Coordinator().Games().Running());
+
+    Click(Find("control_light_status"));
+    EXPECT_EQ(announced, std::vector<bool>{false}) << "the user's toggle is";
+}
+
+TEST_F(Lighting, SameModeGivesEveryKindTheCommonEffectAndOneRhythm)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard, SimProductKind::MousePad,
+                                         SimProductKind::Headset}));
+    for (const int device : {kMouse, kKeyboard, kMousePad, kHeadset})
+        GD_WAIT_TRUE(Connected(device));
+    Window().Bar().ShowItem(kMouse, true, true);
+    GD_WAIT_TRUE(Window().CurrentPage() == Window().PageView(kMouse));
+    SetLight(kKeyboard, [](LightInfoRecord& r) { r.customGroup = 3; });
+
+    ASSERT_NO_FATAL_FAILURE(Choose(kMouse, 2));  // static
+    SetLight(kMouse, [](LightInfoRecord& r) {
+        r.light = 3;
+        r.speed = 1;
+        r.fx = 1;
+        r.red = 10;
+        r.green = 200;
+        r.blue = 30;
+    });
+    QWidget* sameMode = OnPage(kMouse, "deng_same_mode");
+    GD_WAIT_TRUE(sameMode->isVisible());
+    Click(sameMode);
+
+    struct Expected { int device; uint8_t effect; };
+    for (const Expected& e : {Expected{kKeyboard, 6}, Expected{kMouse, 2}, Expected{kMousePad, 3}, Expected{kHeadset, 3}}) {
+        GD_WAIT_TRUE(Light(e.device).selectItem == e.effect && Model(e.device)->ChannelA().PreviewHold());
+        const LightInfoRecord r = Light(e.device);
+        EXPECT_EQ(r.light, 3) << e.device;
+        EXPECT_EQ(r.fx, 1) << e.device;
+        EXPECT_EQ((std::array<uint8_t, 3>{r.red, r.green, r.blue}), (std::array<uint8_t, 3>{10, 200, 30})) << e.device;
+    }
+    EXPECT_EQ(Light(kKeyboard).customGroup, 3) << "the keyboard keeps its custom group";
+    GD_WAIT_TRUE(KeyboardBlockEffect() == 6);
+    // One rhythm: every held product shows the colour the thread painted.
+    const auto painted = [this](int device) { return Model(device)->LedColours().Get(0); };
+    GD_WAIT_TRUE(painted(kKeyboard).g == 200 && painted(kMouse).g == 200 && painted(kMousePad).g == 200
+                 && painted(kHeadset).g == 200);
+    EXPECT_GT(Coordinator().Sync().Steps(), 0u);
+
+    // An effect the other kinds do not have: nothing happens.
+    ASSERT_NO_FATAL_FAILURE(Choose(kMouse, 5));
+    EXPECT_FALSE(sameMode->isVisible());
+    emit Editor(kMouse)->SameModeRequested();
+    ASSERT_NO_FATAL_FAILURE(Barrier(kMouse));
+    ASSERT_NO_FATAL_FAILURE(Barrier(kKeyboard));
+    EXPECT_EQ(Light(kKeyboard).selectItem, 6);
+    EXPECT_FALSE(Model(kMouse)->ChannelA().PreviewHold()) << "the mouse's edit released its hold";
+
+    // One product left shown: the button goes and nothing stays held.
+    for (const int device : {kKeyboard, kMousePad, kHeadset})
+        Window().Bar().ShowItem(device, false, false);
+    for (const int device : {kMouse, kKeyboard, kMousePad, kHeadset})
+        GD_WAIT_TRUE(!Model(device)->ChannelA().PreviewHold());
+    EXPECT_FALSE(Editor(kMouse)->SameModeAllowed());
+}

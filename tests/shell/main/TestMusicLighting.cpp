@@ -1,0 +1,157 @@
+#include "LightingFixture.h"
+#include "PrivateSoundServer.h"
+
+#include "editors/lighting/AudioLightEditor.h"
+#include "profiles/JsonFile.h"
+#include "shell/MusicLighting.h"
+#include "shell/windows/MusicWnd.h"
+#include "ui/ResourceText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+class MusicLightingTest : public LightingFixture {
+protected:
+    void TearDown() override
+    {
+        LightingFixture::TearDown();
+        ::unsetenv("PULSE_SERVER");
+    }
+    // The keyboard shows the music effect, the mode that ripples on the beat.
+    void ShowMusic()
+    {
+        ASSERT_NO_FATAL_FAILURE(Choose(kKeyboard, 29));
+        ASSERT_NO_FATAL_FAILURE(ChooseIn(kKeyboard, "light_combo_audiomodeSelect", 2));
+    }
+    // The light the keyboard got in its last streamed frame.
+    uint64_t FrameLight()
+    {
+        uint64_t sum = 0;
+        for (const uint8_t byte : Sim().Product(SimProductKind::Keyboard).Memory().Bytes(SimRegion::LightFrame))
+            sum += byte;
+        return sum;
+    }
+    MusicLighting& Music() { return Coordinator().Music(); }
+};
+
+// Runs `act` on the next modal window of class W once it shows.
+template <class W>
+void WhenShown(std::function<void(W&)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<W*>(widget); window && window->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(*window);
+                return;
+            }
+    });
+    poll->start();
+}
+
+void LeaveField(QLineEdit* field)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(field, &out);
+}
+
+} // namespace
+
+TEST_F(MusicLightingTest, WhatTheComputerPlaysLightsTheKeyboardAndOnlyWhileItShowsTheMusicEffect)
+{
+    if (!PrivateSoundServer::Available())
+        GTEST_SKIP() << "no " << PrivateSoundServer::kProgram << " to start";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.Start()) << "see " << server.Log();
+    ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    EXPECT_FALSE(Music().Capturing());
+    EXPECT_EQ(server.RecordStreams(), 0) << "nothing is captured before the music effect";
+
+    ASSERT_NO_FATAL_FAILURE(ShowMusic());
+    GD_WAIT_TRUE(Music().Capturing() && server.RecordStreams() == 1);
+    GD_WAIT_TRUE(FrameLight() == 0) << "silence: the keyboard is dark";
+
+    server.StartTone();
+    GD_WAIT_TRUE(FrameLight() > 1000) << "the tone lights the keys";
+    EXPECT_GT(Music().Deliveries(), 0u);
+    server.StopTone();
+    GD_WAIT_TRUE(FrameLight() == 0) << "silence again: the light dies away";
+
+    // The lighting left to others: nothing is captured; taken back: captured again.
+    Click(Find("control_light_status"));
+    GD_WAIT_TRUE(!Music().Capturing() && server.RecordStreams() == 0);
+    Click(Find("control_light_status"));
+    GD_WAIT_TRUE(Music().Capturing() && server.RecordStreams() == 1);
+
+    ASSERT_NO_FATAL_FAILURE(Choose(kKeyboard, 6));
+    GD_WAIT_TRUE(!Music().Capturing() && server.RecordStreams() == 0);
+    EXPECT_TRUE(Music().Status().isEmpty());
+}
+
+TEST_F(MusicLightingTest, WithoutASoundServerTheMusicPanelSaysSoOnce)
+{
+    TempFolder nowhere{"gd-no-sound"};
+    ::setenv("PULSE_SERVER", ("unix:" + (nowhere / "native").string()).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    ASSERT_NO_FATAL_FAILURE(ShowMusic());
+    auto* status = OnPage<QLabel>(kKeyboard, "music_status_label");
+    ASSERT_TRUE(status);
+    GD_WAIT_TRUE(status->isVisible());
+    EXPECT_EQ(ResourceText::Key(status), QStringLiteral("music_no_sound_server_text"));
+    EXPECT_EQ(Music().Status(), QStringLiteral("music_no_sound_server_text"));
+    EXPECT_TRUE(Music().Capturing()) << "no new attempt while the effect stays";
+    EXPECT_EQ(Music().Deliveries(), 0u);
+}
+
+TEST_F(MusicLightingTest, TheMusicSettingsWindowKeepsItsGroupsInAudioFileJson)
+{
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    ASSERT_NO_FATAL_FAILURE(Choose(kKeyboard, 29));
+    const std::filesystem::path file = m_data.Path() / "AudioFile.json";
+
+    bool seen = false;
+    WhenShown<CMusicWnd>([&seen](CMusicWnd& window) {
+        seen = true;
+        auto* name = qobject_cast<QLineEdit*>(window.Control(u"audio_edit_name2"));
+        auto* third = qobject_cast<QAbstractButton*>(window.Control(u"audio_select_tab3"));
+        auto* red = qobject_cast<QSlider*>(window.Control(u"audio_r_slider"));
+        auto* first = qobject_cast<QLineEdit*>(window.Control(u"audio_edit_name1"));
+        ASSERT_TRUE(name && third && red && first);
+        name->clear();
+        LeaveField(name);
+        EXPECT_EQ(name->text(), QStringLiteral("Group two")) << "an emptied name is the default one";
+        first->setText(QStringLiteral("Bass"));
+        LeaveField(first);
+        QTest::mouseClick(third, Qt::LeftButton);
+        red->setValue(5);
+        QTest::mouseClick(window.Control(u"okbtn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(OnPage(kKeyboard, "music_setting_btn"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    Json::Value saved = ReadJsonFile(file)["AudioLightInfo"];
+    EXPECT_EQ(saved["nStyleName1"].asString(), "Bass");
+    EXPECT_EQ(saved["nStyleName2"].asString(), "第二组");
+    EXPECT_EQ(saved["nAudioStyle"].asInt(), 2);
+    EXPECT_EQ(saved["nStyleR2"].asInt(), 5);
+    EXPECT_EQ(Coordinator().AudioStyles().levels[2][0], 5);
+
+    // Closed without OK: nothing changes.
+    WhenShown<CMusicWnd>([](CMusicWnd& window) {
+        qobject_cast<QSlider*>(window.Control(u"audio_r_slider"))->setValue(1);
+        QTest::mouseClick(window.Control(u"closebtn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(OnPage(kKeyboard, "music_setting_btn"), Qt::LeftButton);
+    EXPECT_EQ(ReadJsonFile(file)["AudioLightInfo"]["nStyleR2"].asInt(), 5);
+}
