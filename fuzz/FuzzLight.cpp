@@ -12,6 +12,8 @@
 #include "profiles/BasicProfiledata.h"
 #include "profiles/ColourOptionsFile.h"
 
+#include <initializer_list>
+
 namespace {
 
 void PlayEffect(const std::vector<CustomEffectStep>& steps)
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     profile.LoadLightConfig(folder / "LightConfig.config");
     for (int32_t slot : {0, 1, 3}) {
         profile.SetDeviceIndex(slot);
-        for (uint8_t item : {0, 1, 2, 7, 255}) {
+        for (const uint8_t item : std::initializer_list<uint8_t>{0, 1, 2, 7, 255}) {
             LightInfoRecord info;
             info.selectItem = item;
             profile.WriteLightInfo(info);

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CMouseProfiledata again;
         again.SetDeviceIndex(slot);
         again.LoadDeviceEntry(profile);
-        fuzz::Require(again.DeviceEntry() == mouse.DeviceEntry());
+        // As text: a number stored unsigned reads back as a signed one of the same value.
+        fuzz::Require(StyledJsonText(again.DeviceEntry()) == StyledJsonText(mouse.DeviceEntry()));
     }
     return 0;
 }

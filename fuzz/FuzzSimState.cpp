@@ -11,6 +11,7 @@
 #include "sim/SimStateFile.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -42,7 +43,7 @@ void AskEverything(SimProduct& product)
     constexpr SimCommand kReads[] = {SimCommand::ReadInfo, SimCommand::ReadParams, SimCommand::ReadKeymap,
                                      SimCommand::ReadPower, SimCommand::ReadLedMap, SimCommand::LinkStatus};
     for (SimCommand command : kReads) {
-        for (uint16_t address : {0, 56, 480, 1024, 65535 - 55}) {
+        for (const uint16_t address : std::initializer_list<uint16_t>{0, 56, 480, 1024, 65535 - 55}) {
             SimFrame frame{};
             frame[0] = SimFrameFormat::kReportId;
             frame[SimFrameFormat::kCommandAt] = SimCode(command);

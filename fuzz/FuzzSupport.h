@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,10 +83,14 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
 }
 
 // A condition the code under test promises; its failure is a finding.
-inline void Require(bool condition)
+// (The place of the call comes from clang's builtins: its std::source_location
+// needs a newer clang with this libstdc++.)
+inline void Require(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s:%d: a promise of the code under test does not hold\n", file, line);
+    std::abort();
 }
 
 } // namespace fuzz
