@@ -43,7 +43,10 @@ pids="$program $pids"
 
 cli() {
   "$bin/gaming-device-cli" --sim-control "$socket" sim "$@" >"$work/cli.log" 2>&1 || {
-    echo "cycle $cycle: sim $* failed:"; cat "$work/cli.log"; tail -20 "$work/program.log"; exit 1
+    echo "cycle $cycle: sim $* failed:"; cat "$work/cli.log"
+    "$bin/gaming-device-cli" --sim-control "$socket" sim status || true
+    ls -l "/proc/$program/fd" | grep -c socket || true
+    tail -20 "$work/program.log"; exit 1
   }
 }
 
@@ -63,8 +66,12 @@ measure() {
   printf '%6d cycles: %4d fds %3d threads %7d kB RSS\n' "$cycle" "$fds" "$threads" "$rss"
 }
 
+# The program's threads by name, "name xCOUNT".
+names() { cat /proc/"$program"/task/*/comm | sort | uniq -c | awk '{printf "%s x%s, ", $2, $1}'; }
+
 measure
 first="$fds $threads $rss"
+first_names=$(names)
 step=$((cycles / 10))
 [ "$step" -gt 0 ] || step=1
 start=$(date +%s)
@@ -75,5 +82,7 @@ while [ "$cycle" -lt "$cycles" ]; do
   [ $((cycle % step)) -eq 0 ] && measure
 done
 took=$(( $(date +%s) - start ))
+echo "threads at the start: $first_names"
+echo "threads at the end:   $(names)"
 set -- $first
 echo "change over $cycles cycles ($took s): fds $((fds - $1)), threads $((threads - $2)), RSS $((rss - $3)) kB"
