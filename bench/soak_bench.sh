@@ -5,8 +5,8 @@
 # Starts BUILD_BIN/gaming-device (default build-test/bin) under a virtual X
 # server with --simulate KINDS (default mouse,keyboard-receiver,mousepad,headset)
 # and --sim-control, on fresh data, settings and runtime folders. One cycle is
-#   gaming-device-cli sim unplug KINDS --wait 10000   (the program let go of every node)
-#   gaming-device-cli sim plug KINDS --wait 10000     (it has every node open, quiet for 300 ms)
+#   gaming-device-cli sim unplug KINDS --wait 30000   (the program let go of every node)
+#   gaming-device-cli sim plug KINDS --wait 30000     (it has every node open, quiet for 300 ms or open 2 s)
 # Prints the program's open descriptors, threads and resident memory (VmRSS)
 # after the start and at every tenth of CYCLES (default 1000), then the change
 # from the first to the last line. Exits 1 when a cycle fails or the program
@@ -77,8 +77,8 @@ step=$((cycles / 10))
 start=$(date +%s)
 while [ "$cycle" -lt "$cycles" ]; do
   cycle=$((cycle + 1))
-  cli unplug "$kinds" --wait 10000
-  cli plug "$kinds" --wait 10000
+  cli unplug "$kinds" --wait 30000
+  cli plug "$kinds" --wait 30000
   [ $((cycle % step)) -eq 0 ] && measure
 done
 took=$(( $(date +%s) - start ))

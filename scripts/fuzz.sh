@@ -14,11 +14,14 @@ seconds=${1:-60}
 build=${GD_FUZZ_BUILD:-$root/build-fuzz}
 
 "$root/scripts/install-deps.sh" clang libclang-rt-dev
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_FUZZ=ON -DGD_WERROR=ON \
+# -O1 and line tables only: the build is quick and the reports still name lines.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DGD_FUZZ=ON -DGD_WERROR=ON \
   > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
-# Every target with a seed corpus; each one a gd_add_fuzzer line in fuzz/CMakeLists.txt.
+# Every target with a seed corpus; each one a gd_add_fuzzer line in fuzz/CMakeLists.txt
+# (the recoil file reader's and the D-Bus service's targets join here with theirs).
 targets=${FUZZ_TARGETS:-$(cd "$root/fuzz/corpus" && ls -d fuzz_* | tr '\n' ' ')}
 limit=(-max_total_time="$seconds")
 if [ -n "${FUZZ_RUNS:-}" ]; then

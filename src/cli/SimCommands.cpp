@@ -18,8 +18,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kAskLimit{3000};
 constexpr std::chrono::milliseconds kPollInterval{20};
-// A product the program has open and sent nothing for this long is set up.
+// A product the program has open and sent nothing for this long is set up;
+// one it has had open this long is taken as set up even while reports go on
+// (a lighting effect streamed to it never falls quiet).
 constexpr std::chrono::milliseconds kQuietTime{300};
+constexpr std::chrono::milliseconds kOpenTime{2000};
 
 struct ProductState {
     bool plugged = false;
@@ -62,8 +65,8 @@ std::optional<std::string> Ask(CliContext& context, const std::string& path, con
     return reply;
 }
 
-// Waits until the program has every product open and quiet (after a plug),
-// or has let go of every product (after an unplug).
+// Waits until the program has every product open and quiet, or open for
+// kOpenTime (after a plug), or has let go of every product (after an unplug).
 bool WaitForProgram(CliContext& context, const std::string& path, const SimControlRequest& done,
                     std::chrono::milliseconds limit)
 {
@@ -71,7 +74,12 @@ bool WaitForProgram(CliContext& context, const std::string& path, const SimContr
     status.kinds = done.kinds;
     const bool plugging = done.verb == SimControlRequest::Verb::Plug;
     const auto deadline = Clock::now() + limit;
-    std::map<std::string, std::pair<uint64_t, Clock::time_point>> lastChange;
+    struct Seen {
+        uint64_t reports = 0;
+        Clock::time_point changed;  // when the reports last changed
+        std::optional<Clock::time_point> opened;
+    };
+    std::map<std::string, Seen> seen;
     for (;;) {
         const auto reply = Ask(context, path, status);
         if (!reply)
@@ -83,12 +91,16 @@ bool WaitForProgram(CliContext& context, const std::string& path, const SimContr
                 settled = settled && state.open == 0;
                 continue;
             }
-            auto& [reports, since] = lastChange.try_emplace(kind, state.reports, now).first->second;
-            if (reports != state.reports) {
-                reports = state.reports;
-                since = now;
+            Seen& s = seen.try_emplace(kind, Seen{state.reports, now, std::nullopt}).first->second;
+            if (s.reports != state.reports) {
+                s.reports = state.reports;
+                s.changed = now;
             }
-            settled = settled && state.open > 0 && now - since >= kQuietTime;
+            if (state.open == 0)
+                s.opened.reset();
+            else if (!s.opened)
+                s.opened = now;
+            settled = settled && s.opened && (now - s.changed >= kQuietTime || now - *s.opened >= kOpenTime);
         }
         if (settled)
             return true;
@@ -149,8 +161,8 @@ const CliCommandRegistrar kSim(
     "              asks the emulator of a program started with --sim-control PATH to plug or unplug\n"
     "              products (KINDS as for --simulate), or how they are: \"<kind> plugged|unplugged open N\n"
     "              reports M\" (N descriptors the program holds on the product, M reports it sent it);\n"
-    "              --wait MS waits until the program has set up the products (open, and quiet for 300 ms)\n"
-    "              or let go of them, for at most MS ms\n",
+    "              --wait MS waits until the program has set up the products (open, and quiet for 300 ms\n"
+    "              or open for 2 s) or let go of them, for at most MS ms\n",
     RunSim);
 
 } // namespace
