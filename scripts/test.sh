@@ -15,10 +15,13 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
-# The programs of the channel, the emulator's threads, discovery, the device
-# workers and notification readers, the lighting preview and the update thread.
-tsan_tests=(test_hid test_sim test_devices_discovery test_devices_events test_devices_lighting
-  test_devices_models test_update test_update_stop)
+# The programs of the channel, the emulator's threads, the device workers and
+# notification readers, the lighting preview and the update thread. Not the
+# discovery's (test_devices_discovery) nor the editor pages': they hand work
+# between threads through Qt's event queue, whose locks the sanitizer does not
+# see in Qt as Debian builds it, so every such handover reads as a race.
+tsan_tests=(test_hid test_sim test_devices_events test_devices_lighting test_devices_models test_update
+  test_update_stop)
 
 run_tsan() {
   local dir=$root/build-tsan
@@ -31,7 +34,7 @@ run_tsan() {
   local failed=0
   for t in "${tsan_tests[@]}"; do
     # A report is a race: it fails the program (exit code 66).
-    if ! GD_SOURCE_DIR=$root TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
+    if ! GD_SOURCE_DIR=$root TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" QT_QPA_PLATFORM=offscreen \
         "$dir/bin/$t" --gtest_brief=1 > "$dir/$t.log" 2>&1; then
       echo "$t: FAILED"; tail -80 "$dir/$t.log"; failed=1
     else
