@@ -36,7 +36,7 @@ run() {
   [ -x "$build/bin/$target" ] || { echo "$target: not built (no gd_add_fuzzer line?)"; return 1; }
   local status=0
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/bin/$target" "${limit[@]}" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/bin/$target" "${limit[@]}" -timeout=25 -report_slow_units=25 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" "$root/fuzz/corpus/$target" > "$log" 2>&1 || status=$?
   local runs speed
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
