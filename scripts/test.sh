@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # test.sh: builds and runs the whole test suite twice, as the project builds it
-# and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# and under AddressSanitizer + UndefinedBehaviorSanitizer, then the tests whose
+# code starts threads under ThreadSanitizer (a third build of those programs only).
+#   GD_TEST_ONLY=tsan   runs only the ThreadSanitizer part
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -13,6 +15,38 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
-run_suite "$root/build-test"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-sanitize" -DGD_SANITIZE=ON -DGD_BUILD_BENCH=OFF
+# The programs of the channel, the emulator's threads, the device workers and
+# notification readers, the lighting preview and the update thread. Not the
+# discovery's (test_devices_discovery) nor the editor pages': they hand work
+# between threads through Qt's event queue, whose locks the sanitizer does not
+# see in Qt as Debian builds it, so every such handover reads as a race.
+tsan_tests=(test_hid test_sim test_devices_events test_devices_lighting test_devices_models test_update
+  test_update_stop)
+
+run_tsan() {
+  local dir=$root/build-tsan
+  echo "== build $dir (ThreadSanitizer: ${tsan_tests[*]})"
+  "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_WERROR=ON -DGD_TSAN=ON -DGD_BUILD_BENCH=OFF \
+    > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs" --target "${tsan_tests[@]}"
+  echo "== test $dir"
+  local failed=0
+  for t in "${tsan_tests[@]}"; do
+    # A report is a race: it fails the program (exit code 66).
+    if ! GD_SOURCE_DIR=$root TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" QT_QPA_PLATFORM=offscreen \
+        "$dir/bin/$t" --gtest_brief=1 > "$dir/$t.log" 2>&1; then
+      echo "$t: FAILED"; tail -80 "$dir/$t.log"; failed=1
+    else
+      echo "$t: passed"
+    fi
+  done
+  return "$failed"
+}
+
+if [ "${GD_TEST_ONLY:-}" != tsan ]; then
+  run_suite "$root/build-test"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite "$root/build-sanitize" -DGD_SANITIZE=ON -DGD_BUILD_BENCH=OFF
+fi
+run_tsan

@@ -20,6 +20,7 @@ struct CliOptions {
     uint32_t simInput = 0;   // spontaneous input of every emulated product, reports per second
     uint32_t simLatencyMs = 0;       // every emulated reply this late
     std::vector<SimFault> simFaults;  // faults armed on every emulated product
+    std::string simControl;  // the emulator takes plug and unplug requests on this socket; empty: none
     bool trace = false;
     std::string dataRoot;    // application data root; empty: the default location
     std::string defaultData; // "DefaultData" folder; empty: the one the program ships

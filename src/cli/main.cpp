@@ -13,13 +13,16 @@ namespace {
 void PrintUsage(std::ostream& os)
 {
     os << "usage: gaming-device-cli [--simulate KINDS] [--sim-state FILE] [--sim-input RATE] [--sim-latency MS]\n"
-          "                         [--sim-fault CMD:COUNT:STATUS]... [--trace] [--data-root DIR]\n"
-          "                         [--default-data DIR] [--screen WxH] COMMAND [ARGS...]\n"
+          "                         [--sim-fault CMD:COUNT:STATUS]... [--sim-control PATH] [--trace]\n"
+          "                         [--data-root DIR] [--default-data DIR] [--screen WxH] COMMAND [ARGS...]\n"
           "  KINDS       comma list of: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
           "              (without --simulate the real hidraw devices are used)\n"
           "  --sim-state emulator memories are loaded from FILE at start (when it exists) and saved to it at exit\n"
           "  --sim-input the emulated products move and type at RATE input reports per second (e.g. 1000)\n"
        << SimLinkOptions::kUsage
+       << "  --sim-control PATH\n"
+          "              with --simulate: the emulator takes requests to plug and unplug products on the Unix\n"
+          "              socket PATH (see sim)\n"
        << "  --trace     every debug text goes to stderr; with --simulate also the emulator's protocol violations\n"
           "commands:\n";
     for (const auto& command : RegisteredCliCommands())
@@ -102,6 +105,9 @@ int main(int argc, char** argv)
             if (!fault)
                 return refuse(error);
             options.simFaults.push_back(*fault);
+        } else if (flag == "--sim-control") {
+            if (!value(flag, options.simControl))
+                return 2;
         } else if (flag == "--data-root") {
             if (!value(flag, options.dataRoot))
                 return 2;
@@ -128,6 +134,12 @@ int main(int argc, char** argv)
     if (options.simulate.empty() && (options.simLatencyMs > 0 || !options.simFaults.empty()))
         return refuse("--sim-latency and --sim-fault act on emulated products; give them with --simulate");
     const std::string name = args[i];
+    std::vector<std::string> commandArgs(args.begin() + static_cast<long>(i) + 1, args.end());
+    // The sim command asks another program's emulator: the socket is where it asks.
+    if (name == "sim" && !options.simControl.empty()) {
+        commandArgs.insert(commandArgs.begin(), {"--sim-control", options.simControl});
+        options.simControl.clear();
+    }
     const auto& commands = RegisteredCliCommands();
     const auto it = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.name == name; });
     if (it == commands.end()) {
@@ -142,7 +154,7 @@ int main(int argc, char** argv)
     CliContext context(std::move(options), std::cout, std::cerr);
     if (!context.Start())
         return 2;
-    const int status = it->run(context, std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+    const int status = it->run(context, commandArgs);
     std::cout.flush();
     if (!context.Finish())
         return status == 0 ? 1 : status;

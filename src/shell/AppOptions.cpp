@@ -77,6 +77,9 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
             if (!fault)
                 return refuse(problem);
             options.simFaults.push_back(*fault);
+        } else if (flag == QLatin1String("--sim-control")) {
+            if (!value(options.simControl))
+                return std::nullopt;
         } else if (flag == QLatin1String("--data-root")) {
             if (!value(options.dataRoot))
                 return std::nullopt;
@@ -104,6 +107,8 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
         options.simulate = QString::fromLatin1(kDemoProducts);
     if (options.simulate.isEmpty() && (options.simLatencyMs > 0 || !options.simFaults.empty()))
         return refuse("--sim-latency and --sim-fault act on emulated products; give them with --simulate or --demo");
+    if (options.simulate.isEmpty() && !options.simControl.isEmpty())
+        return refuse("--sim-control acts on emulated products; give it with --simulate or --demo");
     return options;
 }
 
@@ -111,13 +116,16 @@ QString AppOptions::Usage()
 {
     return QStringLiteral(
                "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--sim-latency MS]\n"
-               "                     [--sim-fault CMD:COUNT:STATUS]... [--data-root DIR] [--trace] [--demo]\n"
-               "                     [--screenshots DIR] [--help]\n"
+               "                     [--sim-fault CMD:COUNT:STATUS]... [--sim-control PATH] [--data-root DIR]\n"
+               "                     [--trace] [--demo] [--screenshots DIR] [--help]\n"
                "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
                "              keyboard, keyboard-receiver, mousepad, headset\n"
                "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n")
            + QString::fromLatin1(SimLinkOptions::kUsage)
            + QStringLiteral(
+        "  --sim-control PATH\n"
+        "              the emulator takes requests to plug and unplug products on the Unix socket PATH\n"
+        "              (gaming-device-cli sim plug|unplug|status ... --sim-control PATH)\n"
         "  --data-root the folder of profiles and macros (default: $XDG_DATA_HOME/Gaming device)\n"
         "  --trace     debug texts to stderr; with emulated products also their protocol violations\n"
         "  --demo      all five products emulated, their memories kept in the data folder\n"

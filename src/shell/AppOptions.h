@@ -11,12 +11,13 @@
 
 // The desktop program's command line:
 //   gaming-device [--simulate KINDS] [--sim-state FILE] [--sim-latency MS] [--sim-fault CMD:COUNT:STATUS]...
-//                 [--data-root DIR] [--trace] [--demo] [--screenshots DIR] [--help]
+//                 [--sim-control PATH] [--data-root DIR] [--trace] [--demo] [--screenshots DIR] [--help]
 struct AppOptions {
     QString simulate;  // comma list of emulated products; empty: the real devices
     QString simState;
     uint32_t simLatencyMs = 0;        // every emulated reply this late
     std::vector<SimFault> simFaults;  // armed on every emulated product
+    QString simControl;  // the emulator takes plug and unplug requests on this Unix socket; empty: none
     QString dataRoot;
     QString screenshots;  // the screen tour's folder; empty: no tour
     QString qtPlatform;   // Qt's own -platform option, passed on to Qt with its other options

@@ -3,6 +3,7 @@
 #include "hid/SysfsHidBackend.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNotices.h"
+#include "sim/SimControlServer.h"
 #include "sim/SimHidBackend.h"
 #include "sim/SimLinkOptions.h"
 
@@ -15,6 +16,11 @@ HidBackendChoice::~HidBackendChoice() = default;
 bool HidBackendChoice::Start(std::string* error)
 {
     if (m_options.simulate.empty()) {
+        if (!m_options.simControl.empty()) {
+            if (error)
+                *error = "--sim-control acts on emulated products; give it with --simulate or --demo.";
+            return false;
+        }
         m_real = std::make_unique<SysfsHidBackend>();
         return true;
     }
@@ -31,15 +37,28 @@ bool HidBackendChoice::Start(std::string* error)
             faults.Add(fault);
     }
     std::error_code ec;
-    if (m_options.simState.empty() || !std::filesystem::exists(m_options.simState, ec))
-        return true;
-    std::string keptAs;
-    const bool loaded = m_options.setAsideDamagedState ? m_sim->LoadStateOrSetAside(m_options.simState, &keptAs, error)
-                                                       : m_sim->LoadState(m_options.simState, error);
-    if (!loaded) {
+    if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState, ec) && !LoadState(error)) {
         m_sim.reset();
         return false;
     }
+    if (m_options.simControl.empty())
+        return true;
+    m_control = std::make_unique<SimControlServer>(*m_sim);
+    if (!m_control->Start(m_options.simControl, error)) {
+        m_control.reset();
+        m_sim.reset();
+        return false;
+    }
+    return true;
+}
+
+bool HidBackendChoice::LoadState(std::string* error)
+{
+    std::string keptAs;
+    const bool loaded = m_options.setAsideDamagedState ? m_sim->LoadStateOrSetAside(m_options.simState, &keptAs, error)
+                                                       : m_sim->LoadState(m_options.simState, error);
+    if (!loaded)
+        return false;
     if (!keptAs.empty()) {
         if (error)
             DebugOutput(*error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class HidBackend;
+class SimControlServer;
 class SimHidBackend;
 
 // The HID backend a program runs on: the real hidraw devices, or the emulator
@@ -24,6 +25,9 @@ public:
         // A damaged state file is moved aside and the emulator starts with
         // fresh memories (told through FileNotices) instead of refusing to start.
         bool setAsideDamagedState = false;
+        // A Unix socket where the emulator takes plug and unplug requests
+        // from outside the program (SimControlServer); empty: none.
+        std::string simControl;
     };
 
     explicit HidBackendChoice(Options options);
@@ -32,7 +36,7 @@ public:
     HidBackendChoice& operator=(const HidBackendChoice&) = delete;
 
     // Makes the backend; false with a user-readable *error when the product
-    // list or an existing state file is unusable.
+    // list, an existing state file or the control socket is unusable.
     bool Start(std::string* error);
     // Saves the emulator state where a state file was named; false with *error.
     bool Finish(std::string* error);
@@ -44,7 +48,12 @@ public:
     std::string ViolationReport() const;
 
 private:
+    // Loads the state file into the emulator (or sets a damaged one aside).
+    bool LoadState(std::string* error);
+
     Options m_options;
     std::unique_ptr<SimHidBackend> m_sim;
     std::unique_ptr<HidBackend> m_real;
+    // After the emulator: its requests end before the emulator goes.
+    std::unique_ptr<SimControlServer> m_control;
 };

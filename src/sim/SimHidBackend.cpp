@@ -190,6 +190,10 @@ bool SimHidBackend::Unplug(SimProductKind kind)
 
 bool SimHidBackend::IsPlugged(SimProductKind kind) const { return m_products[Index(kind)]->Plugged(); }
 
+size_t SimHidBackend::HostDescriptors(SimProductKind kind) { return m_service->HostDescriptors(Product(kind)); }
+
+uint32_t SimHidBackend::HostReports(SimProductKind kind) { return Product(kind).Faults().ReportsSeen(); }
+
 SimProduct& SimHidBackend::Product(SimProductKind kind) { return *m_products[Index(kind)]; }
 
 SimMemory& SimHidBackend::Memory(SimProductKind kind) { return Product(kind).Memory(); }

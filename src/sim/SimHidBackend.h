@@ -47,6 +47,11 @@ public:
     bool Plug(SimProductKind kind);
     bool Unplug(SimProductKind kind);
     bool IsPlugged(SimProductKind kind) const;
+    // The descriptors the host holds on the product's node, also after an
+    // unplug until it closes them.
+    size_t HostDescriptors(SimProductKind kind);
+    // Host reports the product took since the start.
+    uint32_t HostReports(SimProductKind kind);
 
     // The product's model: firmware, memory, fault plan, trace.
     SimProduct& Product(SimProductKind kind);

@@ -109,8 +109,10 @@ void SimService::Unplug(SimProduct& product)
 void SimService::UnplugLocked(SimProduct& product)
 {
     product.SetPlugged(false);
+    std::erase_if(m_unpluggedEnds, [](const HostEnd& end) { return !HostEndOpen(end.fd, end.inode); });
     for (Connection& c : m_connections) {
         if (c.product == &product && !c.dead) {
+            m_unpluggedEnds.push_back({c.clientFd, c.clientInode, &product});
             // Shut down first: the peer sees hang-up even while poll() still
             // holds this end.
             ::shutdown(c.fd.Get(), SHUT_RDWR);
@@ -144,10 +146,27 @@ void SimService::SetSpontaneousInput(SimProduct& product, uint32_t perSecond)
     Wake();
 }
 
-bool SimService::UnreadBytes(const Connection& connection, size_t& bytes) const
+bool SimService::HostEndOpen(int fd, ino_t inode)
 {
     struct stat facts {};
-    if (::fstat(connection.clientFd, &facts) != 0 || facts.st_ino != connection.clientInode)
+    return ::fstat(fd, &facts) == 0 && facts.st_ino == inode;
+}
+
+size_t SimService::HostDescriptors(SimProduct& product)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_unpluggedEnds, [](const HostEnd& end) { return !HostEndOpen(end.fd, end.inode); });
+    size_t open = 0;
+    for (const Connection& c : m_connections)
+        open += c.product == &product && !c.dead && HostEndOpen(c.clientFd, c.clientInode) ? 1 : 0;
+    for (const HostEnd& end : m_unpluggedEnds)
+        open += end.product == &product ? 1 : 0;
+    return open;
+}
+
+bool SimService::UnreadBytes(const Connection& connection, size_t& bytes) const
+{
+    if (!HostEndOpen(connection.clientFd, connection.clientInode))
         return false;
     int unread = 0;
     if (::ioctl(connection.clientFd, SIOCINQ, &unread) != 0 || unread < 0)

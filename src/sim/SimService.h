@@ -61,6 +61,11 @@ public:
     // Looks again at the products' fault plans (a write block armed).
     void Wake();
 
+    // The descriptors Connect gave for the product that the host still has
+    // open, also those of a node that was unplugged since (the host has not
+    // let go of it yet).
+    size_t HostDescriptors(SimProduct& product);
+
 private:
     struct Connection {
         UniqueFd fd;
@@ -77,6 +82,12 @@ private:
         Clock::time_point blockedUntil{};
         bool blocked = false;
         uint32_t blockedBeforeReport = 0;  // the report number the block was for
+    };
+    // The host's end of a connection of an unplugged node, by number and inode.
+    struct HostEnd {
+        int fd = -1;
+        ino_t inode = 0;
+        SimProduct* product = nullptr;
     };
     struct Delayed {
         Clock::time_point due;
@@ -103,6 +114,7 @@ private:
     void DeliverLocked(SimProduct& product, const uint8_t* report, size_t length);
     // Unread bytes in the host's end; false when that end is gone.
     bool UnreadBytes(const Connection& connection, size_t& bytes) const;
+    static bool HostEndOpen(int fd, ino_t inode);
     void UnplugLocked(SimProduct& product);
     // Unplugs the products a fault took away during a pass, drops dead
     // connections; true when the descriptors changed.
@@ -113,6 +125,7 @@ private:
     std::vector<Delayed> m_delayed;
     std::vector<SimProduct*> m_unplugAfterPass;
     std::vector<SimProduct*> m_inputProducts;  // products with spontaneous input on
+    std::vector<HostEnd> m_unpluggedEnds;      // still open when last looked at
     uint64_t m_generation = 0;
     bool m_stop = false;
     std::vector<uint8_t> m_receiveBuffer;  // guarded by m_mutex

@@ -123,12 +123,12 @@ TEST_F(SimStateTest, ADamagedStateFileIsKeptAsideAndTheEmulatorStartsFresh)
     std::vector<FileNotice> heard;
     FileNotices::Instance().AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
 
-    HidBackendChoice refusing({"mouse", file, 0, 0, {}, false});
+    HidBackendChoice refusing({"mouse", file, 0, 0, {}, false, ""});
     std::string error;
     EXPECT_FALSE(refusing.Start(&error)) << "without the option the file is refused";
     EXPECT_TRUE(heard.empty());
 
-    HidBackendChoice choice({"mouse", file, 0, 0, {}, true});
+    HidBackendChoice choice({"mouse", file, 0, 0, {}, true, ""});
     ASSERT_TRUE(choice.Start(&error)) << error;
     EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
     const std::string aside = file + ".damaged-1";

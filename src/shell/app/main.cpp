@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     if (options->demo && simState.isEmpty())
         simState = PathText(folders.GetAppDataRoot() / AppOptions::kDemoStateFile);
     HidBackendChoice backend({options->simulate.toStdString(), simState.toStdString(), 0, options->simLatencyMs,
-                              options->simFaults, true});
+                              options->simFaults, true, options->simControl.toStdString()});
     std::string backendError;
     if (!backend.Start(&backendError)) {
         std::fprintf(stderr, "%s\n", backendError.c_str());

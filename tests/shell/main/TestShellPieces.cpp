@@ -65,6 +65,7 @@ TEST(AppOptions, CommandLine)
         QString qtPlatform = {};
         uint32_t latencyMs = 0;
         std::vector<uint8_t> faultCommands = {};
+        QString simControl = {};
     };
     const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
     for (const Case& c : {Case{{}, true, "", "", false, ""},
@@ -88,7 +89,10 @@ TEST(AppOptions, CommandLine)
                           Case{{"--simulate", "mouse", "--sim-latency", "-5"}, false, "", "", false, ""},
                           Case{{"--demo", "--sim-fault", "CMD_NOPE:1:none"}, false, "", "", false, ""},
                           Case{{"--demo", "--sim-fault"}, false, "", "", false, ""},
-                          Case{{"--sim-latency", "20"}, false, "", "", false, ""}}) {
+                          Case{{"--sim-latency", "20"}, false, "", "", false, ""},
+                          // plug and unplug requests from outside, for emulated products only
+                          Case{{"--demo", "--sim-control", "/tmp/c"}, true, all, "", true, "", "", 0, {}, "/tmp/c"},
+                          Case{{"--sim-control", "/tmp/c"}, false, "", "", false, ""}}) {
         QString error;
         const auto options = AppOptions::Parse(c.args, &error);
         ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
@@ -106,6 +110,7 @@ TEST(AppOptions, CommandLine)
         for (const SimFault& fault : options->simFaults)
             faultCommands.push_back(fault.command);
         EXPECT_EQ(faultCommands, c.faultCommands);
+        EXPECT_EQ(options->simControl, c.simControl);
     }
 }
 
