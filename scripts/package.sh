@@ -2,18 +2,21 @@
 # package.sh [BUILD_DIR]: builds the Debian package (with Debian's hardening
 # flags) and checks it: lintian shows no error, desktop-file-validate,
 # appstreamcli validate and man accept the desktop entry, metainfo and man
-# pages, and udevadm gives a supported hidraw node the uaccess tag.
+# pages, and udevadm gives a supported hidraw node the uaccess tag. Without
+# BUILD_DIR it builds into build-package; a BUILD_DIR that is already configured
+# (the tests' build, which test.sh makes with the same flags) is brought up to
+# date and packed as it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-package}
 "$root/scripts/install-deps.sh" lintian desktop-file-utils appstream man-db groff-base dpkg-dev
 
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cppflags=$(flags CPPFLAGS)
-ldflags=$(flags LDFLAGS)
-"$root/scripts/build.sh" "$build" -DGD_BUILD_TESTS=OFF -DGD_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS=$(flags CFLAGS) $cppflags" "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $cppflags" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags"
+if [ -n "${1:-}" ] && [ -f "$build/CMakeCache.txt" ]; then
+  cmake --build "$build" -j "$(nproc)"
+else
+  source "$root/scripts/hardening.sh"
+  "$root/scripts/build.sh" "$build" -DGD_BUILD_TESTS=OFF -DGD_BUILD_BENCH=OFF "${hardening_args[@]}"
+fi
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls "$build"/*.deb)

@@ -45,7 +45,11 @@ run_tsan() {
 }
 
 if [ "${GD_TEST_ONLY:-}" != tsan ]; then
-  run_suite "$root/build-test"
+  # The normal build carries Debian's hardening flags: the tests run what the
+  # package ships, and CI packs this build instead of building a fourth time.
+  "$root/scripts/install-deps.sh"
+  source "$root/scripts/hardening.sh"
+  run_suite "$root/build-test" "${hardening_args[@]}"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "$root/build-sanitize" -DGD_SANITIZE=ON -DGD_BUILD_BENCH=OFF
 fi
