@@ -7,9 +7,10 @@ set -euo pipefail
 # libqt6opengl6-dev: the Qt6 UiTools CMake package asks for Qt6 OpenGL.
 packages=(
   build-essential cmake pkg-config
-  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcurl4-openssl-dev libssl-dev libasound2-dev libudev-dev
+  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb dbus openssl util-linux udev bash-completion
+  pipewire pipewire-bin wireplumber sox
   "$@"
 )
 
