@@ -45,4 +45,16 @@ struct PageState {
     std::shared_ptr<CBasicProfiledata> profile;
     // The profile block last read from the product, as "name value" pairs.
     std::vector<std::pair<std::string, int>> block;
+
+    // Mouse: the DPI steps of its information block (DpiScale).
+    int dpiStep = 0;
+    int dpiMinimum = 0;
+    int sensorCode = 0;
+    // Headset: whether the equaliser plays in front of the headset (else it
+    // is kept in the profile only), and the voice changer and surround likewise.
+    bool equaliserPlays = false;
+    bool voiceChangerPlays = false;
+    bool surroundPlays = false;
+    // The ten band values on view (the current curve, saved or not).
+    std::vector<int32_t> equaliserBands;
 };

@@ -295,3 +295,79 @@ void CVarnokMouseDevice::SetPollingStage(int stage)
     m_system = system;
     SendSettings();
 }
+
+void CVarnokMouseDevice::FillPageState(PageState& state)
+{
+    CVarnokKeyedDevice::FillPageState(state);
+    const DpiScale scale = Scale();
+    state.dpiStep = scale.step;
+    state.dpiMinimum = scale.minimum;
+    state.sensorCode = scale.sensor;
+}
+
+void CVarnokMouseDevice::SetDpiStageEnabled(int stage, bool on)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() <= static_cast<size_t>(stage))
+        stages.resize(static_cast<size_t>(stage) + 1);
+    if (!on) {
+        const auto enabled = std::count_if(stages.begin(), stages.end(), [](const DpiStage& s) { return s.active != 0; });
+        const bool last = enabled <= 1 && stages[static_cast<size_t>(stage)].active != 0;
+        if (last || stage == m_profile.GetActiveStage())
+            return;
+    }
+    stages[static_cast<size_t>(stage)].active = on ? 1 : 0;
+    m_profile.WriteDpiStages(stages);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::SelectDpiStage(int stage, const std::array<uint16_t, kMaxDpiStages>& sliderValues)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() < kMaxDpiStages)
+        stages.resize(kMaxDpiStages);
+    const int top = Scale().MaxIndex();
+    for (size_t i = 0; i < kMaxDpiStages; ++i)
+        stages[i].dpiX = static_cast<uint16_t>(std::min<int>(sliderValues[i], top));
+    // The active stage is on.
+    stages[static_cast<size_t>(stage)].active = 1;
+    m_profile.WriteDpiStages(stages);
+    m_profile.WriteActiveStage(stage);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::SetDpiStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() <= static_cast<size_t>(stage))
+        stages.resize(static_cast<size_t>(stage) + 1);
+    DpiStage& s = stages[static_cast<size_t>(stage)];
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+    m_profile.WriteDpiStages(stages);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::StorePointerSettings(const MouseSystemRecord& pointer)
+{
+    MouseSystemRecord system = pointer;
+    system.reportStage = m_profile.ReadMouseSystem().reportStage;
+    m_profile.WriteMouseSystem(system);
+    m_system = system;
+    SaveProfileData();
+}
+
+CShootFileStore CVarnokMouseDevice::ShootFiles() const
+{
+    return CShootFileStore(GetDeviceDataFolder(), GetDefaultDataFolder());
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "devices/models/DpiScale.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "profiles/MouseProfiledata.h"
+#include "profiles/ShootFileStore.h"
 
 #include <array>
 #include <cstdint>
@@ -38,6 +40,19 @@ public:
     void SetDpiStageValue(int stage, uint16_t stepIndex);
     void SetActiveDpiStage(int stage);
     void SetPollingStage(int stage);
+    // Switches a stage on or off (the list grows to it). The active stage and
+    // the last stage on stay on.
+    void SetDpiStageEnabled(int stage, bool on);
+    // Makes `stage` the active one and every stage's X step its slider's value.
+    void SelectDpiStage(int stage, const std::array<uint16_t, kMaxDpiStages>& sliderValues);
+    void SetDpiStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+    // The pointer values of the page (the report-rate stage stays): stored
+    // in the profile and saved; nothing goes to the mouse.
+    void StorePointerSettings(const MouseSystemRecord& pointer);
+    // The DPI steps the information block of this connection describes.
+    DpiScale Scale() const { return DpiScale::FromInfo(Info()); }
+    // The four recoil files of this mouse's data folder.
+    CShootFileStore ShootFiles() const;
 
     // Reads the active profile number and its block; false when any read fails.
     bool ReadProfileBlock(int& profileNumber);
@@ -63,6 +78,8 @@ protected:
     // Key list, lighting, DPI stages and the mouse system record.
     void LoadProfileContents() override;
     KeyTableImage KeyTable() const override { return KeyTableImage(m_logicalMap, kAbsent); }
+    // Also the DPI scale.
+    void FillPageState(PageState& state) override;
 
 private:
     bool ReadInfoAndKeys();
