@@ -384,3 +384,6 @@ TEXTS = [
     ("keyfunction_count_text", "%1 ×%2", "%1 ×%2"),
     ("keyfunction_fire_text", "%1: %2 shots, interval %3", "%1：%2 发，间隔 %3"),
 ]
+
+from texts_pointer import TEXTS as _POINTER_TEXTS  # noqa: E402
+TEXTS += _POINTER_TEXTS

@@ -8,7 +8,13 @@
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
+#include "editors/headset/MagicControlUI.h"
+#include "editors/headset/Voice6533ControlUI.h"
+#include "editors/headset/VirtualSetControlUI.h"
+#include "editors/pointer/DpiStagesEditor.h"
+#include "editors/pointer/PointerSettingsEditor.h"
 #include "editors/profile/PageActionsEditor.h"
+#include "editors/shoot/ShootControlUI.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/KeyInfoList.h"
@@ -166,6 +172,20 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
     if (IsMouse(Kind()) || IsKeyboard(Kind()))
         m_editors.push_back(new PageActionsEditor(context, m_page));
+    if (IsMouse(Kind())) {
+        m_editors.push_back(new DpiStagesEditor(context, m_page));
+        m_editors.push_back(new PointerSettingsEditor(context, m_page));
+        if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
+            m_editors.push_back(new CShootControlUI(context, shoot));
+    }
+    if (Kind() == DeviceKind::Headset) {
+        if (auto* voice = FindControlAs<QWidget>(m_page, u"Voice6533ControlItem"))
+            m_editors.push_back(new CVoice6533ControlUI(context, voice));
+        if (auto* magic = FindControlAs<QWidget>(m_page, u"MagicControlItem"))
+            m_editors.push_back(new CMagicControlUI(context, magic));
+        if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
+            m_editors.push_back(new CVirtualSetControlUI(context, surround));
+    }
 }
 
 void DevicePageView::SetSelectorItem(QWidget* item)
