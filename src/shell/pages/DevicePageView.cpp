@@ -12,6 +12,7 @@
 #include "editors/headset/Voice6533ControlUI.h"
 #include "editors/headset/VirtualSetControlUI.h"
 #include "editors/pointer/DpiStagesEditor.h"
+#include "editors/pointer/MouseSettingsTabsEditor.h"
 #include "editors/pointer/PointerSettingsEditor.h"
 #include "editors/profile/PageActionsEditor.h"
 #include "editors/shoot/ShootControlUI.h"
@@ -173,6 +174,7 @@ void DevicePageView::MakeEditors()
     if (IsMouse(Kind()) || IsKeyboard(Kind()))
         m_editors.push_back(new PageActionsEditor(context, m_page));
     if (IsMouse(Kind())) {
+        m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
         m_editors.push_back(new DpiStagesEditor(context, m_page));
         m_editors.push_back(new PointerSettingsEditor(context, m_page));
         if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
