@@ -2,13 +2,24 @@
 """Stands in for a notification area on a bare X server (for bench/gui_bench.sh).
 
 Owns the selection "_NET_SYSTEM_TRAY_S<screen>" of the display in DISPLAY, so
-that programs find a system tray and hide to it; dock requests are read and
-ignored (no icon is shown). Prints "tray ready" once it owns the selection and
-runs until it is ended by a signal. Uses libX11 through ctypes only.
+that programs find a system tray and hide to it; dock requests are not acted
+on (no icon is shown), each is reported as a line "dock <window id>". Prints
+"tray ready" once it owns the selection and runs until it is ended by a
+signal. Uses libX11 through ctypes only.
 """
 import ctypes
 import ctypes.util
 import sys
+
+CLIENT_MESSAGE = 33
+SYSTEM_TRAY_REQUEST_DOCK = 0
+
+
+class ClientMessage(ctypes.Structure):
+    """XClientMessageEvent with its data as five longs."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
 
 
 def main():
@@ -39,10 +50,15 @@ def main():
     if x11.XGetSelectionOwner(display, selection) != window:
         sys.exit("tray_owner: another program owns the tray selection")
     x11.XFlush(display)
+    opcode = x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_OPCODE", 0)
     print("tray ready", flush=True)
     event = ctypes.create_string_buffer(192)  # XEvent is 24 longs
     while True:
         x11.XNextEvent(display, event)
+        message = ClientMessage.from_buffer(event)
+        if message.type == CLIENT_MESSAGE and message.message_type == opcode and \
+                message.data[1] == SYSTEM_TRAY_REQUEST_DOCK:
+            print("dock 0x%x" % message.data[2], flush=True)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,10 @@
 set -euo pipefail
 
 # libqt6opengl6-dev: the Qt6 UiTools CMake package asks for Qt6 OpenGL.
+# qt6-translations-l10n: Qt's own texts (file dialogs, standard buttons) in the program's languages.
 packages=(
   build-essential cmake pkg-config
-  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
+  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb dbus openssl util-linux udev bash-completion
   pipewire pipewire-bin wireplumber sox

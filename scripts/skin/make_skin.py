@@ -86,6 +86,7 @@ def main_window():
                   icon_button("smarteyesbtn", "eye", "smarteyesbtn_tip", d, skinclass="titlebtn", visible=False),
                   icon_button("skinbtn", "skin", "skinbtn_tip", d, size=(36, 30), skinclass="titlebtn"),
                   icon_button("setbtn", "settings", "setbtn_tip", d, size=(36, 30), skinclass="titlebtn"),
+                  icon_button("menubtn", "menu", "menubtn_tip", d, size=(36, 30), skinclass="titlebtn"),
                   *title_buttons(d)[1:],
               ])
     device_bar = W("QWidget", "device_bar", layout="H", minsize=(0, 64), maxsize=(16777215, 64),
@@ -171,7 +172,7 @@ def message_window():
                  W("QWidget", "msg_body", layout="V", margins=(24, 16, 24, 8), children=[
                      W("QLabel", "MessageText", skinclass="message",
                        props={"wordWrap": True, "alignment": ("set", "Qt::AlignLeft|Qt::AlignVCenter"),
-                              "sizePolicy": EXPANDING}),
+                              "sizePolicy": EXPANDING, "textFormat": ("enum", "Qt::PlainText")}),
                  ]),
                  W("QWidget", "msg_buttons", layout="H", margins=(24, 8, 24, 18), spacing=10, children=[
                      Stretch(),
@@ -265,6 +266,8 @@ def update_row():
                  label("update_progress_value", fixed=(40, 40), props={"alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")}),
                  W("QLabel", "update_done_mark", fixed=(16, 16), visible=False,
                    props={"pixmap": ("pixmap", f"{up(d)}common/icons/check.svg"), "scaledContents": True}),
+                 W("QPushButton", "update_download_btn", text="UpdateDownloadText", visible=False,
+                   minsize=(0, 26), skinclass="linkbtn", props={"focusPolicy": ("enum", "Qt::NoFocus")}),
              ])
     return document("UpdateInfoListItem", root, "One row of the settings window's update list.")
 

@@ -10,7 +10,7 @@ CliContext::CliContext(CliOptions options, std::ostream& out, std::ostream& err)
       m_out(out),
       m_err(err),
       m_backend(HidBackendChoice::Options{m_options.simulate, m_options.simState, m_options.simInput,
-                                          m_options.simLatencyMs, m_options.simFaults})
+                                          m_options.simLatencyMs, m_options.simFaults, false})
 {
 }
 

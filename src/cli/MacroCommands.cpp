@@ -9,6 +9,7 @@
 #include "profiles/TextConvert.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -52,6 +53,9 @@ int DeleteMacro(CliContext& context, DeviceKind kind, CMacroStore& store)
     std::vector<KeyEntry> keys = data.ReadKeyList();
     const std::wstring name = store.Items()[static_cast<size_t>(store.GetSelectedMacro())].name;
     const auto result = CMacroDeletion::Run(store, profiles, data, keys, [](std::string_view) { return true; });
+    // The list could not be stored (said on stderr): nothing was deleted.
+    if (result.deleted < 0)
+        return 1;
     if (result.currentKeysChanged && !uuid.empty()) {
         data.WriteKeyList(keys);
         data.Save();
@@ -89,7 +93,7 @@ int RunMacro(CliContext& context, const std::vector<std::string>& args)
         if (name.empty()) {
             if (store.Items().size() >= CMacroStore::kMaxMacros)
                 err << FullMessage();
-            else
+            else if (std::error_code ec; action == "import" && !std::filesystem::is_regular_file(args[2], ec))
                 err << "cannot read " << args[2] << '\n';
             return 1;
         }
@@ -110,6 +114,8 @@ int RunMacro(CliContext& context, const std::vector<std::string>& args)
             err << "a blank name changes nothing\n";
             return 0;
         }
+        if (result == CMacroStore::RenameResult::NotSaved)
+            return 1;
         out << "result " << static_cast<int>(result) << '\n';
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "profiles/ProfileList.h"
 #include "profiles/TextConvert.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -21,15 +22,31 @@ constexpr CliKindAction kActions[] = {
     {"export", 1}, {"import", 1}, {"rename", 1}, {"select", 1},
 };
 
-// The new profile's name, or why the list took none.
-int ReportAdded(const CProfileList& list, bool added, std::ostream& out, std::ostream& err)
+// The profile's name, or why the change was not made.
+int Report(const ProfileChange& change, std::ostream& out, std::ostream& err)
 {
-    if (!added) {
+    using Status = ProfileChange::Status;
+    const std::string file = change.file.string();
+    switch (change.status) {
+    case Status::Done: out << WideToUtf8(change.name) << '\n'; return 0;
+    case Status::ListFull:
         err << "a device kind holds at most " << CProfileList::kMaxProfiles << " profiles\n";
         return 1;
+    case Status::WriteFailed:
+        err << "could not write " << file << ": " << std::strerror(change.error) << "; nothing was changed\n";
+        return 1;
+    case Status::ImportUnreadable:
+        err << "cannot read " << file << ": " << std::strerror(change.error) << '\n';
+        return 1;
+    case Status::ImportTooLarge:
+        err << file << " is larger than a profile can be (" << CProfileList::kMaxImportBytes << " bytes)\n";
+        return 1;
+    case Status::ImportNotJson:
+    case Status::ImportNotAProfile:
+        err << file << " is not a profile file (it needs \"profilename\" and \"profileUUID\")\n";
+        return 1;
+    default: err << "nothing was changed\n"; return 1;
     }
-    out << WideToUtf8(list.Items().back()) << '\n';
-    return 0;
 }
 
 int RunProfile(CliContext& context, const std::vector<std::string>& args)
@@ -58,23 +75,26 @@ int RunProfile(CliContext& context, const std::vector<std::string>& args)
         return 0;
     }
     if (action == "add")
-        return ReportAdded(list, list.AddProfile(), out, err);
+        return Report(list.AddProfile(), out, err);
     if (action == "copy")
-        return ReportAdded(list, list.CopyProfile(), out, err);
+        return Report(list.CopyProfile(), out, err);
     if (action == "delete") {
         if (list.Items().size() < 2) {
             err << "the last profile cannot be deleted\n";
             return 1;
         }
-        list.DeleteProfile();
-        return 0;
+        const ProfileChange change = list.DeleteProfile();
+        return change ? 0 : Report(change, out, err);
     }
     if (action == "reset") {
-        list.ResetProfile();
-        return 0;
+        const ProfileChange change = list.ResetProfile();
+        return change ? 0 : Report(change, out, err);
     }
     if (action == "rename") {
-        out << "result " << list.RenameProfile(Utf8ToWide(args[2])) << '\n';
+        const ProfileChange change = list.RenameProfile(Utf8ToWide(args[2]));
+        if (change.status == ProfileChange::Status::WriteFailed)
+            return Report(change, out, err);
+        out << "result " << CProfileList::RenameCode(change) << '\n';
         return 0;
     }
     if (action == "select") {
@@ -86,19 +106,16 @@ int RunProfile(CliContext& context, const std::vector<std::string>& args)
         list.SelectProfile(static_cast<int>(index));
         return 0;
     }
-    if (action == "import") {
-        if (!CProfileList::IsImportable(ReadJsonFile(args[2]))) {
-            err << args[2] << " is not a profile file (it needs \"profilename\" and \"profileUUID\")\n";
-            return 1;
-        }
-        return ReportAdded(list, list.ImportProfile(args[2]), out, err);
-    }
+    if (action == "import")
+        return Report(list.ImportProfile(args[2]), out, err);
     // export
-    if (!list.ExportProfile(args[2])) {
-        err << "could not write " << args[2] << '\n';
-        return 1;
-    }
-    return 0;
+    const ProfileChange change = list.ExportProfile(args[2]);
+    if (change.Done())
+        return 0;
+    if (change.status == ProfileChange::Status::WriteFailed)
+        return Report(change, out, err);
+    err << "could not write " << args[2] << '\n';
+    return 1;
 }
 
 const CliCommandRegistrar kProfileCommand("profile", kUsage, RunProfile);

@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 #include "platform/DebugLog.h"
 #include "sim/SimLinkOptions.h"
+#include "platform/FileNotices.h"
 
 #include <algorithm>
 #include <iostream>
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     if (options.trace)
         EnableDebugToStderr();
 
+    FileNotices::Instance().AddListener([](const FileNotice& notice) { std::cerr << notice.Describe() << '\n'; });
     CliContext context(std::move(options), std::cout, std::cerr);
     if (!context.Start())
         return 2;

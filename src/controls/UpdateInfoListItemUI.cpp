@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -21,12 +22,15 @@ CUpdateInfoListItemUI::CUpdateInfoListItemUI(QWidget* parent)
 CUpdateInfoListItemUI* CUpdateInfoListItemUI::Create(QWidget* parent)
 {
     QWidget* built = SkinContext::Instance().LoadLayout(QString::fromLatin1(kLayoutFile), parent);
-    if (auto* row = qobject_cast<CUpdateInfoListItemUI*>(built))
-        return row;
-    delete built;
-    auto* row = new CUpdateInfoListItemUI(parent);
-    if (!row->BuildContent(QString::fromLatin1(kLayoutFile)))
-        row->BuildDefaultContent();
+    auto* row = qobject_cast<CUpdateInfoListItemUI*>(built);
+    if (!row) {
+        delete built;
+        row = new CUpdateInfoListItemUI(parent);
+        if (!row->BuildContent(QString::fromLatin1(kLayoutFile)))
+            row->BuildDefaultContent();
+    }
+    // The template's own texts (the download button's) in the active language.
+    ResourceText::Retranslate(row, SkinContext::Instance().Texts());
     return row;
 }
 
@@ -54,6 +58,11 @@ void CUpdateInfoListItemUI::BuildDefaultContent()
         label->hide();
         box->addWidget(label);
     }
+    auto* download = new QPushButton(this);
+    download->setObjectName(QStringLiteral("update_download_btn"));
+    ResourceText::SetKey(download, QStringLiteral("UpdateDownloadText"), SkinContext::Instance().Texts());
+    download->hide();
+    box->addWidget(download);
     ApplyLook(m_state);
 }
 
@@ -73,7 +82,11 @@ QAbstractButton* CUpdateInfoListItemUI::SelectBox()
 
 void CUpdateInfoListItemUI::SetText(const char* child, const QString& text)
 {
-    if (QWidget* widget = Child(child))
+    QWidget* widget = Child(child);
+    // Versions and names come from the update server: never markup.
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setTextFormat(Qt::PlainText);
+    if (widget)
         widget->setProperty("text", text);
 }
 
@@ -161,17 +174,42 @@ void CUpdateInfoListItemUI::Show(const UpdateRow& row)
             bar->setValue(percent);
     }
     ApplyLook(row.state);
-    if (row.unanswered) {
+    if (row.unanswered || row.abandoned) {
         if (QWidget* status = Child("update_status_text"))
             ResourceText::SetKey(status, QString::fromLatin1(UpdateListModel::RowTextKey(row)),
                                  SkinContext::Instance().Texts());
     }
+    // A waiting row shows the installer's progress as soon as it reports one.
+    if (!row.progressText.empty() && row.state >= UpdateRowState::DownloadWait && row.state <= UpdateRowState::Updating)
+        for (const char* name : {"update_progress", "update_progress_value"})
+            if (QWidget* widget = Child(name))
+                widget->show();
+    ShowDownload(row);
     if (QAbstractButton* box = SelectBox()) {
         const QSignalBlocker quiet(box);
         box->setChecked(row.selected);
         box->setEnabled(row.selectable);
     }
     ControlProps::SetUserData(this, QString::fromStdString(row.downloadPath));
+}
+
+QUrl CUpdateInfoListItemUI::WebDownloadUrl(const UpdateRow& row)
+{
+    const QUrl url(QString::fromStdString(UpdateListModel::WebDownloadAddress(row)), QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    // Fully encoded, the address holds no markup a tooltip could render.
+    return QUrl::fromEncoded(url.toEncoded(QUrl::FullyEncoded), QUrl::StrictMode);
+}
+
+void CUpdateInfoListItemUI::ShowDownload(const UpdateRow& row)
+{
+    m_downloadUrl = row.manual ? WebDownloadUrl(row) : QUrl();
+    QWidget* button = Child("update_download_btn");
+    if (!button)
+        return;
+    button->setVisible(!m_downloadUrl.isEmpty());
+    button->setToolTip(m_downloadUrl.toString(QUrl::FullyEncoded));
 }
 
 QSize CUpdateInfoListItemUI::sizeHint() const

@@ -4,6 +4,7 @@
 #include "update/UpdateListModel.h"
 
 #include <QPointer>
+#include <QUrl>
 
 class QAbstractButton;
 class QProgressBar;
@@ -14,8 +15,10 @@ class QProgressBar;
 // "OldRev" (current version), "updateRev" (server version),
 // "update_status_text" (the state's language key), "update_progress_value"
 // ("45%"), and, when the template has them, "update_progress" (a progress
-// bar) and "update_done_mark" (shown when the download is done). Grey rows
-// carry the attribute "grey" = true for the theme.
+// bar), "update_done_mark" (shown when the download is done) and
+// "update_download_btn" (shown for a newer version the user fetches from its
+// web address, which is the button's tooltip). Texts from the server are shown
+// as plain text. Grey rows carry the attribute "grey" = true for the theme.
 class CUpdateInfoListItemUI : public CListRowUI {
     Q_OBJECT
 public:
@@ -48,6 +51,11 @@ public:
 
     QAbstractButton* SelectBox();
     bool IsGrey() const { return m_grey; }
+    // The web address the download button opens; empty while it is hidden.
+    QUrl DownloadUrl() const { return m_downloadUrl; }
+    // A row's web address as it is offered: a valid http or https address
+    // with its host, fully encoded; empty otherwise.
+    static QUrl WebDownloadUrl(const UpdateRow& row);
 
     QSize sizeHint() const override;
 
@@ -56,6 +64,9 @@ private:
     void SetText(const char* child, const QString& text);
     void ApplyLook(UpdateRowState state);
 
+    void ShowDownload(const UpdateRow& row);
+
     UpdateRowState m_state = UpdateRowState::UpdateOk;
     bool m_grey = false;
+    QUrl m_downloadUrl;
 };

@@ -1,5 +1,6 @@
 #include "editors/DeviceProfileUI.h"
 
+#include "ui/ComboNameElider.h"
 #include "ui/ControlFinder.h"
 #include "ui/SkinContext.h"
 
@@ -64,17 +65,13 @@ void CDeviceProfileUI::ShowProfiles(const std::vector<std::wstring>& items, int 
     if (!combo)
         return;
     const QSignalBlocker block(combo);
+    // Long names must not widen the bar.
+    ComboNameElider* names = ComboNameElider::Of(combo, kComboNameChars);
     while (combo->count() > static_cast<int>(items.size()))
         combo->removeItem(combo->count() - 1);
     for (size_t i = 0; i < items.size(); ++i) {
-        const QString name = QString::fromStdWString(items[i]);
         const int row = static_cast<int>(i);
-        if (row < combo->count()) {
-            combo->setItemText(row, name);
-            combo->setItemData(row, name);
-        } else {
-            combo->addItem(name, name);
-        }
+        names->SetName(row, QString::fromStdWString(items[i]));
         combo->setItemData(row, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
     combo->setCurrentIndex(selected);

@@ -24,6 +24,8 @@ class CDeviceProfileUI : public QWidget {
 public:
     static constexpr const char* kLayoutFile = "XML/CustomControlXML/DeviceProfile.xml";
     static constexpr int kItemHeight = 30;
+    // The combo's width in characters, whatever the names.
+    static constexpr int kComboNameChars = 16;
     // The feature tab options, function pages 1..8 in this order.
     static constexpr std::array<const char*, 8> kFeatureTabs = {
         "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",

@@ -36,9 +36,12 @@ int32_t SignExtend(uint32_t value, unsigned size)
 
 ReportDecoder::ReportDecoder(const HidCollectionInfo& collection)
 {
-    for (const auto& field : collection.fields)
-        if (field.type == HidReportType::Input)
+    for (const auto& field : collection.fields) {
+        if (field.type == HidReportType::Input) {
             m_fields.push_back(field);
+            m_usages.emplace_back(field.usages);
+        }
+    }
     for (size_t f = 0; f < m_fields.size(); ++f) {
         const HidField& field = m_fields[f];
         if (!field.IsButton() || m_elements.size() >= kMaxElements)
@@ -46,7 +49,7 @@ ReportDecoder::ReportDecoder(const HidCollectionInfo& collection)
         HidDecodedData element;
         element.isButton = true;
         element.reportId = field.reportId;
-        element.usagePage = static_cast<uint16_t>(field.UsageAt(0) >> 16);
+        element.usagePage = static_cast<uint16_t>(m_usages[f].At(0) >> 16);
         m_elements.push_back(element);
         m_bindings.push_back({f, 0});
     }
@@ -56,12 +59,12 @@ ReportDecoder::ReportDecoder(const HidCollectionInfo& collection)
         if (field.IsButton())
             continue;
         // One element per usage; a single usage over several entries is one element.
-        const uint64_t usages = std::max<uint64_t>(field.UsageCount(), 1);
+        const uint64_t usages = std::max<uint64_t>(m_usages[f].Count(), 1);
         const uint64_t elements = std::min<uint64_t>(usages, field.count);
         for (uint64_t i = 0; i < elements && m_elements.size() < kMaxElements; ++i) {
             HidDecodedData element;
             element.reportId = field.reportId;
-            const uint32_t usage = field.UsageAt(i);
+            const uint32_t usage = m_usages[f].At(i);
             element.usagePage = static_cast<uint16_t>(usage >> 16);
             element.usage = static_cast<uint16_t>(usage & 0xFFFF);
             m_elements.push_back(element);
@@ -83,23 +86,28 @@ void ReportDecoder::Decode(const uint8_t* report, size_t length)
     const uint8_t id = report[0];
     const uint8_t* data = report + 1;
     const size_t bits = (length - 1) * 8;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
+    size_t budget = kMaxEntriesPerReport;
+    for (size_t i = 0; i < m_elements.size() && budget > 0; ++i) {
         auto& element = m_elements[i];
         if (element.reportId != id)
             continue;
         element.present = true;
-        const HidField& field = m_fields[m_bindings[i].field];
-        if (element.isButton)
-            DecodeButtons(field, element, data, bits);
-        else
-            DecodeValue(field, m_bindings[i].index, element, data, bits);
+        const size_t f = m_bindings[i].field;
+        if (element.isButton) {
+            budget -= DecodeButtons(m_fields[f], m_usages[f], budget, element, data, bits);
+        } else {
+            DecodeValue(m_fields[f], m_bindings[i].index, element, data, bits);
+            --budget;
+        }
     }
 }
 
-void ReportDecoder::DecodeButtons(const HidField& field, HidDecodedData& out, const uint8_t* data,
-                                  size_t bits) const
+size_t ReportDecoder::DecodeButtons(const HidField& field, const UsageTable& usages, size_t budget,
+                                    HidDecodedData& out, const uint8_t* data, size_t bits)
 {
-    for (uint32_t i = 0; i < field.count && out.usagesOn.size() < kMaxUsagesOn; ++i) {
+    const size_t entries = std::min<size_t>(field.count, budget);
+    size_t i = 0;
+    for (; i < entries && out.usagesOn.size() < kMaxUsagesOn; ++i) {
         const uint64_t offset = uint64_t{field.bitOffset} + uint64_t{i} * field.bitSize;
         if (offset >= bits)
             break;
@@ -108,19 +116,21 @@ void ReportDecoder::DecodeButtons(const HidField& field, HidDecodedData& out, co
         if (field.variable) {
             if (raw == 0)
                 continue;
-            usage = field.UsageAt(i);
+            usage = usages.At(i);
         } else {
             const int64_t value = field.logicalMin < 0 ? SignExtend(raw, field.bitSize) : int64_t{raw};
             if (value < field.logicalMin || value > field.logicalMax)
                 continue;
             const uint64_t index = static_cast<uint64_t>(value - field.logicalMin);
-            if (index >= field.UsageCount())
+            if (index >= usages.Count())
                 continue;
-            usage = field.UsageAt(index);
+            usage = usages.At(index);
         }
         if ((usage & 0xFFFF) != 0)
             out.usagesOn.push_back(static_cast<uint16_t>(usage & 0xFFFF));
     }
+    // Each element costs at least one entry, as a value does.
+    return std::max<size_t>(i, 1);
 }
 
 void ReportDecoder::DecodeValue(const HidField& field, uint32_t index, HidDecodedData& out, const uint8_t* data,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hid/ReportDescriptor.h"
+#include "hid/UsageTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,18 @@ struct HidDecodedData {
 
 // Decodes the input reports of one top-level collection. Elements are built
 // once: one per button field, then one per value usage.
+//
+// A report costs O(entries it decodes), and at most kMaxEntriesPerReport of
+// them: a descriptor may declare 16 KB reports of one-bit entries, and the
+// decoder runs for every input report of a node.
 class ReportDecoder {
 public:
     static constexpr size_t kMaxElements = 4096;
     static constexpr size_t kMaxUsagesOn = 1024;
+    // Button entries (bits or array slots) and values one report may have
+    // decoded; the elements past them stay not present. A product's report
+    // has a few dozen.
+    static constexpr size_t kMaxEntriesPerReport = 8192;
 
     ReportDecoder() = default;
     explicit ReportDecoder(const HidCollectionInfo& collection);
@@ -46,11 +55,14 @@ private:
         uint32_t index = 0;  // entry of the field a value element reads
     };
 
-    void DecodeButtons(const HidField& field, HidDecodedData& out, const uint8_t* data, size_t bits) const;
+    // The number of entries it looked at, at most budget.
+    static size_t DecodeButtons(const HidField& field, const UsageTable& usages, size_t budget, HidDecodedData& out,
+                                const uint8_t* data, size_t bits);
     static void DecodeValue(const HidField& field, uint32_t index, HidDecodedData& out, const uint8_t* data,
                             size_t bits);
 
     std::vector<HidField> m_fields;
+    std::vector<UsageTable> m_usages;  // of m_fields
     std::vector<Binding> m_bindings;
     std::vector<HidDecodedData> m_elements;
     size_t m_buttonCount = 0;

@@ -32,10 +32,6 @@ struct HidField {
 
     // A field the platform reports as buttons: an array, or one-bit variables.
     bool IsButton() const { return !variable || bitSize == 1; }
-
-    uint64_t UsageCount() const;
-    // The usage of entry index; past the end, the last usage.
-    uint32_t UsageAt(uint64_t index) const;
 };
 
 // One top-level collection with what the platform reports as capabilities.

@@ -1,6 +1,7 @@
 #include "platform/AppSettings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileNotices.h"
 #include "platform/JsonText.h"
 #include "platform/UserFolders.h"
 
@@ -11,6 +12,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 std::filesystem::path AppSettings::DefaultPath()
 {
@@ -36,7 +38,17 @@ bool AppSettings::Load()
 
 bool AppSettings::Save() const
 {
-    return WriteFileAtomicallyCreatingFolder(m_path, StyledJsonText(m_root));
+    std::error_code ec;
+    if (!m_path.parent_path().empty())
+        std::filesystem::create_directories(m_path.parent_path(), ec);
+    const int error = ReplaceFileContents(m_path, StyledJsonText(m_root));
+    FileNotices::Instance().SaveOutcome(m_path, error);
+    return error == 0;
+}
+
+void AppSettings::ReportDamaged() const
+{
+    FileNotices::Instance().SaveFailed(m_path, FileNotice::kDamagedFile);
 }
 
 std::string AppSettings::Text(const char* key) const

@@ -23,7 +23,11 @@ public:
     // object, reads as no settings (false is returned for the latter two).
     bool Load();
     // Writes every key atomically; false when the file could not be written.
+    // The outcome goes to FileNotices, which tells the user of a failure.
     bool Save() const;
+    // Tells the user (through FileNotices) that a save was left undone
+    // because the file there does not read as settings (Load gave false).
+    void ReportDamaged() const;
 
     const std::filesystem::path& Path() const { return m_path; }
 

@@ -20,9 +20,11 @@ bool WriteAll(int fd, std::string_view bytes)
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -30,11 +32,16 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
+// 0, or the errno of a flush of the folder that failed. Some file systems
+// cannot flush a folder at all (EINVAL); the rename is then as safe as it gets.
+int SyncFolder(const std::filesystem::path& folder)
 {
     UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir)
-        ::fsync(dir.Get());
+    if (!dir)
+        return 0;
+    if (::fsync(dir.Get()) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
 }
 
 // A new file in the target's folder, created with the usual permissions (0666
@@ -63,22 +70,31 @@ UniqueFd CreateTempBeside(const std::filesystem::path& path, std::string& temp)
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data)
+int ReplaceFileContents(const std::filesystem::path& path, std::string_view data)
 {
     if (path.filename().empty())
-        return false;
+        return EISDIR;
     std::string temp;
     UniqueFd fd = CreateTempBeside(path, temp);
     if (!fd)
-        return false;
-    const bool written = WriteAll(fd.Get(), data) && ::fsync(fd.Get()) == 0;
-    const bool closed = ::close(fd.Release()) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+        return errno != 0 ? errno : EIO;
+    int error = 0;
+    if (!WriteAll(fd.Get(), data) || ::fsync(fd.Get()) != 0)
+        error = errno;
+    if (::close(fd.Release()) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
-    SyncFolder(path.parent_path());
-    return true;
+    return SyncFolder(path.parent_path());
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data)
+{
+    return ReplaceFileContents(path, data) == 0;
 }
 
 bool WriteFileAtomicallyCreatingFolder(const std::filesystem::path& path, std::string_view data)

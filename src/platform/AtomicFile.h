@@ -10,5 +10,10 @@
 // failed; the old file is then untouched and no temporary file is left.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
 
+// WriteFileAtomically with the reason: 0 when the file was replaced, else the
+// errno of the step that failed (creating the temporary file, writing it,
+// flushing or closing it, renaming it over the old file, flushing the folder).
+int ReplaceFileContents(const std::filesystem::path& path, std::string_view data);
+
 // WriteFileAtomically after creating the folder when it is missing.
 bool WriteFileAtomicallyCreatingFolder(const std::filesystem::path& path, std::string_view data);

@@ -16,12 +16,13 @@ public:
     const std::filesystem::path& File() const { return m_file; }
     bool Enabled() const;
     // Writes the entry that starts `program` (an absolute path); false when the
-    // path cannot stand in an entry or the file could not be written.
+    // path cannot stand in an entry (see EntryText) or the file could not be written.
     bool Enable(const std::filesystem::path& program) const;
     // Removes the entry; false when it is still there afterwards.
     bool Disable() const;
 
-    // The text of the entry for `program`; nullopt for a path with a line break.
+    // The text of the entry for `program`; nullopt for a path that is not
+    // UTF-8 or holds a control character (a line break, a tab, an escape...).
     static std::optional<std::string> EntryText(const std::filesystem::path& program);
 
 private:

@@ -1,5 +1,6 @@
 #include "profiles/BasicProfiledata.h"
 
+#include "platform/PlainFileName.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/JsonFile.h"
 
@@ -207,6 +208,7 @@ std::vector<LightInfoRecord> CBasicProfiledata::ReadLightList()
 Json::Value CBasicProfiledata::LoadLightConfig(const std::filesystem::path& path)
 {
     m_lightConfig = ReadJsonFile(path);
+    m_lightFolder = path.parent_path();
     return m_lightConfig;
 }
 
@@ -215,8 +217,10 @@ std::vector<CustomEffectStep> CBasicProfiledata::ReadCustomEffect()
     m_customSteps.clear();
     const Json::Value& row = JsonAt(JsonMember(m_lightConfig, "LightInfo"), DeviceSlot());
     const std::string guid = JsonText(JsonMember(JsonAt(row, m_lightInfo.selectItem), "Guid"));
-    if (!guid.empty()) {
-        const Json::Value steps = JsonMember(ReadJsonFile(guid + ".light"), "LEDEffectList");
+    // The effect file lies beside the configuration that names it: a "Guid"
+    // with a folder in it (or "..") would read any file of the user's.
+    if (IsPlainFileName(guid)) {
+        const Json::Value steps = JsonMember(ReadJsonFile(m_lightFolder / (guid + ".light")), "LEDEffectList");
         for (Json::ArrayIndex i = 0; i < JsonSize(steps); ++i) {
             const Json::Value& e = steps[i];
             CustomEffectStep s;

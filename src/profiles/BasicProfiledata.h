@@ -12,8 +12,9 @@
 // The settings of a device's current profile: the device entry ("Device"[index])
 // of the profile file in memory, with typed reads and writes of its sections.
 // Reads and writes touch only memory; Save and the other virtual operations
-// write the file. No operation reports an error: missing files, members and
-// members of an unexpected type read as zero or empty.
+// write the file, and a write that fails goes to FileNotices, which tells the
+// user. Missing files, members and members of an unexpected type read as zero
+// or empty.
 class CBasicProfiledata {
 public:
     CBasicProfiledata() = default;
@@ -61,7 +62,9 @@ public:
     const std::filesystem::path& GetLightConfigFile() const { return m_lightConfigFile; }
     Json::Value LoadLightConfig(const std::filesystem::path& path);
     // The steps of the custom effect that the current LightInfo selects in
-    // the light configuration ("Guid" + ".light").
+    // the light configuration: the file "Guid" + ".light" in the folder of the
+    // configuration last loaded (the kind's data folder). A "Guid" that is no
+    // plain file name gives no steps.
     std::vector<CustomEffectStep> ReadCustomEffect();
 
 protected:
@@ -76,6 +79,7 @@ private:
     std::filesystem::path m_profileFile;
     std::filesystem::path m_defaultFile;
     std::filesystem::path m_lightConfigFile;
+    std::filesystem::path m_lightFolder;  // of the configuration last loaded
     Json::Value m_entry;
     Json::Value m_scratch;
     Json::Value m_lightConfig;

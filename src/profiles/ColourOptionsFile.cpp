@@ -160,7 +160,7 @@ ColourOptions ColourOptionsFile::Load(const std::filesystem::path& appDataRoot,
 
 bool ColourOptionsFile::Store(const std::filesystem::path& appDataRoot, const ColourOptions& options)
 {
-    return StoreJsonFileChecked(appDataRoot / kFileName, ToJson(options));
+    return StoreJsonFileChecked(appDataRoot / kFileName, ToJson(options)).Ok();
 }
 
 ColourOptions ColourOptionsFile::BuiltIn()

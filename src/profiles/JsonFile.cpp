@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/DebugLog.h"
+#include "platform/FileNotices.h"
 #include "platform/UniqueFd.h"
 
 #include <json/reader.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -24,7 +26,7 @@
 namespace {
 
 // Far above any document of this system; a larger file is treated as unreadable.
-constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
+constexpr size_t kMaxFileSize = 64 * 1024 * 1024;
 
 void ReportOpenResult(int error)
 {
@@ -35,30 +37,51 @@ void ReportOpenResult(int error)
 
 } // namespace
 
-std::string ReadFileText(const std::filesystem::path& path)
+FileReadResult ReadFileChecked(const std::filesystem::path& path, size_t maxBytes)
 {
+    FileReadResult result;
     errno = 0;
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    ReportOpenResult(fd ? 0 : errno);
-    if (!fd)
-        return {};
+    const int openError = fd ? 0 : (errno != 0 ? errno : EIO);
+    ReportOpenResult(openError);
+    if (!fd) {
+        result.error = openError;
+        return result;
+    }
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
-        return {};
-    const off_t size = ::lseek(fd.Get(), 0, SEEK_END);
-    if (size <= 0 || size > kMaxFileSize || ::lseek(fd.Get(), 0, SEEK_SET) != 0)
-        return {};
-    std::string text(static_cast<size_t>(size), '\0');
+    if (::fstat(fd.Get(), &info) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
+        result.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return result;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    std::string text(static_cast<size_t>(info.st_size), '\0');
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return {};
+        if (n <= 0) {
+            // Shorter than it said: changed while being read.
+            result.error = n < 0 ? errno : EIO;
+            return result;
+        }
         done += static_cast<size_t>(n);
     }
-    return text;
+    result.text = std::move(text);
+    return result;
+}
+
+std::string ReadFileText(const std::filesystem::path& path)
+{
+    FileReadResult read = ReadFileChecked(path, kMaxFileSize);
+    return read.Ok() ? std::move(read.text) : std::string();
 }
 
 Json::Value ReadJsonFile(const std::filesystem::path& path)
@@ -71,20 +94,29 @@ Json::Value ReadJsonFile(const std::filesystem::path& path)
     return ParseJsonText(text);
 }
 
+FileWriteResult StoreFileTextChecked(const std::filesystem::path& path, const std::string& bytes)
+{
+    FileWriteResult result{path, ReplaceFileContents(path, bytes)};
+    if (result.Ok())
+        FileNotices::Instance().Saved(path);
+    return result;
+}
+
+FileWriteResult StoreJsonFileChecked(const std::filesystem::path& path, const Json::Value& value)
+{
+    return StoreFileTextChecked(path, StyledJsonText(value));
+}
+
 bool StoreFileText(const std::filesystem::path& path, const std::string& bytes)
 {
-    return WriteFileAtomically(path, bytes);
+    const int error = ReplaceFileContents(path, bytes);
+    FileNotices::Instance().SaveOutcome(path, error);
+    return error == 0;
 }
 
-bool StoreJsonFileChecked(const std::filesystem::path& path, const Json::Value& value)
+bool StoreJsonFile(const std::filesystem::path& path, const Json::Value& value)
 {
     return StoreFileText(path, StyledJsonText(value));
-}
-
-int StoreJsonFile(const std::filesystem::path& path, const Json::Value& value)
-{
-    StoreJsonFileChecked(path, value);
-    return 0;
 }
 
 std::string MakeTimeStampName()

@@ -12,6 +12,17 @@
 // Whole-file helpers for every JSON document of the profiles, the profile
 // list, the macro store and the shoot files.
 
+// What a read of a whole file came to: its bytes, or why there are none.
+struct FileReadResult {
+    std::string text;
+    int error = 0;          // errno when the file could not be opened or read
+    bool tooLarge = false;  // larger than the limit: not read
+    bool Ok() const { return error == 0 && !tooLarge; }
+};
+
+// The file's bytes when it is a regular file of at most maxBytes.
+FileReadResult ReadFileChecked(const std::filesystem::path& path, size_t maxBytes);
+
 // The file's bytes; empty when it is missing, not a regular file, too large or
 // cannot be read completely.
 std::string ReadFileText(const std::filesystem::path& path);
@@ -19,20 +30,29 @@ std::string ReadFileText(const std::filesystem::path& path);
 // The parsed file as ParseJsonText reads it; null when the text is empty or does not parse.
 Json::Value ReadJsonFile(const std::filesystem::path& path);
 
-// Replaces the file with the bytes: they go to a temporary file in the same
-// folder, which is flushed to disk and renamed over the old file, so a crash
-// or a full disk in the middle leaves the previous file whole. False when the
-// file could not be replaced (the old one is then untouched).
+// What a store of a whole file came to.
+struct FileWriteResult {
+    std::filesystem::path file;
+    int error = 0;  // errno of the step that failed; 0: stored
+    bool Ok() const { return error == 0; }
+    explicit operator bool() const { return Ok(); }
+};
+
+// The stores replace the file with the bytes: they go to a temporary file in
+// the same folder, which is flushed to disk and renamed over the old file, so
+// a crash or a full disk in the middle leaves the previous file whole, and a
+// failure leaves the old file untouched. JSON goes in styled form
+// (three-space indentation, members in key order) with a final line break.
+//
+// The checked stores leave telling the user to the caller, who can say what
+// was not done; a success clears an earlier failure of the file in FileNotices.
+FileWriteResult StoreFileTextChecked(const std::filesystem::path& path, const std::string& bytes);
+FileWriteResult StoreJsonFileChecked(const std::filesystem::path& path, const Json::Value& value);
+
+// The stores of saves nobody waits for: a failure goes to FileNotices, which
+// tells the user once per file until a save of it succeeds again.
 bool StoreFileText(const std::filesystem::path& path, const std::string& bytes);
-
-
-// StoreJsonFile with the outcome: false when the file could not be replaced.
-bool StoreJsonFileChecked(const std::filesystem::path& path, const Json::Value& value);
-
-// Writes the value in styled form (three-space indentation, members in key
-// order) followed by a line break, through StoreFileText. Reports 0 whatever
-// happened: callers have no error path.
-int StoreJsonFile(const std::filesystem::path& path, const Json::Value& value);
+bool StoreJsonFile(const std::filesystem::path& path, const Json::Value& value);
 
 // Local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d" (year to millisecond).
 std::string MakeTimeStampName();

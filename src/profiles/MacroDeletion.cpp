@@ -40,6 +40,10 @@ CMacroDeletion::Result CMacroDeletion::Run(CMacroStore& store, CProfileList& pro
     if (UsesMacro(currentKeys, d) && !confirm("message_text_2"))
         return result;
 
+    // The list first: when it cannot be stored, no profile is renumbered.
+    result.deleted = store.DeleteMacro();
+    if (result.deleted < 0)
+        return result;
     const int count = profiles.GetProfileCount();
     for (int j = 0; j < count; ++j) {
         if (j == profiles.GetSelectedIndex())
@@ -55,6 +59,5 @@ CMacroDeletion::Result CMacroDeletion::Run(CMacroStore& store, CProfileList& pro
         }
     }
     result.currentKeysChanged = AdjustKeys(currentKeys, d);
-    result.deleted = store.DeleteMacro();
     return result;
 }

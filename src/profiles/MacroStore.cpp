@@ -91,13 +91,14 @@ std::wstring CMacroStore::AddMacro()
         std::error_code ec;
         return std::filesystem::exists(m_folder / (candidate + ".mac"), ec);
     });
-    m_items.push_back({name, guid});
     Json::Value file = ReadJsonFile(ListFile());
     Json::Value entry(Json::objectValue);
     entry["MacroName"] = WideToUtf8(name);
     entry["Guid"] = guid;
     JsonSlot(JsonSlot(file, "MacroInfo"), k) = entry;
-    StoreJsonFile(ListFile(), file);
+    if (!StoreJsonFile(ListFile(), file))
+        return {};
+    m_items.push_back({name, guid});
     m_selected = static_cast<int>(m_items.size() - 1);
     return name;
 }
@@ -107,17 +108,19 @@ int CMacroStore::DeleteMacro()
     const int d = m_selected;
     if (d < 0)
         return -1;
-    if (const std::filesystem::path file = GetMacroFile(d); !file.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
-    m_items.erase(m_items.begin() + d);
-    SelectMacro(0);
     Json::Value file = ReadJsonFile(ListFile());
     Json::Value& list = JsonSlot(file, "MacroInfo");
     if (d < static_cast<int>(list.size()))
         list.removeIndex(static_cast<Json::ArrayIndex>(d), nullptr);
-    StoreJsonFile(ListFile(), file);
+    // The list first: a listed macro never loses its event file.
+    if (!StoreJsonFile(ListFile(), file))
+        return -1;
+    if (const std::filesystem::path events = GetMacroFile(d); !events.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(events, ec);
+    }
+    m_items.erase(m_items.begin() + d);
+    SelectMacro(0);
     return d;
 }
 
@@ -127,19 +130,20 @@ CMacroStore::RenameResult CMacroStore::RenameMacro(const std::wstring& name)
         return RenameResult::Unchanged;
     if (NameTaken(name))
         return RenameResult::NameInUse;
-    m_items[static_cast<size_t>(m_selected)].name = name;
     Json::Value file = ReadJsonFile(ListFile());
     Json::Value& entry = JsonSlot(JsonSlot(file, "MacroInfo"), static_cast<Json::ArrayIndex>(m_selected));
     JsonSlot(entry, "MacroName") = WideToUtf8(name);
-    StoreJsonFile(ListFile(), file);
+    if (!StoreJsonFile(ListFile(), file))
+        return RenameResult::NotSaved;
+    m_items[static_cast<size_t>(m_selected)].name = name;
     return RenameResult::Renamed;
 }
 
-void CMacroStore::SaveMacro(std::vector<MacroRow>& rows)
+bool CMacroStore::SaveMacro(std::vector<MacroRow>& rows)
 {
     const std::filesystem::path target = GetMacroFile(m_selected);
     if (target.empty())
-        return;
+        return false;
     const MacroItem& item = m_items[static_cast<size_t>(m_selected)];
     Json::Value document(Json::objectValue);
     document["MacroName"] = WideToUtf8(item.name);
@@ -158,7 +162,7 @@ void CMacroStore::SaveMacro(std::vector<MacroRow>& rows)
         row.eventText = CompactText(event);
     }
     document["Version"] = kFileVersion;
-    StoreJsonFile(target, document);
+    return StoreJsonFile(target, document);
 }
 
 std::wstring CMacroStore::ImportMacro(const std::filesystem::path& source)
@@ -168,8 +172,14 @@ std::wstring CMacroStore::ImportMacro(const std::filesystem::path& source)
         return {};
     const std::string content = ReadFileText(source);
     const std::wstring name = AddMacro();
-    if (const std::filesystem::path target = GetMacroFile(m_selected); !target.empty())
-        StoreFileText(target, content);
+    if (name.empty())
+        return {};
+    const std::filesystem::path target = GetMacroFile(m_selected);
+    if (!target.empty() && !StoreFileText(target, content)) {
+        // A macro without the imported events is not kept.
+        DeleteMacro();
+        return {};
+    }
     return name;
 }
 
@@ -178,5 +188,5 @@ bool CMacroStore::ExportMacro(const std::filesystem::path& target) const
     const std::filesystem::path source = GetMacroFile(m_selected);
     if (source.empty() || target.empty())
         return false;
-    return StoreFileText(target, ReadFileText(source));
+    return StoreFileTextChecked(target, ReadFileText(source)).Ok();
 }

@@ -30,7 +30,7 @@ public:
     static constexpr size_t kMaxMacros = 50;
     static constexpr int kFileVersion = 64;
 
-    enum class RenameResult { Unchanged = -1, NameInUse = 0, Renamed = 1 };
+    enum class RenameResult { Unchanged = -1, NameInUse = 0, Renamed = 1, NotSaved = 2 };
 
     void SetFolder(std::filesystem::path folder, std::string listFileName = "macro.config");
     const std::filesystem::path& Folder() const { return m_folder; }
@@ -43,19 +43,26 @@ public:
     // An index outside the list clears the selection.
     void SelectMacro(int index);
 
-    // The new macro's name, selected; empty when the list is full.
+    // A change whose list file or event file cannot be written is not made
+    // (the working list stays as it was); the failure goes to FileNotices,
+    // which tells the user.
+    //
+    // The new macro's name, selected; empty when the list is full or the list
+    // file could not be written.
     std::wstring AddMacro();
     // Deletes the selected macro's file and entry and selects macro 0; its
-    // index, or -1 with nothing selected.
+    // index, or -1 with nothing selected or the list file not written.
     int DeleteMacro();
     RenameResult RenameMacro(const std::wstring& name);
     // Writes the selected macro's event file from the rows; an empty delay
     // becomes "0", and each row gets its event back with the stored "Delay".
-    void SaveMacro(std::vector<MacroRow>& rows);
+    // False when there is no selected macro or the file was not written.
+    bool SaveMacro(std::vector<MacroRow>& rows);
     // A new macro holding a copy of the file; empty when the list is full or
-    // the file cannot be read.
+    // a file could not be written.
     std::wstring ImportMacro(const std::filesystem::path& source);
-    // Copies the selected macro's event file (an unsaved macro gives an empty file).
+    // Copies the selected macro's event file (an unsaved macro gives an empty
+    // file); false when it could not be written (the caller tells the user).
     bool ExportMacro(const std::filesystem::path& target) const;
 
     // "<Guid>.mac" of macro i; empty when there is no such macro or its Guid is not usable.

@@ -8,6 +8,7 @@
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
+#include "shell/MainWindowBackground.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/MainWindowTray.h"
 #include "shell/SelectorBar.h"
@@ -24,19 +25,16 @@
 #include "ui/NotifyBridge.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
-#include "ui/SkinPath.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateItemBuilder.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -46,7 +44,6 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     setObjectName(QStringLiteral("MainWnd"));
     setWindowTitle(QStringLiteral("Gaming device"));
     setProperty("dpi", m_dpi);
-    m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     m_language = std::make_unique<LanguageManager>();
     m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
     m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
@@ -64,7 +61,6 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     };
     m_devices = std::make_unique<CDeviceManager>(m_backend, factory, static_cast<DeviceManagerListener*>(this));
     m_devices->SetWindowShown(false);
-    SkinChangedObserver::Instance().AddReceiver(this);
     AddOwnRows();
 }
 
@@ -82,6 +78,8 @@ bool CMainWnd::Build(QString* error)
     box->setSpacing(0);
     box->addWidget(m_root);
     resize(MainWindowDpi::kBaseWidth, MainWindowDpi::kBaseHeight);
+    MainWindowBackground::Install(m_root, m_options.folders.GetAppDataRoot(), this);
+    DesktopSettingsShortcut().ShowAvailable(m_root);
     ResourceText::Retranslate(this, skin.Texts());
     connect(&skin, &SkinContext::LanguageChanged, this, [this] {
         ResourceText::Retranslate(this, SkinContext::Instance().Texts());
@@ -113,11 +111,20 @@ void CMainWnd::MakeTray()
     actions.toggle = [this] { ToggleFromTray(); };
     actions.contextMenu = [this] { m_timers->Start(kTimerTrayMenu, 10); };
     actions.command = [this](const QString& item) { MenuCommand(item); };
+    actions.availabilityChanged = [this](bool available) {
+        m_trayAvailable = available;
+        // The tray took the hidden window with it: it comes back, minimised.
+        if (!available && isHidden() && !m_quitting && !m_shutDown) {
+            showMinimized();
+            SetTrayFlagAll(0);
+        }
+    };
     m_tray = new MainWindowTray(this, std::move(actions));
     QIcon icon = windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    m_tray->Make(icon, m_trayAvailable);
+    m_tray->Make(icon, m_options.trayAvailable);
+    m_trayAvailable = m_tray->Available();
 }
 
 QMenu* CMainWnd::TrayMenu() const { return m_tray ? m_tray->Menu() : nullptr; }
@@ -175,6 +182,9 @@ void CMainWnd::AddOwnRows()
     m_dispatch.On(click, QStringLiteral("maxbtn"), [this](const Notification&) { showMaximized(); });
     m_dispatch.On(click, QStringLiteral("restorebtn"), [this](const Notification&) { showNormal(); });
     m_dispatch.On(click, QStringLiteral("setbtn"), [this](const Notification&) { OpenSettingsWindow(false); });
+    m_dispatch.On(click, QStringLiteral("menubtn"), [this](const Notification& n) {
+        m_tray->PopUpMenuBelow(qobject_cast<QWidget*>(n.sender.data()));
+    });
     m_dispatch.On(click, QStringLiteral("skinbtn"), [this](const Notification& n) {
         CSkinFrame::Open(this, qobject_cast<QWidget*>(n.sender.data()), m_options.folders.GetAppDataRoot());
     });
@@ -190,7 +200,7 @@ void CMainWnd::AddOwnRows()
     m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) { OnDeviceSelect(); });
     m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
     m_dispatch.OnPrefix(click, QStringLiteral("windowdeviceset_"),
-                        [](int n, const Notification&) { DesktopSettingsShortcut().Run(n); });
+                        [this](int n, const Notification&) { DesktopSettingsShortcut().Open(n, this); });
 }
 
 void CMainWnd::ApplyLanguage(int index) { m_language->Apply(index); }
@@ -329,13 +339,8 @@ std::unique_ptr<CSetWnd> CMainWnd::CreateSettingsWindow(bool centred)
     options.update.dataFolder = m_options.folders.GetAppDataRoot();
     auto window = std::make_unique<CSetWnd>(this, m_dpi, m_language->CurrentIndex(), std::move(options));
     connect(window.get(), &CSetWnd::LanguageChosen, this, &CMainWnd::ApplyLanguage);
-    if (!centred) {
-        // Its right edge 30 and its top 60 scaled pixels inside the main window's.
-        const int right = 30 * m_dpi / MainWindowDpi::kDefault;
-        const int top = 60 * m_dpi / MainWindowDpi::kDefault;
-        const QRect frame = geometry();
-        window->move(frame.right() - right - window->width(), frame.top() + top);
-    }
+    if (!centred)
+        window->move(CSetWnd::BesidePosition(frameGeometry(), window->size(), m_dpi));
     return window;
 }
 
@@ -366,26 +371,6 @@ void CMainWnd::OpenAboutWindow()
     m_secondary[kAbout] = window.get();
     window->Exec();
     m_secondary[kAbout] = nullptr;
-}
-
-void CMainWnd::Receive(const SkinChangedParam& change)
-{
-    m_background.Apply(change);
-    if (!m_root)
-        return;
-    m_root->setAttribute(Qt::WA_StyledBackground, true);
-    if (!m_background.image.isEmpty()) {
-        // A skin image name, or a file of the user's.
-        const auto inSkin = SkinPath::Resolve(SkinContext::Instance().SkinFolder(), m_background.image);
-        const QString file = inSkin && QFileInfo::exists(*inSkin) ? *inSkin : m_background.image;
-        m_root->setStyleSheet(QStringLiteral("QWidget#%1 { border-image: url(\"%2\") 0 0 0 0 stretch stretch; }")
-                                  .arg(m_root->objectName(), file));
-    } else if (m_background.colour != 0) {
-        m_root->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2; }")
-                                  .arg(m_root->objectName(), QColor::fromRgb(m_background.colour).name()));
-    } else {
-        m_root->setStyleSheet(QString());
-    }
 }
 
 void CMainWnd::Quit()

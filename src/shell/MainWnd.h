@@ -3,8 +3,6 @@
 #include "devices/discovery/DeviceManagerListener.h"
 #include "profiles/DataFolders.h"
 #include "shell/NotifyDispatch.h"
-#include "shell/windows/SkinChangedObserver.h"
-#include "shell/windows/SkinChangedParam.h"
 #include "update/UpdateItem.h"
 
 #include <QPointer>
@@ -36,7 +34,7 @@ class SelectorBar;
 // tray icon and the secondary windows, and routes every notification of its
 // controls through its dispatch tables. Frameless: the skin draws the title
 // bar, and a press on its empty part moves the window.
-class CMainWnd : public QWidget, private DeviceManagerListener, public SkinChangedReceiver {
+class CMainWnd : public QWidget, private DeviceManagerListener {
     Q_OBJECT
 public:
     static constexpr int kTimerDpi = 1011;
@@ -47,7 +45,7 @@ public:
 
     struct Options {
         CDataFolders folders;
-        // Whether a notification area exists; unset: ask the desktop.
+        // Whether a notification area exists; unset: follow the desktop's.
         std::optional<bool> trayAvailable;
     };
     // The language table in use.
@@ -120,8 +118,6 @@ public:
     // The two windows as those calls make them, not yet shown.
     std::unique_ptr<CSetWnd> CreateSettingsWindow(bool centred);
     std::unique_ptr<CAboutWnd> CreateAboutWindow();
-    // SkinChangedReceiver: the background of "root" (a colour or an image).
-    void Receive(const SkinChangedParam& change) override;
 
 signals:
     // The user ended the program ("exit").
@@ -176,7 +172,6 @@ private:
     LightingControl* m_lightingControl = nullptr;  // child of the window
     std::array<QPointer<QWidget>, kSecondaryCount> m_secondary;
     std::unique_ptr<LanguageManager> m_language;
-    SkinBackground m_background;
 
     CurrentDevice m_currentDevice;
     int m_activated = 0;

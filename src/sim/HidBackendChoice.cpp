@@ -1,6 +1,8 @@
 #include "sim/HidBackendChoice.h"
 
 #include "hid/SysfsHidBackend.h"
+#include "platform/DebugLog.h"
+#include "platform/FileNotices.h"
 #include "sim/SimHidBackend.h"
 #include "sim/SimLinkOptions.h"
 
@@ -29,10 +31,23 @@ bool HidBackendChoice::Start(std::string* error)
             faults.Add(fault);
     }
     std::error_code ec;
-    if (!m_options.simState.empty() && std::filesystem::exists(m_options.simState, ec)
-        && !m_sim->LoadState(m_options.simState, error)) {
+    if (m_options.simState.empty() || !std::filesystem::exists(m_options.simState, ec))
+        return true;
+    std::string keptAs;
+    const bool loaded = m_options.setAsideDamagedState ? m_sim->LoadStateOrSetAside(m_options.simState, &keptAs, error)
+                                                       : m_sim->LoadState(m_options.simState, error);
+    if (!loaded) {
         m_sim.reset();
         return false;
+    }
+    if (!keptAs.empty()) {
+        if (error)
+            DebugOutput(*error);
+        FileNotice notice;
+        notice.kind = FileNotice::Kind::EmulatorStateReset;
+        notice.file = m_options.simState;
+        notice.keptAs = keptAs;
+        FileNotices::Instance().Record(notice);
     }
     return true;
 }

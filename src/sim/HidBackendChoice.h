@@ -21,6 +21,9 @@ public:
         uint32_t simInput = 0;  // spontaneous input of every emulated product, reports per second
         uint32_t simLatencyMs = 0;     // every emulated reply this late
         std::vector<SimFault> simFaults;  // armed on every emulated product
+        // A damaged state file is moved aside and the emulator starts with
+        // fresh memories (told through FileNotices) instead of refusing to start.
+        bool setAsideDamagedState = false;
     };
 
     explicit HidBackendChoice(Options options);

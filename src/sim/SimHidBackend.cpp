@@ -116,6 +116,11 @@ bool SimHidBackend::LoadState(const std::string& file, std::string* error)
     return SimStateFile::Load(file, MemoriesOf(m_products), error);
 }
 
+bool SimHidBackend::LoadStateOrSetAside(const std::string& file, std::string* keptAs, std::string* error)
+{
+    return SimStateFile::LoadOrSetAside(file, MemoriesOf(m_products), keptAs, error);
+}
+
 bool SimHidBackend::SaveState(const std::string& file, std::string* error) const
 {
     return SimStateFile::Save(file, MemoriesOf(m_products), error);

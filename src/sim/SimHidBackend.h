@@ -32,6 +32,8 @@ public:
     static std::string NodePath(SimProductKind kind);
 
     bool LoadState(const std::string& file, std::string* error);
+    // As SimStateFile::LoadOrSetAside.
+    bool LoadStateOrSetAside(const std::string& file, std::string* keptAs, std::string* error);
     bool SaveState(const std::string& file, std::string* error) const;
 
     std::vector<HidNode> ListNodes() override;

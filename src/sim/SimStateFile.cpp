@@ -1,5 +1,6 @@
 #include "sim/SimStateFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/HexText.h"
 
 #include <json/json.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -37,21 +39,46 @@ struct StagedRegion {
     std::vector<uint8_t> bytes;
 };
 
-} // namespace
+enum class Outcome { Loaded, NotOpened, Refused };
 
-bool SimStateFile::Load(const std::string& file, const Memories& memories, std::string* error)
+Outcome Refuse(std::string* error, const std::string& text)
 {
-    const std::string where = "The emulator state file \"" + file + "\"";
+    Fail(error, text);
+    return Outcome::Refused;
+}
+
+std::string Where(const std::string& file) { return "The emulator state file \"" + file + "\""; }
+
+Outcome LoadText(const std::string& file, const std::string& text, const SimStateFile::Memories& memories,
+                 std::string* error);
+
+Outcome LoadFile(const std::string& file, const SimStateFile::Memories& memories, std::string* error)
+{
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Fail(error, where + " cannot be opened: " + std::strerror(errno) + ".");
+    if (!in) {
+        Fail(error, Where(file) + " cannot be opened: " + std::strerror(errno) + ".");
+        return Outcome::NotOpened;
+    }
     std::string text;
     std::vector<char> chunk(64 * 1024);
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
         text.append(chunk.data(), static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxFileSize)
-            return Fail(error, where + " is larger than any state the emulator writes; it was not loaded.");
+        if (text.size() > SimStateFile::kMaxFileSize) {
+            Fail(error, Where(file) + " is larger than any state the emulator writes; it was not loaded.");
+            return Outcome::Refused;
+        }
     }
+    if (in.bad()) {
+        Fail(error, Where(file) + " cannot be read: " + std::strerror(errno) + ".");
+        return Outcome::NotOpened;
+    }
+    return LoadText(file, text, memories, error);
+}
+
+Outcome LoadText(const std::string& file, const std::string& text, const SimStateFile::Memories& memories,
+                 std::string* error)
+{
+    const std::string where = Where(file);
 
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
@@ -68,38 +95,39 @@ bool SimStateFile::Load(const std::string& file, const Memories& memories, std::
         parseErrors = e.what();
     }
     if (!parsed)
-        return Fail(error, where + " is not valid JSON: " + parseErrors);
+        return Refuse(error, where + " is not valid JSON: " + parseErrors);
     if (!root.isObject())
-        return Fail(error, where + " does not hold an emulator state object.");
+        return Refuse(error, where + " does not hold an emulator state object.");
     const Json::Value& version = root["version"];
+    constexpr int kVersion = SimStateFile::kVersion;
     if (!version.isInt() || version.asInt() != kVersion)
-        return Fail(error, where + " has no \"version\" " + std::to_string(kVersion) + "; it was not written by this emulator.");
+        return Refuse(error, where + " has no \"version\" " + std::to_string(kVersion) + "; it was not written by this emulator.");
     const Json::Value& all = root["memories"];
     if (!all.isObject())
-        return Fail(error, where + " has no \"memories\" object.");
+        return Refuse(error, where + " has no \"memories\" object.");
 
     std::vector<StagedRegion> staged;
     for (const std::string& familyName : all.getMemberNames()) {
         const auto family = FamilyFromName(familyName);
         if (!family)
-            return Fail(error, where + " names an unknown product \"" + familyName + "\".");
+            return Refuse(error, where + " names an unknown product \"" + familyName + "\".");
         SimMemory* memory = memories[static_cast<size_t>(*family)];
         const Json::Value& regions = all[familyName];
         if (!memory || !regions.isObject())
-            return Fail(error, where + ": the memory of \"" + familyName + "\" is not an object.");
+            return Refuse(error, where + ": the memory of \"" + familyName + "\" is not an object.");
         for (const std::string& regionName : regions.getMemberNames()) {
             const auto region = SimRegionFromName(regionName);
             const std::string what = "\"" + familyName + "\" area \"" + regionName + "\"";
             if (!region || memory->Size(*region) == 0)
-                return Fail(error, where + " names " + what + ", which that product does not have.");
+                return Refuse(error, where + " names " + what + ", which that product does not have.");
             const Json::Value& value = regions[regionName];
             if (!value.isString())
-                return Fail(error, where + ": " + what + " is not a hexadecimal text.");
+                return Refuse(error, where + ": " + what + " is not a hexadecimal text.");
             auto bytes = ParseHexText(value.asString());
             if (!bytes)
-                return Fail(error, where + ": " + what + " is not a hexadecimal text.");
+                return Refuse(error, where + ": " + what + " is not a hexadecimal text.");
             if (bytes->size() != memory->Size(*region)) {
-                return Fail(error, where + ": " + what + " holds " + std::to_string(bytes->size()) + " bytes, not "
+                return Refuse(error, where + ": " + what + " holds " + std::to_string(bytes->size()) + " bytes, not "
                                        + std::to_string(memory->Size(*region)) + ".");
             }
             staged.push_back({memory, *region, std::move(*bytes)});
@@ -107,6 +135,40 @@ bool SimStateFile::Load(const std::string& file, const Memories& memories, std::
     }
     for (const StagedRegion& s : staged)
         s.memory->SetBytes(s.region, s.bytes);
+    return Outcome::Loaded;
+}
+
+} // namespace
+
+bool SimStateFile::Load(const std::string& file, const Memories& memories, std::string* error)
+{
+    return LoadFile(file, memories, error) == Outcome::Loaded;
+}
+
+bool SimStateFile::LoadOrSetAside(const std::string& file, const Memories& memories, std::string* keptAs,
+                                  std::string* error)
+{
+    std::string why;
+    const Outcome outcome = LoadFile(file, memories, &why);
+    if (outcome != Outcome::Refused) {
+        if (outcome == Outcome::NotOpened)
+            Fail(error, why);
+        return outcome == Outcome::Loaded;
+    }
+    std::error_code ec;
+    std::string aside;
+    for (int n = 1; n < 1000; ++n) {
+        aside = file + ".damaged-" + std::to_string(n);
+        if (!std::filesystem::exists(aside, ec))
+            break;
+    }
+    std::filesystem::rename(file, aside, ec);
+    if (ec)
+        return Fail(error, why + " It cannot be moved aside: " + ec.message() + ".");
+    if (keptAs)
+        *keptAs = aside;
+    if (error)
+        *error = why;
     return true;
 }
 
@@ -132,23 +194,7 @@ bool SimStateFile::Save(const std::string& file, const Memories& memories, std::
     builder["indentation"] = "   ";
     const std::string text = Json::writeString(builder, root) + "\n";
 
-    const std::string where = "The emulator state file \"" + file + "\"";
-    const std::string temporary = file + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Fail(error, where + " cannot be written: " + std::strerror(errno) + ".");
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return Fail(error, where + " cannot be written completely.");
-        }
-    }
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return Fail(error, where + " cannot be replaced: " + reason + ".");
-    }
+    if (const int failed = ReplaceFileContents(file, text); failed != 0)
+        return Fail(error, Where(file) + " cannot be written: " + std::strerror(failed) + ".");
     return true;
 }

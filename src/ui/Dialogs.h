@@ -27,10 +27,17 @@ void SetMessageBoxImpl(MessageBoxFn impl);
 int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi, bool textIsKey,
                    int buttonKind);
 
-// Filters in Qt's form ("Profiles (*.json);;All files (*)"). Empty when the
-// user cancels.
+// The file dialogs: Qt's own (not the desktop's), which reads folders off the
+// UI thread, in the program's language. They start in the folder given, or
+// in the home folder (a relative path names a file there). Filters in Qt's
+// form ("filter_png_text (*.png);;filter_all_text (*)"); a description that
+// is a language key shows its text. Empty when the user cancels.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter);
+// filter with its descriptions in the active language.
+QString TranslatedFilter(const QString& filter);
+// Where a file dialog starts for directory (a folder or a file name).
+QString StartPath(const QString& directory);
 
 // Test hooks.
 struct ShownMessage {

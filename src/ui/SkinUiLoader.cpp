@@ -3,12 +3,14 @@
 #include "ui/BoundedRead.h"
 #include "ui/ResourceIndex.h"
 #include "ui/SkinPath.h"
+#include "ui/UiLayoutCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 SkinUiLoader::NoDesignerPlugins::NoDesignerPlugins() : saved(QCoreApplication::libraryPaths())
 {
@@ -35,6 +37,8 @@ SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& fact
     setTranslationEnabled(false);
     for (const QString& name : availableWidgets())
         m_qtWidgets.insert(name.toLower(), name);
+    for (const QString& name : availableLayouts())
+        m_qtLayouts.insert(name.toLower(), name);
 }
 
 SkinUiLoader::SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QStringList chain)
@@ -86,6 +90,19 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
         m_error = QStringLiteral("layout %1 is too large").arg(path);
         return nullptr;
     }
+    // Qt's builder crashes on a layout class it cannot create and recurses
+    // per element: such a file never reaches it. The depth counts from the
+    // top of the tree it joins, so sub-layouts cannot nest past it either.
+    int above = 0;
+    for (const QWidget* ancestor = parent; ancestor; ancestor = ancestor->parentWidget())
+        ++above;
+    const QString problem = UiLayoutCheck::Problem(
+        *bytes, [this](const QString& className) { return m_qtLayouts.contains(className.toLower()); },
+        UiLayoutCheck::kMaxDepth - above);
+    if (!problem.isEmpty()) {
+        m_error = QStringLiteral("layout %1 cannot be built: %2").arg(path, problem);
+        return nullptr;
+    }
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     setWorkingDirectory(QFileInfo(path).dir());
@@ -108,6 +125,12 @@ QWidget* SkinUiLoader::createWidget(const QString& className, QWidget* parent, c
         return QUiLoader::createWidget(*it, parent, name);
     m_error = QStringLiteral("no control class \"%1\"").arg(className);
     return nullptr;
+}
+
+QLayout* SkinUiLoader::createLayout(const QString& className, QObject* parent, const QString& name)
+{
+    // LoadFile let only known classes through; the skin may write them in any case.
+    return QUiLoader::createLayout(m_qtLayouts.value(className.toLower(), className), parent, name);
 }
 
 QWidget* SkinUiLoader::LoadSubLayout(const QString& layoutFile, QWidget* parent)

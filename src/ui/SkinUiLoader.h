@@ -17,7 +17,10 @@ class ResourceIndex;
 // root of that layout, built with the same factory), then among Qt's own
 // widgets. A name none of them knows yields no control (and none of its
 // children); the rest of the layout is still built. Sub-layouts nest at most
-// kMaxNesting deep, and a layout that would contain itself is refused.
+// kMaxNesting deep, and a layout that would contain itself is refused. A file
+// that names a layout class (QHBoxLayout...) Qt does not have, or whose
+// elements would nest deeper than UiLayoutCheck::kMaxDepth (counted from the
+// top of the widget tree it joins), is refused whole.
 //
 // Properties the .ui gives that the widget class does not have ("userdata",
 // skin attributes) arrive as dynamic properties (see ControlProps).
@@ -43,6 +46,8 @@ public:
 
     QWidget* createWidget(const QString& className, QWidget* parent = nullptr,
                           const QString& name = QString()) override;
+    QLayout* createLayout(const QString& className, QObject* parent = nullptr,
+                          const QString& name = QString()) override;
 
 private:
     SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QStringList chain);
@@ -62,6 +67,7 @@ private:
     QString m_skinFolder;
     const ControlFactory& m_factory;
     QHash<QString, QString> m_qtWidgets; // lower-case class name -> Qt's name
+    QHash<QString, QString> m_qtLayouts; // the same for layouts
     QStringList m_chain; // canonical paths of the layouts being built, outermost first
     QString m_error;
 };

@@ -1,6 +1,8 @@
 #include "update/UpdateListModel.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -96,7 +98,32 @@ const char* UpdateListModel::RowTextKey(const UpdateRow& row)
 {
     if (row.unanswered && row.state == UpdateRowState::UpdateOk)
         return "UpdateNotCheckedText";
+    if (row.abandoned && row.state == UpdateRowState::UpdateFail)
+        return "UpdateNoAnswerText";
     return RowStateTextKey(row.state);
+}
+
+std::string UpdateListModel::WebDownloadAddress(const UpdateRow& row)
+{
+    // The address comes from the server: only a plain web address is offered
+    // to the browser.
+    constexpr size_t kMaxLength = 2048;
+    const std::string& path = row.downloadPath;
+    if (path.size() > kMaxLength)
+        return {};
+    const auto startsWith = [&path](std::string_view prefix) {
+        return path.size() > prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), path.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    if (!startsWith("http://") && !startsWith("https://"))
+        return {};
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F;
+    });
+    return plain ? path : std::string();
 }
 
 void UpdateListModel::Finish(size_t failures)
@@ -104,8 +131,12 @@ void UpdateListModel::Finish(size_t failures)
     bool marked = false;
     for (UpdateRow& row : m_rows) {
         if (row.state != UpdateRowState::UpdateOk && row.state != UpdateRowState::Current) {
-            row.selectable = true;
-            row.selected = true;
+            if (m_installerAvailable) {
+                row.selectable = true;
+                row.selected = true;
+            } else {
+                row.manual = true;
+            }
             marked = true;
         }
     }
@@ -116,6 +147,11 @@ void UpdateListModel::Finish(size_t failures)
         m_state = UpdateState::NoInfo;
     else
         m_state = UpdateState::UpToDate;
+}
+
+bool UpdateListModel::HasManualUpdates() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const UpdateRow& row) { return row.manual; });
 }
 
 void UpdateListModel::SetRowSelected(size_t index, bool selected)
@@ -134,12 +170,17 @@ void UpdateListModel::OpenUpdatePage()
 
 void UpdateListModel::ConfirmUpdate()
 {
+    if (!m_installerAvailable)
+        return;
     bool queued = false;
     for (UpdateRow& row : m_rows) {
-        if (!NeedsUpdate(row.state))
+        // A failed row can be tried again.
+        if (!NeedsUpdate(row.state) && row.state != UpdateRowState::UpdateFail)
             continue;
         if (row.selected) {
             SetRowState(row, UpdateRowState::DownloadWait);
+            row.abandoned = false;
+            row.progressText.clear();
             queued = true;
         } else {
             row.selectable = false;
@@ -166,36 +207,55 @@ void UpdateListModel::OnInstallerReport(uint32_t wParam, int64_t lParam)
         return;
     UpdateRow& row = m_rows[*current];
     switch (wParam) {
-    case 1: {
+    case 1:
         row.currentVersionText = row.serverVersionText;
         row.serverVersionText.clear();
         SetRowState(row, UpdateRowState::UpdateOk);
         row.selected = false;
-        const bool othersPending = std::any_of(m_rows.begin(), m_rows.end(),
-            [](const UpdateRow& r) { return r.selected && r.state != UpdateRowState::UpdateOk; });
-        if (othersPending)
-            return;
-        bool remaining = false;
-        for (UpdateRow& r : m_rows) {
-            if (r.state != UpdateRowState::UpdateOk) {
-                r.selectable = true;
-                remaining = true;
-            }
-        }
-        m_state = remaining ? UpdateState::HaveUpdates : UpdateState::UpToDate;
-        RefreshButton();
         break;
-    }
     case 2:
     case 3:
         SetRowState(row, UpdateRowState::UpdateFail);
         break;
     case 4:
         row.progressText = std::to_string(lParam) + "%";
-        break;
+        return;
     default:
-        break;
+        return;
     }
+    if (!WaitingForInstaller())
+        EndInstall();
+}
+
+bool UpdateListModel::WaitingForInstaller() const
+{
+    return CurrentRow().has_value();
+}
+
+void UpdateListModel::AbandonInstall()
+{
+    if (!WaitingForInstaller())
+        return;
+    for (UpdateRow& row : m_rows) {
+        if (InProgress(row.state)) {
+            SetRowState(row, UpdateRowState::UpdateFail);
+            row.abandoned = true;
+        }
+    }
+    EndInstall();
+}
+
+void UpdateListModel::EndInstall()
+{
+    bool remaining = false;
+    for (UpdateRow& row : m_rows) {
+        if (row.state != UpdateRowState::UpdateOk && row.state != UpdateRowState::Current) {
+            row.selectable = true;
+            remaining = true;
+        }
+    }
+    m_state = remaining ? UpdateState::HaveUpdates : UpdateState::UpToDate;
+    RefreshButton();
 }
 
 bool UpdateListModel::CanClose() const

@@ -43,6 +43,12 @@ struct UpdateRow {
     // The server gave no answer for this item: the row keeps state 7 (the
     // window may close) but says it was not checked rather than up to date.
     bool unanswered = false;
+    // A newer version that nothing here can install: the user gets it from
+    // the download address.
+    bool manual = false;
+    // The installer stopped reporting on this row, or the user stopped
+    // waiting for it: the row failed without a report.
+    bool abandoned = false;
     std::string downloadPath;
     std::string installerPath;
 };
@@ -66,11 +72,23 @@ public:
     void SetResult(size_t row, const UpdateInfo& info);
     // The server did not answer for this row's item.
     void SetUnanswered(size_t row);
-    // The text key of a row's status: its state's, or "UpdateNotCheckedText"
-    // for a row the server did not answer.
+    // The text key of a row's status: its state's, "UpdateNotCheckedText" for
+    // a row the server did not answer, "UpdateNoAnswerText" for an abandoned one.
     static const char* RowTextKey(const UpdateRow& row);
-    // The end of the check: rows with news become selectable and selected.
+    // The row's download address when it is a web address (http or https);
+    // empty otherwise.
+    static std::string WebDownloadAddress(const UpdateRow& row);
+
+    // Whether an installer program can install updates here (set before the
+    // check ends). Without one, rows with news are not offered for
+    // installation: they are marked manual.
+    void SetInstallerAvailable(bool available) { m_installerAvailable = available; }
+    bool InstallerAvailable() const { return m_installerAvailable; }
+    // The end of the check: rows with news become selectable and selected
+    // (or manual, without an installer).
     void Finish(size_t failures);
+    // Some row has news that the user has to get by hand.
+    bool HasManualUpdates() const;
 
     // The user ticks or clears a row's selection box (ignored while it is disabled).
     void SetRowSelected(size_t row, bool selected);
@@ -81,7 +99,13 @@ public:
 
     // A report of the installer program (wParam 1 done, 2 and 3 failed,
     // 4 progress with lParam the percentage); other values are ignored.
+    // The install ends when no row is left queued or in progress.
     void OnInstallerReport(uint32_t wParam, int64_t lParam);
+    // A row is queued or being installed: the installer's reports are awaited.
+    bool WaitingForInstaller() const;
+    // Stops waiting for the installer (it stopped reporting, or the user gave
+    // up): every queued or running row fails as abandoned and the install ends.
+    void AbandonInstall();
 
     // Closing the window is refused while a row is queued or being installed.
     bool CanClose() const;
@@ -99,11 +123,14 @@ public:
 private:
     void SetRowState(UpdateRow& row, UpdateRowState state);
     void RefreshButton();
+    // No row is left to install: the rows not up to date can be chosen again.
+    void EndInstall();
 
     std::vector<UpdateRow> m_rows;
     UpdateState m_state = UpdateState::Checking;
     std::string m_lastCheckDate;
     bool m_buttonEnabled = false;
     bool m_buttonVisible = false;
+    bool m_installerAvailable = false;
     int m_page = 0;
 };

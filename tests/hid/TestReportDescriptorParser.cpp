@@ -1,10 +1,12 @@
 #include "hid/ReportDecoder.h"
 #include "hid/ReportDescriptorParser.h"
+#include "hid/UsageTable.h"
 
 #include "TestDescriptors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -180,6 +182,105 @@ TEST(ReportDecoder, ExtremeRangesScaleWithoutOverflow)
         ASSERT_EQ(decoder.Elements().size(), 1u);
         EXPECT_EQ(decoder.Elements()[0].rawValue, c.raw);
         EXPECT_EQ(decoder.Elements()[0].scaledValue, c.scaled);
+    }
+}
+
+// Entry i takes the i-th usage over the field's spans in order; past the last
+// usage, the last one. Checked against a plain list of the usages for spans
+// of single usages, ranges and a page of their own, for every entry.
+TEST(UsageTable, EntriesTakeTheUsagesOfTheSpansInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<HidUsageSpan> spans;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"one usage", {{0x90005, 0x90005}}},
+        {"one range", {{0x90001, 0x90010}}},
+        {"usages and ranges",
+         {{0x90005, 0x90005}, {0x9000A, 0x9000C}, {0x90014, 0x90014}, {0xC00E9, 0xC00EA}, {0x90001, 0x90001}}},
+        {"a range at the top of a page", {{0x1FFFE, 0x1FFFF}, {0x20000, 0x20000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> listed;
+        for (const HidUsageSpan& span : c.spans)
+            for (uint64_t u = span.first; u <= span.last; ++u)
+                listed.push_back(static_cast<uint32_t>(u));
+        const UsageTable table(c.spans);
+        EXPECT_EQ(table.Count(), listed.size());
+        for (uint64_t i = 0; i < listed.size() + 3; ++i) {
+            const uint32_t expected = listed.empty() ? 0 : listed[std::min<uint64_t>(i, listed.size() - 1)];
+            EXPECT_EQ(table.At(i), expected) << "entry " << i;
+        }
+    }
+    // The widest spans: 2^32 usages in one, counted without overflow.
+    const UsageTable wide({{0, 0xFFFFFFFF}, {7, 7}});
+    EXPECT_EQ(wide.Count(), (uint64_t{1} << 32) + 1);
+    EXPECT_EQ(wide.At(0xFFFFFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(wide.At(uint64_t{1} << 32), 7u);
+}
+
+// Spans as a descriptor writes them (usages and a range), for a field of
+// one-bit buttons and for an array of usage indexes. The parser lists the
+// single usages, then the ranges: entries 5, 20, 10, 11, 12.
+TEST(ReportDecoder, ButtonUsagesComeFromAllTheSpans)
+{
+    DescriptorBytes d;
+    d.UsagePage(0x09).Usage(0x01).Collection().ReportId(1);
+    d.Usage(5).UsageMin(10).UsageMax(12).Usage(20).LogicalMin(0).LogicalMax(1).ReportSize(1).ReportCount(8)
+        .Input(kVariable);
+    d.Usage(5).UsageMin(10).UsageMax(12).Usage(20).LogicalMin(0).LogicalMax(4).ReportSize(8).ReportCount(4)
+        .Input(kArray);
+    d.EndCollection();
+    const auto parsed = ReportDescriptorParser::Parse(d.Bytes());
+    ASSERT_TRUE(parsed);
+    ReportDecoder decoder(parsed->collections[0]);
+    ASSERT_EQ(decoder.ButtonElementCount(), 2u);
+
+    // Bits 0, 1, 3 and 6 (past the five usages: the last one); array indexes 1, 4, 2 and 7 (out of range).
+    const uint8_t report[] = {0x01, 0b01001011, 1, 4, 2, 7};
+    decoder.Decode(report, sizeof report);
+    const auto& e = decoder.Elements();
+    EXPECT_EQ(e[0].usagesOn, (std::vector<uint16_t>{5, 20, 11, 12}));
+    EXPECT_EQ(e[1].usagesOn, (std::vector<uint16_t>{20, 12, 10}));
+}
+
+// One report decodes at most kMaxEntriesPerReport entries: a descriptor may
+// declare a report of 131 072 one-bit entries. What lies beyond is left
+// undecoded, the rest of a product-sized report is not.
+TEST(ReportDecoder, OneReportDecodesABoundedNumberOfEntries)
+{
+    const uint32_t huge = ReportDescriptorParser::kMaxReportBytes * 8 - 8;
+    for (const uint32_t count : {uint32_t{16}, huge}) {
+        SCOPED_TRACE(count);
+        DescriptorBytes d;
+        d.UsagePage(0x09).Usage(0x01).Collection();
+        d.UsageMin(1).UsageMax(0xFFFF).LogicalMin(0).LogicalMax(1).ReportSize(1).ReportCount(count).Input(kVariable);
+        d.UsagePage(0x01).Usage(0x30).LogicalMin(0).LogicalMax(255).ReportSize(8).ReportCount(1).Input(kVariable);
+        d.EndCollection();
+        const auto parsed = ReportDescriptorParser::Parse(d.Bytes());
+        ASSERT_TRUE(parsed);
+        ReportDecoder decoder(parsed->collections[0]);
+
+        // The first and the last button, and the value after them.
+        std::vector<uint8_t> report(parsed->collections[0].ReportLength(HidReportType::Input), 0);
+        report[1] |= 0x01;
+        report[count / 8] |= 0x80;
+        report[count / 8 + 1] = 42;
+        decoder.Decode(report.data(), report.size());
+        const auto& e = decoder.Elements();
+        ASSERT_EQ(e.size(), 2u);
+        if (count <= ReportDecoder::kMaxEntriesPerReport) {
+            EXPECT_EQ(e[0].usagesOn, (std::vector<uint16_t>{1, static_cast<uint16_t>(count)}));
+            EXPECT_TRUE(e[1].present);
+            EXPECT_EQ(e[1].rawValue, 42u);
+        } else {
+            EXPECT_EQ(e[0].usagesOn, std::vector<uint16_t>{1}) << "the last button lies past what one report may cost";
+            EXPECT_FALSE(e[1].present);
+            EXPECT_EQ(e[1].rawValue, 0u);
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #include "ProfileTestSupport.h"
+#include "ReadOnlyFolder.h"
 
+#include "platform/FileNotices.h"
 #include "profiles/JsonFile.h"
 #include "platform/PlainFileName.h"
 #include "profiles/TextConvert.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
@@ -70,18 +73,49 @@ TEST(JsonFile, SaveCutShortLeavesTheOldFileWhole)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{64, 64};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool replaced = StoreJsonFileChecked(file, large);
-        const int status = StoreJsonFile(file, large);
-        ::_exit(!replaced && status == 0 ? 0 : 1);
+        const FileWriteResult replaced = StoreJsonFileChecked(file, large);
+        ::_exit(!replaced && replaced.error == EFBIG && !StoreJsonFile(file, large) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save is reported as not replaced, StoreJsonFile still says 0";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save is reported as not replaced, with its reason";
 
     EXPECT_EQ(ReadFileText(file), before);
     EXPECT_EQ(ReadJsonFile(file), old);
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"profile.Json"});
+}
+
+// A save nobody waits for tells FileNotices once per failing file; a checked
+// save leaves the telling to its caller, and either clears the file when it
+// saves again.
+TEST(JsonFile, FailedSavesGoToTheNoticesOnceAndCheckedOnesToTheCaller)
+{
+    TempFolder dir;
+    const auto file = dir / "p.Json";
+    StoreJsonFile(file, Json::Value(1));
+    FileNotices& hub = FileNotices::Instance();
+    hub.Reset();
+    std::vector<FileNotice> heard;
+    hub.AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
+    {
+        const ReadOnlyFolder readOnly(dir.Path());
+        const FileWriteResult checked = StoreJsonFileChecked(file, Json::Value(2));
+        EXPECT_EQ(checked.error, EACCES);
+        EXPECT_EQ(checked.file, file);
+        EXPECT_TRUE(heard.empty());
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(StoreJsonFile(file, Json::Value(i)));
+        EXPECT_FALSE(StoreFileText(file, "x"));
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].file, file);
+    EXPECT_EQ(heard[0].error, EACCES);
+    EXPECT_EQ(ReadJsonFile(file).asInt(), 1);
+
+    EXPECT_TRUE(StoreJsonFileChecked(file, Json::Value(3)));
+    EXPECT_FALSE(hub.IsFailing(file));
+    hub.Reset();
 }
 
 TEST(JsonFile, StrayTemporaryFileFromACrashDoesNotHideTheProfile)
@@ -125,4 +159,22 @@ TEST(TextConvert, WideTextRoundTripsAndComparesWithoutCase)
     EXPECT_FALSE(EqualsIgnoringCase(L"profile1", L"profile10"));
     EXPECT_TRUE(IsBlank(L" \t "));
     EXPECT_FALSE(IsBlank(L" a "));
+}
+
+TEST(TextConvert, ControlCharactersBecomeOneSpace)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* clean;
+    } cases[] = {
+        {L"plain name", L"plain name"},
+        {L"a\tb\r\nc", L"a b c"},
+        {L"\x1b[31mred", L" [31mred"},
+        {L"x\x7f\x85y", L"x y"},
+        {L"evil\x202Egnp.exe", L"evil gnp.exe"},
+        {L"isolate\x2066x\x2069", L"isolate x "},
+        {L"配置 \U0001F3AE\x200D\U0001F525", L"配置 \U0001F3AE\x200D\U0001F525"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutControlCharacters(c.text), c.clean);
 }

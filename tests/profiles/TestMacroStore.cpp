@@ -1,5 +1,7 @@
 #include "ProfileTestSupport.h"
+#include "ReadOnlyFolder.h"
 
+#include "platform/FileNotices.h"
 #include "profiles/BasicProfiledata.h"
 #include "profiles/JsonFile.h"
 #include "profiles/MacroDeletion.h"
@@ -293,4 +295,54 @@ TEST(MacroDeletion, DecliningChangesNothing)
         EXPECT_TRUE(std::filesystem::exists(f.macros.store.GetMacroFile(1))) << c.declined;
         EXPECT_EQ(f.macros.store.Items().size(), 3u);
     }
+}
+
+// A read-only folder: no change of the list shows what was not stored, and
+// the user is told once (FileNotices) rather than once per attempt.
+TEST(MacroStore, ChangesThatCannotBeStoredAreNotMade)
+{
+    StoreFixture f;
+    f.Add(2);
+    f.store.SelectMacro(0);
+    WriteText(f.dir / "m.mac", R"({"Events": []})");
+    const std::string before = ReadFileText(f.folder / "macro.config");
+    FileNotices::Instance().Reset();
+    std::vector<FileNotice> heard;
+    FileNotices::Instance().AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
+    {
+        const ReadOnlyFolder readOnly(f.folder);
+        EXPECT_TRUE(f.store.AddMacro().empty());
+        EXPECT_TRUE(f.store.ImportMacro(f.dir / "m.mac").empty());
+        EXPECT_EQ(f.store.RenameMacro(L"jump"), CMacroStore::RenameResult::NotSaved);
+        EXPECT_EQ(f.store.DeleteMacro(), -1);
+        std::vector<MacroRow> rows{{"5", Event(1, "down", 1)}};
+        EXPECT_FALSE(f.store.SaveMacro(rows));
+    }
+    EXPECT_EQ(f.Names(), (std::vector<std::wstring>{L"macro_1", L"macro_2"}));
+    EXPECT_EQ(f.store.GetSelectedMacro(), 0);
+    EXPECT_EQ(ReadFileText(f.folder / "macro.config"), before);
+    ASSERT_EQ(heard.size(), 2u) << "the list file once, the event file once";
+    EXPECT_EQ(heard[0].file, f.folder / "macro.config");
+    EXPECT_EQ(heard[1].file, f.store.GetMacroFile(0));
+    FileNotices::Instance().Reset();
+}
+
+// When the list cannot be stored, no profile's keys are renumbered.
+TEST(MacroDeletion, NothingIsRenumberedWhenTheListCannotBeStored)
+{
+    DeletionFixture f;
+    f.macros.store.SelectMacro(1);
+    const auto before = f.Assignments("p0");
+    // A folder where the list was: it cannot be replaced.
+    std::filesystem::remove(f.macros.folder / "macro.config");
+    std::filesystem::create_directories(f.macros.folder / "macro.config" / "in-the-way");
+    const std::vector<KeyEntry> keysBefore = f.currentKeys;
+    const auto result = CMacroDeletion::Run(f.macros.store, f.profiles, f.data, f.currentKeys,
+        [](std::string_view) { return true; });
+    EXPECT_EQ(result.deleted, -1);
+    EXPECT_FALSE(result.currentKeysChanged);
+    EXPECT_EQ(f.currentKeys, keysBefore);
+    EXPECT_EQ(f.Assignments("p0"), before);
+    EXPECT_EQ(f.macros.store.Items().size(), 3u);
+    FileNotices::Instance().Reset();
 }

@@ -224,25 +224,100 @@ TEST(Profiledata, LightInfoAndLightList)
     EXPECT_EQ(written.size(), 12u);
 }
 
+namespace {
+
+// A light configuration in dir/kind whose second effect names guid.
+struct LightFixture : Fixture<CBasicProfiledata> {
+    std::filesystem::path kind = dir / "kind";
+
+    LightFixture()
+    {
+        Load(R"({"Device": [{"LightInfo": {"SelectItem": 1}}]})");
+        std::filesystem::create_directories(kind);
+    }
+
+    void WriteEffect(const std::filesystem::path& file, int mode)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        WriteText(file, R"({"LEDEffectList": [{"LEDREGMode": )" + std::to_string(mode) + "}]}");
+    }
+
+    std::vector<CustomEffectStep> StepsFor(const std::string& guid)
+    {
+        Json::Value config;
+        config["LightInfo"][0u][0u]["LightName"] = "a";
+        config["LightInfo"][0u][1u]["LightName"] = "b";
+        config["LightInfo"][0u][1u]["Guid"] = guid;
+        EXPECT_TRUE(StoreJsonFileChecked(kind / "mirva_light.config", config));
+        data.ReadLightInfo();
+        data.LoadLightConfig(kind / "mirva_light.config");
+        return data.ReadCustomEffect();
+    }
+};
+
+// Runs the test in another working directory and back.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& folder) : m_saved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(m_saved); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path m_saved;
+};
+
+} // namespace
+
 TEST(Profiledata, CustomEffectStepsComeFromTheSelectedLightFile)
 {
-    Fixture<CBasicProfiledata> f;
-    f.Load(R"({"Device": [{"LightInfo": {"SelectItem": 1}}]})");
+    LightFixture f;
     EXPECT_TRUE(f.data.ReadCustomEffect().empty()) << "no light configuration";
 
-    const std::string effect = (f.dir / "effect").string();
-    WriteText(f.dir / "effect.light",
+    WriteText(f.kind / "effect.light",
         R"({"LEDEffectList": [{"LEDREGMode": 1, "LEDDirection": 5, "red": 300, "Time": 70000, "Cyle": -2}]})");
-    WriteText(f.dir / "mirva_light.config",
-        "{\"LightInfo\": [[{\"LightName\": \"a\"}, {\"LightName\": \"b\", \"Guid\": \"" + effect + "\"}]]}");
-    f.data.ReadLightInfo();
-    f.data.LoadLightConfig(f.dir / "mirva_light.config");
-    const auto steps = f.data.ReadCustomEffect();
+    const auto steps = f.StepsFor("effect");
     ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].mode, 1);
     EXPECT_EQ(steps[0].direction, 5) << "effect steps read the direction as a number";
     EXPECT_EQ(steps[0].red, 300 % 256);
     EXPECT_EQ(steps[0].time, 70000);
     EXPECT_EQ(steps[0].cycles, -2);
+}
+
+// The effect file is read from the folder of the configuration, whatever the
+// working directory; a "Guid" that leads anywhere else gives no steps, even
+// when the file it names exists.
+TEST(Profiledata, LightFileIsAPlainNameInTheConfigurationsFolder)
+{
+    LightFixture f;
+    const auto elsewhere = f.dir / "elsewhere";
+    f.WriteEffect(f.kind / "effect.light", 1);
+    f.WriteEffect(elsewhere / "effect.light", 2);
+    f.WriteEffect(elsewhere / "sub" / "effect.light", 3);
+    f.WriteEffect(f.dir / "up.light", 4);
+    f.WriteEffect(f.dir / "..light", 5);
+    f.WriteEffect(f.kind / "..light", 6);
+
+    const WorkingDirectory cwd(elsewhere);
+    const auto plain = f.StepsFor("effect");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].mode, 1) << "the kind's folder, not the working directory";
+
+    const std::string refused[] = {
+        (elsewhere / "effect").string(),  // a full path without the extension
+        "../up",
+        "sub/effect",
+        "..\\up",
+        ".",
+        "",
+        std::string("effect\0x", 8),
+    };
+    for (const std::string& guid : refused)
+        EXPECT_TRUE(f.StepsFor(guid).empty()) << guid;
 }
 
 TEST(Profiledata, KeyboardCustomColoursFillMissingPositions)

@@ -108,7 +108,7 @@ std::vector<int> Statuses(int fd, std::initializer_list<uint8_t> codes)
 // The emulator as the programs start it from their options.
 TEST(SimLinkOptionsBackend, EveryReplyComesLateAndAReadThatWaitsLessTimesOut)
 {
-    HidBackendChoice choice({"mouse", "", 0, 300, {}});
+    HidBackendChoice choice({"mouse", "", 0, 300, {}, false});
     ASSERT_TRUE(choice.Start(nullptr));
     UniqueFd fd = choice.Backend().OpenNode("sim:mouse", true, true);
     ASSERT_TRUE(fd);
@@ -126,7 +126,7 @@ TEST(SimLinkOptionsBackend, EveryReplyComesLateAndAReadThatWaitsLessTimesOut)
 TEST(SimLinkOptionsBackend, TheNextCountCommandsGetTheStatusOrNoReplyOnEveryProduct)
 {
     // Given more than once: each applies to its own command.
-    HidBackendChoice::Options options{"mouse,mouse-receiver", "", 0, 0, {}};
+    HidBackendChoice::Options options{"mouse,mouse-receiver", "", 0, 0, {}, false};
     for (const char* text : {"CMD_LINK_STATUS:2:none", "CMD_READ_INFO:2:0xFF", "0x01:1:0x42"})
         options.simFaults.push_back(*SimLinkOptions::ParseFault(text, nullptr));
     HidBackendChoice faulty(options);

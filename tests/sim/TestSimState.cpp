@@ -1,9 +1,12 @@
+#include "platform/FileNotices.h"
+#include "sim/HidBackendChoice.h"
 #include "sim/SimHidBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -108,6 +111,49 @@ TEST_F(SimStateTest, PartialFileLoadsOnlyWhatItNames)
         << error;
     EXPECT_EQ(sim.Memory(SimProductKind::Mouse).Bytes(SimRegion::Power), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(sim.Memory(SimProductKind::Mouse).Bytes(SimRegion::Keymap), keys);
+}
+
+// The desktop program's start: a damaged state file is moved aside and the
+// emulator runs with fresh memories; an unreadable one still stops it.
+TEST_F(SimStateTest, ADamagedStateFileIsKeptAsideAndTheEmulatorStartsFresh)
+{
+    const std::string damaged = "{ \"version\": 1, \"memories\": { \"mouse\": { \"params\": \"0a0b";
+    const std::string file = Write("demo.state", damaged);
+    FileNotices::Instance().Reset();
+    std::vector<FileNotice> heard;
+    FileNotices::Instance().AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
+
+    HidBackendChoice refusing({"mouse", file, 0, 0, {}, false});
+    std::string error;
+    EXPECT_FALSE(refusing.Start(&error)) << "without the option the file is refused";
+    EXPECT_TRUE(heard.empty());
+
+    HidBackendChoice choice({"mouse", file, 0, 0, {}, true});
+    ASSERT_TRUE(choice.Start(&error)) << error;
+    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    const std::string aside = file + ".damaged-1";
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(choice.Simulator()->Memory(SimProductKind::Mouse).Bytes(SimRegion::Params),
+              SimHidBackend().Memory(SimProductKind::Mouse).Bytes(SimRegion::Params));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, FileNotice::Kind::EmulatorStateReset);
+    EXPECT_EQ(heard[0].keptAs, aside);
+    ASSERT_TRUE(choice.Finish(&error)) << error;
+    EXPECT_TRUE(SimHidBackend().LoadState(file, &error)) << "a good state is saved at the end: " << error;
+
+    // A second damaged file does not replace the first one kept.
+    Write("demo.state", "garbage");
+    std::string keptAs;
+    SimHidBackend sim;
+    ASSERT_TRUE(sim.LoadStateOrSetAside(file, &keptAs, &error));
+    EXPECT_EQ(keptAs, file + ".damaged-2");
+
+    std::filesystem::create_directories(folder / "dir.state");
+    EXPECT_FALSE(sim.LoadStateOrSetAside((folder / "dir.state").string(), &keptAs, &error));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.state")) << "what cannot be read is not moved";
+    FileNotices::Instance().Reset();
 }
 
 } // namespace

@@ -130,3 +130,37 @@ TEST_F(SkinFolderTest, SkinPathRefusesNamesOutsideTheSkin)
     EXPECT_EQ(SkinPath::Resolve(Text(skin), QString::fromUtf8("XML/a\0b", 7)), std::nullopt);
     EXPECT_EQ(SkinPath::Resolve(Text(root / "no_skin"), u"lan_cn.xml"), std::nullopt);
 }
+
+// A link whose target is missing cannot be followed yet; where it would lead
+// is decided by whoever makes the target later, so it is refused before and
+// after the target appears.
+TEST_F(SkinFolderTest, SkinPathRefusesDanglingLinks)
+{
+    fs::create_symlink(outside / "later.xml", skin / "XML" / "later.xml");
+    fs::create_directory_symlink(outside / "later_folder", skin / "XML" / "later_folder");
+    fs::create_symlink(skin / "XML" / "inside_later.xml", skin / "XML" / "points_inside.xml");
+    fs::create_symlink(skin / "XML" / "loop_b.xml", skin / "XML" / "loop_a.xml");
+    fs::create_symlink(skin / "XML" / "loop_a.xml", skin / "XML" / "loop_b.xml");
+    const char16_t* const names[] = {
+        u"XML/later.xml",
+        u"XML\\later.xml",
+        u"XML/later_folder/page.xml",
+        u"XML/later_folder/deeper/page.xml",
+        u"XML/points_inside.xml",
+        u"XML/loop_a.xml",
+        u"XML/loop_a.xml/page.xml",
+    };
+    for (const char16_t* name : names)
+        EXPECT_EQ(SkinPath::Resolve(Text(skin), name), std::nullopt) << QString::fromUtf16(name).toStdString();
+
+    WriteFile(outside / "later.xml", "<x/>");
+    fs::create_directories(outside / "later_folder");
+    EXPECT_EQ(SkinPath::Resolve(Text(skin), u"XML/later.xml"), std::nullopt);
+    EXPECT_EQ(SkinPath::Resolve(Text(skin), u"XML/later_folder/page.xml"), std::nullopt);
+
+    // Names of files that do not exist yet, and links that resolve inside, are fine.
+    const QString canonicalSkin = Text(fs::canonical(skin));
+    WriteFile(skin / "XML" / "inside_later.xml", "<x/>");
+    EXPECT_EQ(SkinPath::Resolve(Text(skin), u"XML/points_inside.xml"), canonicalSkin + "/XML/points_inside.xml");
+    EXPECT_EQ(SkinPath::Resolve(Text(skin), u"XML/New/page.xml"), canonicalSkin + "/XML/New/page.xml");
+}

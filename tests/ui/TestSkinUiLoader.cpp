@@ -7,6 +7,7 @@
 #include "ui/ResourceIndex.h"
 #include "ui/SkinContext.h"
 #include "ui/SkinUiLoader.h"
+#include "ui/UiLayoutCheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -38,6 +40,19 @@ QString Ui(const QString& rootClass, const QString& children)
 QString Widget(const QString& cls, const QString& name, const QString& inner = {})
 {
     return QStringLiteral("  <widget class=\"%1\" name=\"%2\">%3</widget>\n").arg(cls, name, inner);
+}
+
+// depth widgets, each inside the one before ("w0" outermost), inner inside
+// the last; with <ui> around them, depth + 1 levels of elements.
+QString Nested(int depth, const QString& inner = {})
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<ui version=\"4.0\">");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<widget class=\"QWidget\" name=\"w%1\">").arg(i);
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</widget>");
+    return text + QStringLiteral("</ui>\n");
 }
 
 struct SkinFixture : ::testing::Test {
@@ -249,6 +264,107 @@ TEST_F(SkinFixture, LayoutThatCannotBeUsedGivesNothing)
         EXPECT_FALSE(root) << c.what;
         EXPECT_FALSE(loader.LastError().isEmpty()) << c.what;
     }
+}
+
+// Qt's builder dereferences the layout it asks for: a layout class it cannot
+// create must not reach it. The file is refused with the reason.
+TEST_F(SkinFixture, LayoutClassQtDoesNotHaveRefusesTheFile)
+{
+    const QString label = Widget(QStringLiteral("QLabel"), QStringLiteral("title"));
+    auto withLayout = [&](const QString& layoutElement) {
+        return Ui(QStringLiteral("QWidget"),
+                  QStringLiteral("  %1<item>%2</item></layout>\n").arg(layoutElement, label));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unknown class", withLayout(QStringLiteral("<layout class=\"QFancyLayout\" name=\"l\">")), "QFancyLayout"},
+        {"no class", withLayout(QStringLiteral("<layout name=\"l\">")), "layout class"},
+        {"empty class", withLayout(QStringLiteral("<layout class=\"\" name=\"l\">")), "layout class"},
+        {"a widget class", withLayout(QStringLiteral("<layout class=\"QLabel\" name=\"l\">")), "QLabel"},
+        {"unknown class nested in a known one",
+         Ui(QStringLiteral("QWidget"),
+            QStringLiteral("  <layout class=\"QVBoxLayout\" name=\"outer\"><item><layout class=\"Nope\" name=\"inner\">"
+                           "<item>%1</item></layout></item></layout>\n").arg(label)),
+         "Nope"},
+    };
+    for (const Case& c : cases) {
+        Write(QStringLiteral("XML/page.xml"), c.text);
+        SkinUiLoader loader(skin.path(), factory);
+        EXPECT_FALSE(Load(loader, QStringLiteral("XML/page.xml"))) << c.what;
+        EXPECT_TRUE(loader.LastError().contains(QString::fromLatin1(c.reason))) << c.what << ": "
+                                                                                << loader.LastError().toStdString();
+    }
+
+    // Qt's own layouts, in any case, build.
+    Write(QStringLiteral("XML/page.xml"),
+          Ui(QStringLiteral("QWidget"), QStringLiteral("  <layout class=\"qvboxlayout\" name=\"column\"><item>"
+                                                       "<layout class=\"QGridLayout\" name=\"grid\"><item row=\"0\" "
+                                                       "column=\"0\">%1</item></layout></item></layout>\n")
+                                            .arg(label)));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    ASSERT_TRUE(qobject_cast<QVBoxLayout*>(root->layout()));
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"title"));
+}
+
+// A layout refused inside a sub-layout leaves that control out; the rest is built.
+TEST_F(SkinFixture, SubLayoutWithAnUnknownLayoutClassIsLeftOut)
+{
+    factory.RegisterSubLayout(QStringLiteral("Broken"), QStringLiteral("XML/broken.xml"));
+    Write(QStringLiteral("XML/broken.xml"),
+          Ui(QStringLiteral("QWidget"), QStringLiteral("  <layout class=\"QFancyLayout\" name=\"l\"/>\n")));
+    Write(QStringLiteral("XML/page.xml"), Ui(QStringLiteral("QWidget"),
+                                             Widget(QStringLiteral("Broken"), QStringLiteral("broken_part"))
+                                                 + Widget(QStringLiteral("QLabel"), QStringLiteral("title"))));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(FindControl(root.get(), u"broken_part"));
+    EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"title"));
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("QFancyLayout")));
+}
+
+// Qt's builder recurses per element: tens of thousands of nested widgets take
+// it minutes, or overflow the stack. Such a file is refused before it starts.
+TEST_F(SkinFixture, ElementsNestedTooDeepAreRefusedBeforeQtBuildsThem)
+{
+    const int deepest = UiLayoutCheck::kMaxDepth - 1;
+    Write(QStringLiteral("XML/deepest.xml"), Nested(deepest));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/deepest.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    EXPECT_TRUE(FindControl(root.get(), QStringLiteral("w%1").arg(deepest - 1)));
+
+    for (const int depth : {deepest + 1, 20000, 60000}) {
+        Write(QStringLiteral("XML/deep.xml"), Nested(depth));
+        ASSERT_LE(QFileInfo(skin.path() + QStringLiteral("/XML/deep.xml")).size(), SkinUiLoader::kMaxFileBytes);
+        SkinUiLoader deepLoader(skin.path(), factory);
+        EXPECT_FALSE(Load(deepLoader, QStringLiteral("XML/deep.xml"))) << depth;
+        EXPECT_TRUE(deepLoader.LastError().contains(QStringLiteral("deeper"))) << depth;
+    }
+}
+
+// The depth counts over sub-layouts: files each within the limit cannot chain
+// into a tree deeper than it.
+TEST_F(SkinFixture, SubLayoutsCannotNestPastTheDepthTogether)
+{
+    const int quarter = UiLayoutCheck::kMaxDepth / 4;
+    for (int i = 0; i < 4; ++i) {
+        factory.RegisterSubLayout(QStringLiteral("Level%1").arg(i), QStringLiteral("XML/level%1.xml").arg(i));
+        const QString inner = Widget(QStringLiteral("Level%1").arg(i + 1), QStringLiteral("level_%1").arg(i + 1));
+        Write(QStringLiteral("XML/level%1.xml").arg(i), Nested(quarter, i < 3 ? inner : QString()));
+    }
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/level0.xml"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(FindControl(root.get(), u"level_2"));
+    EXPECT_FALSE(FindControl(root.get(), u"level_3")) << "the fourth file would go past the depth";
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("deeper"))) << loader.LastError().toStdString();
 }
 
 TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)

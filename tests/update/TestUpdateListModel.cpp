@@ -20,11 +20,13 @@ UpdateInfo Newer(const char* serverText)
     return info;
 }
 
-// Three rows (MS, T62, AP) after a check in which the given rows had news.
-UpdateListModel CheckedModel(const std::vector<size_t>& newer)
+// Three rows (MS, T62, AP) after a check in which the given rows had news,
+// with an installer program that can install them unless told otherwise.
+UpdateListModel CheckedModel(const std::vector<size_t>& newer, bool installer = true)
 {
     const auto items = ItemsToQuery(BuildUpdateItems({{0x320F, 0x221C, 0x0105}, {0x320F, 0x1004, 0x0101}}, 1005));
     UpdateListModel model;
+    model.SetInstallerAvailable(installer);
     model.Begin(items);
     for (size_t row : newer)
         model.SetResult(row, Newer(row == 2 ? "1.0.0.6" : "V0106"));
@@ -76,6 +78,7 @@ TEST(UpdateListModel, FinishGivesTheOverallState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UpdateListModel model;
+        model.SetInstallerAvailable(true);
         model.Begin(items);
         for (size_t row : c.newer)
             model.SetResult(row, Newer("V0106"));
@@ -149,16 +152,97 @@ TEST(UpdateListModel, FinishedInstallReopensTheRowsLeftOver)
     EXPECT_EQ(model.State(), UpdateState::HaveUpdates);
 }
 
-TEST(UpdateListModel, FailedInstallMarksTheRow)
+TEST(UpdateListModel, FailedInstallMarksTheRowAndEndsTheInstallWhenNothingIsLeft)
 {
     for (uint32_t wParam : {2u, 3u}) {
         SCOPED_TRACE(wParam);
-        UpdateListModel model = CheckedModel({0});
+        UpdateListModel model = CheckedModel({0, 2});
         model.ConfirmUpdate();
         model.OnInstallerReport(wParam, 0);
         EXPECT_EQ(model.Rows()[0].state, S::UpdateFail);
-        EXPECT_STREQ(UpdateListModel::RowStateTextKey(model.Rows()[0].state), "UpdateFailText");
+        EXPECT_STREQ(UpdateListModel::RowTextKey(model.Rows()[0]), "UpdateFailText");
+        EXPECT_EQ(model.State(), UpdateState::Updating) << "the program row is still queued";
+        EXPECT_FALSE(model.CanClose());
+
+        model.OnInstallerReport(wParam, 0);
+        EXPECT_EQ(States(model), (std::vector<S>{S::UpdateFail, S::UpdateOk, S::UpdateFail}));
+        EXPECT_EQ(model.State(), UpdateState::HaveUpdates);
         EXPECT_TRUE(model.CanClose());
+        EXPECT_TRUE(model.Rows()[0].selectable);
+
+        // A failed row can be tried again.
+        EXPECT_TRUE(model.UpdateButtonEnabled());
+        model.ConfirmUpdate();
+        EXPECT_EQ(States(model), (std::vector<S>{S::DownloadWait, S::UpdateOk, S::DownloadWait}));
+    }
+}
+
+TEST(UpdateListModel, AbandonedInstallFailsTheWaitingRowsAndLetsTheWindowClose)
+{
+    UpdateListModel model = CheckedModel({0, 2});
+    model.ConfirmUpdate();
+    model.OnInstallerReport(4, 30);
+    ASSERT_TRUE(model.WaitingForInstaller());
+    EXPECT_FALSE(model.CanClose());
+
+    model.AbandonInstall();
+    EXPECT_FALSE(model.WaitingForInstaller());
+    EXPECT_TRUE(model.CanClose());
+    EXPECT_EQ(States(model), (std::vector<S>{S::UpdateFail, S::UpdateOk, S::UpdateFail}));
+    EXPECT_STREQ(UpdateListModel::RowTextKey(model.Rows()[0]), "UpdateNoAnswerText");
+    EXPECT_EQ(model.State(), UpdateState::HaveUpdates);
+    // A late report of the installer changes nothing.
+    model.OnInstallerReport(1, 0);
+    EXPECT_EQ(model.Rows()[0].state, S::UpdateFail);
+
+    // Tried again, the row waits afresh.
+    model.ConfirmUpdate();
+    EXPECT_EQ(model.Rows()[0].state, S::DownloadWait);
+    EXPECT_STREQ(UpdateListModel::RowTextKey(model.Rows()[0]), "DownloadWaitText");
+    EXPECT_EQ(model.Rows()[0].progressText, "");
+}
+
+TEST(UpdateListModel, WithoutAnInstallerNewsAreForTheUserToFetch)
+{
+    UpdateListModel model = CheckedModel({0, 2}, false);
+    EXPECT_EQ(model.State(), UpdateState::HaveUpdates);
+    EXPECT_TRUE(model.HasManualUpdates());
+    for (size_t row : {0u, 2u}) {
+        EXPECT_TRUE(model.Rows()[row].manual) << row;
+        EXPECT_FALSE(model.Rows()[row].selectable) << row;
+        EXPECT_FALSE(model.Rows()[row].selected) << row;
+        EXPECT_EQ(model.Rows()[row].state, S::NeedUpdate) << row;
+    }
+    EXPECT_FALSE(model.Rows()[1].manual);
+    EXPECT_FALSE(model.UpdateButtonEnabled());
+    EXPECT_FALSE(model.UpdateButtonVisible());
+    model.SetRowSelected(0, true);
+    model.OpenUpdatePage();
+    model.ConfirmUpdate();
+    EXPECT_EQ(model.Page(), 0);
+    EXPECT_FALSE(model.WaitingForInstaller());
+    EXPECT_TRUE(model.CanClose());
+    EXPECT_FALSE(CheckedModel({}, false).HasManualUpdates());
+}
+
+TEST(UpdateListModel, OnlyAPlainWebAddressIsOfferedForDownload)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://example.org/fw/ms.bin", "https://example.org/fw/ms.bin"},
+        {"HTTP://example.org/a", "HTTP://example.org/a"},
+        {"http://", ""},
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"/tmp/ms.exe", ""},
+        {"https://example.org/a b", ""},
+        {"https://example.org/\x01", ""},
+        {"https://example.org/" + std::string(3000, 'a'), ""},
+    };
+    for (const auto& [path, offered] : cases) {
+        UpdateRow row;
+        row.downloadPath = path;
+        EXPECT_EQ(UpdateListModel::WebDownloadAddress(row), offered) << path;
     }
 }
 

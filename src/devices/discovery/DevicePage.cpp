@@ -111,8 +111,8 @@ void DevicePage::Run(Operation op, std::function<void()> done)
         op(*m_model);
         m_inOperation = false;
         // The last of a burst of operations tells the page what they left.
-        if (m_worker.QueuedBehind() == 0)
-            Publish();
+        m_publishDue = true;
+        PublishIfDue();
         ToOwner([this, done = std::move(done)] {
             const bool busy = Busy();
             --m_queued;
@@ -125,12 +125,27 @@ void DevicePage::Run(Operation op, std::function<void()> done)
 
 void DevicePage::Tell(Operation op)
 {
-    m_worker.Post([this, op = std::move(op)] { op(*m_model); });
+    Post([this, op = std::move(op)] { op(*m_model); });
 }
 
 void DevicePage::ArmTimer(int id, int ms)
 {
-    m_worker.Post([this, id, ms] { m_schedule->Arm(id, ms); });
+    Post([this, id, ms] { m_schedule->Arm(id, ms); });
+}
+
+void DevicePage::Post(std::function<void()> fn)
+{
+    m_worker.Post([this, fn = std::move(fn)] {
+        fn();
+        PublishIfDue();
+    });
+}
+
+void DevicePage::PublishIfDue()
+{
+    // What comes after tells the page instead, once it ran.
+    if (m_publishDue && m_worker.QueuedBehind() == 0)
+        Publish();
 }
 
 bool DevicePage::WaitIdle(std::chrono::milliseconds limit)
@@ -140,6 +155,7 @@ bool DevicePage::WaitIdle(std::chrono::milliseconds limit)
 
 void DevicePage::Publish()
 {
+    m_publishDue = false;
     PageState state = m_model->TakePageState();
     ToOwner([this, state = std::move(state)]() mutable {
         m_state = std::move(state);
@@ -169,7 +185,7 @@ void DevicePage::BusyChanged(bool wasBusy)
 void DevicePage::SetWindowShown(bool shown)
 {
     m_model->SetWindowShown(shown);
-    m_worker.Post([this, shown] { m_schedule->SetWindowShown(shown); });
+    Post([this, shown] { m_schedule->SetWindowShown(shown); });
 }
 
 void DevicePage::Shutdown()
@@ -199,7 +215,7 @@ void DevicePage::ReactiveTrigger()
 void DevicePage::DeviceCode(uint16_t code)
 {
     if (m_onCode)
-        m_worker.Post([this, code] { m_onCode(code); });
+        Post([this, code] { m_onCode(code); });
 }
 
 void DevicePage::CodeReceived(uint16_t code)
@@ -212,12 +228,13 @@ void DevicePage::CodeReceived(uint16_t code)
 void DevicePage::RefreshPage(CVarnokUSBDevice& /*device*/)
 {
     if (!m_worker.OnWorkerThread()) {
-        m_worker.Post([this] { RefreshPage(*m_model); });
+        Post([this] { RefreshPage(*m_model); });
         return;
     }
     // An operation tells the page when it ends; queued work does after it.
-    if (!m_inOperation && m_worker.QueuedBehind() == 0)
-        Publish();
+    m_publishDue = true;
+    if (!m_inOperation)
+        PublishIfDue();
 }
 
 void DevicePage::ShowMessage(const std::string& textKey, std::optional<int> number)

@@ -121,8 +121,12 @@ private:
     void ToOwner(std::function<void()> fn);
     // Runs fn with the GUI on the owner's thread.
     void ToGui(std::function<void(DevicePageGui&)> fn);
+    // Queues fn for the worker; the page is told the state after it when one is due.
+    void Post(std::function<void()> fn);
     // Takes the model's state and hands it to the owner (worker).
     void Publish();
+    // Publishes when the model changed and nothing is queued behind (worker).
+    void PublishIfDue();
     void SetConnecting(bool connecting);
     void BusyChanged(bool wasBusy);
 
@@ -136,6 +140,7 @@ private:
     bool m_connecting = false;
     int m_connectsDone = 0;
     bool m_inOperation = false;  // worker: an operation of Run is running
+    bool m_publishDue = false;   // worker: the model changed since the last publish
     std::unique_ptr<CVarnokUSBDevice> m_model;
     std::unique_ptr<ItemHost> m_itemHost;
     HeadlessSelectorItem m_item;

@@ -3,8 +3,9 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
-#include "profiles/JsonFile.h"
 #include "ui/Dialogs.h"
+#include "ui/FileNoticeText.h"
+#include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 namespace {
 
 std::filesystem::path ToPath(const QString& file) { return std::filesystem::path(file.toStdWString()); }
+
+QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
 
 // The profile the list now selects becomes the model's and goes to the product.
 void ApplyListed(CVarnokUSBDevice& model)
@@ -33,13 +36,11 @@ ProfileBarEditor::ProfileBarEditor(EditorContext context, CDeviceProfileUI* bar)
 
     EditorBinder& bind = Bind();
     m_combo = bind.On<QComboBox>(QStringLiteral("device_profile_combo"), &QComboBox::activated, [this] { Choose(); });
-    bind.On<QAbstractButton>(QStringLiteral("device_add_btn"), &QAbstractButton::clicked, [this] {
-        Page().Run([](CVarnokUSBDevice& model) { model.Profiles().AddProfile(); });
-    });
+    bind.On<QAbstractButton>(QStringLiteral("device_add_btn"), &QAbstractButton::clicked,
+                             [this] { Change([](CProfileList& list) { return list.AddProfile(); }); });
     bind.On<QAbstractButton>(QStringLiteral("device_sub_btn"), &QAbstractButton::clicked, [this] { Delete(); });
-    bind.On<QAbstractButton>(QStringLiteral("device_copy_btn"), &QAbstractButton::clicked, [this] {
-        Page().Run([](CVarnokUSBDevice& model) { model.Profiles().CopyProfile(); });
-    });
+    bind.On<QAbstractButton>(QStringLiteral("device_copy_btn"), &QAbstractButton::clicked,
+                             [this] { Change([](CProfileList& list) { return list.CopyProfile(); }); });
     bind.On<QAbstractButton>(QStringLiteral("device_import_btn"), &QAbstractButton::clicked, [this] { Import(); });
     bind.On<QAbstractButton>(QStringLiteral("device_export_btn"), &QAbstractButton::clicked, [this] { Export(); });
     bind.On<QAbstractButton>(QStringLiteral("device_reset_btn"), &QAbstractButton::clicked, [this] { Reset(); });
@@ -74,19 +75,28 @@ void ProfileBarEditor::Apply()
     });
 }
 
+void ProfileBarEditor::Change(std::function<ProfileChange(CProfileList&)> change,
+                              std::function<void(const ProfileChange&)> done)
+{
+    Page().RunFor<ProfileChange>([change = std::move(change)](CVarnokUSBDevice& model) { return change(model.Profiles()); },
+                                 [this, done = std::move(done)](ProfileChange result) {
+                                     if (done)
+                                         done(result);
+                                     else
+                                         TellFailure(result);
+                                 });
+}
+
 void ProfileBarEditor::Delete()
 {
     // The selection moves to another profile, which is applied as a user's choice.
-    Page().RunFor<bool>(
-        [](CVarnokUSBDevice& model) {
-            const size_t before = model.Profiles().Items().size();
-            model.Profiles().DeleteProfile();
-            return model.Profiles().Items().size() != before;
-        },
-        [this](bool deleted) {
-            if (deleted)
-                m_apply.start();
-        });
+    Change([](CProfileList& list) { return list.DeleteProfile(); },
+           [this](const ProfileChange& change) {
+               if (change.Done())
+                   m_apply.start();
+               else
+                   TellFailure(change);
+           });
 }
 
 void ProfileBarEditor::Import()
@@ -97,10 +107,16 @@ void ProfileBarEditor::Import()
         Dialogs::GetOpenFileName(Owner(), QString(), QString(), QString::fromLatin1(kProfileFilter));
     if (file.isEmpty())
         return;
-    Page().Run([path = ToPath(file)](CVarnokUSBDevice& model) {
-        if (CProfileList::IsImportable(ReadJsonFile(path)))
-            model.Profiles().ImportProfile(path);
-    });
+    // The file is read on the worker, never on the window's thread.
+    Change([path = ToPath(file)](CProfileList& list) { return list.ImportProfile(path); },
+           [this](const ProfileChange& change) {
+               if (change)
+                   Tell(Text("profile_imported_text").arg(QString::fromStdWString(change.name)));
+               else if (change.status == ProfileChange::Status::ListFull)
+                   Tell(Text("profile_import_full_text").arg(CProfileList::kMaxProfiles));
+               else
+                   TellFailure(change);
+           });
 }
 
 void ProfileBarEditor::Export()
@@ -111,17 +127,34 @@ void ProfileBarEditor::Export()
         Dialogs::GetSaveFileName(Owner(), QString(), QString(), QString::fromLatin1(kProfileFilter));
     if (file.isEmpty())
         return;
-    Page().Run([path = ToPath(file)](CVarnokUSBDevice& model) { model.Profiles().ExportProfile(path); });
+    const std::filesystem::path chosen = ToPath(file);
+    const std::filesystem::path target = CProfileList::WithProfileExtension(chosen);
+    // The dialog asked about the name as typed, not about the one with ".json".
+    std::error_code ec;
+    if (target != chosen && std::filesystem::exists(target, ec)
+        && Tell(Text("profile_export_replace_text").arg(FileNoticeText::PathText(target)), Dialogs::kConfirmCancel)
+               != 1)
+        return;
+    Change([target](CProfileList& list) { return list.ExportProfile(target); },
+           [this](const ProfileChange& change) {
+               if (change.status == ProfileChange::Status::WriteFailed)
+                   Tell(Text("profile_export_failed_text")
+                            .arg(FileNoticeText::Reason(change.error), FileNoticeText::PathText(change.file)));
+           });
 }
 
 void ProfileBarEditor::Reset()
 {
     if (!Confirm(QStringLiteral("message_text_22")))
         return;
-    Page().Run([](CVarnokUSBDevice& model) {
-        model.Profiles().ResetProfile();
-        ApplyListed(model);
-    });
+    Page().RunFor<ProfileChange>(
+        [](CVarnokUSBDevice& model) {
+            ProfileChange change = model.Profiles().ResetProfile();
+            if (change.Done())
+                ApplyListed(model);
+            return change;
+        },
+        [this](ProfileChange change) { TellFailure(change); });
 }
 
 void ProfileBarEditor::Rename()
@@ -129,13 +162,40 @@ void ProfileBarEditor::Rename()
     const QString name = m_bar ? m_bar->GetNameText() : QString();
     if (name.isEmpty())
         return;
-    Page().RunFor<int>([name = name.toStdWString()](CVarnokUSBDevice& model) {
-        return model.Profiles().RenameProfile(name);
-    },
-                       [this](int result) {
-                           if (result == 0)
-                               ShowMessage(QStringLiteral("message_text_5"));
-                           else if (result == 2)
-                               ShowMessage(QStringLiteral("message_text_25"));
-                       });
+    Change([name = name.toStdWString()](CProfileList& list) { return list.RenameProfile(name); },
+           [this](const ProfileChange& change) {
+               if (TellFailure(change))
+                   return;
+               const int result = CProfileList::RenameCode(change);
+               if (result == 0)
+                   ShowMessage(QStringLiteral("message_text_5"));
+               else if (result == 2)
+                   ShowMessage(QStringLiteral("message_text_25"));
+           });
+}
+
+int ProfileBarEditor::Tell(const QString& text, int buttonKind) const
+{
+    return Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, buttonKind);
+}
+
+bool ProfileBarEditor::TellFailure(const ProfileChange& change) const
+{
+    using Status = ProfileChange::Status;
+    const QString file = FileNoticeText::PathText(change.file);
+    switch (change.status) {
+    case Status::WriteFailed:
+        Tell(Text("profile_change_failed_text").arg(FileNoticeText::Reason(change.error), file));
+        return true;
+    case Status::ImportUnreadable:
+        Tell(Text("profile_import_unreadable_text").arg(FileNoticeText::Reason(change.error), file));
+        return true;
+    case Status::ImportTooLarge:
+        Tell(Text("profile_import_too_large_text")
+                 .arg(QString::number(CProfileList::kMaxImportBytes / (1024 * 1024)), file));
+        return true;
+    case Status::ImportNotJson: Tell(Text("profile_import_not_json_text").arg(file)); return true;
+    case Status::ImportNotAProfile: Tell(Text("profile_import_not_profile_text").arg(file)); return true;
+    default: return false;
+    }
 }

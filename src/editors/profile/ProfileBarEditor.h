@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/common/PageEditor.h"
+#include "profiles/ProfileList.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,7 +13,8 @@ class QComboBox;
 // keeps: choose (applied 400 ms after the last choice), add, delete, copy,
 // import, export, reset (asked first) and rename, and the bar's menu. Every
 // change of the profiles runs on the product's worker; the bar shows the
-// profiles the model then publishes.
+// profiles the model then publishes. A change that could not be stored says
+// which file and why; every import ends with a message.
 class ProfileBarEditor : public PageEditor {
     Q_OBJECT
 public:
@@ -30,11 +32,17 @@ public:
 private:
     void Choose();
     void Apply();
+    // A change of the list on the worker; its failure, if any, told after.
+    void Change(std::function<ProfileChange(CProfileList&)> change, std::function<void(const ProfileChange&)> done = {});
     void Delete();
     void Import();
     void Export();
     void Reset();
     void Rename();
+    // A message box with a plain text; the answer.
+    int Tell(const QString& text, int buttonKind = 0) const;
+    // The message of a change that was not made; false when there is none to show.
+    bool TellFailure(const ProfileChange& change) const;
 
     QPointer<CDeviceProfileUI> m_bar;
     QPointer<QComboBox> m_combo;

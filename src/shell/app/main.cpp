@@ -9,6 +9,9 @@
 #include "shell/ScreenTour.h"
 #include "shell/ShellControls.h"
 #include "shell/app/BenchHooks.h"
+#include "shell/windows/FileNoticeBox.h"
+#include "shell/app/ProgramIdentity.h"
+#include "shell/app/QtTranslations.h"
 #include "shell/windows/FontLoader.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SingleInstance.h"
@@ -103,8 +106,8 @@ int main(int argc, char** argv)
     QString simState = options->simState;
     if (options->demo && simState.isEmpty())
         simState = PathText(folders.GetAppDataRoot() / AppOptions::kDemoStateFile);
-    HidBackendChoice backend(
-        {options->simulate.toStdString(), simState.toStdString(), 0, options->simLatencyMs, options->simFaults});
+    HidBackendChoice backend({options->simulate.toStdString(), simState.toStdString(), 0, options->simLatencyMs,
+                              options->simFaults, true});
     std::string backendError;
     if (!backend.Start(&backendError)) {
         std::fprintf(stderr, "%s\n", backendError.c_str());
@@ -115,6 +118,8 @@ int main(int argc, char** argv)
     skin.SetSkinFolder(PathText(ProgramFiles::DataFolder("skin")));
     RegisterShellControls();
     ApplyTheme(app, skin.SkinFolder());
+    ProgramIdentity::Apply(app, skin.SkinFolder());
+    const QtTranslations qtTexts;
     CMsgWnd::Install();
 
     int status = 0;
@@ -124,6 +129,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the skin's main window cannot be built: %s\n", qPrintable(error));
             return 1;
         }
+        const FileNoticeBox fileNotices(&window);
         BenchHooks::Install(window);
         // exit, not quit: quit asks the windows, and the main window only hides on a close.
         QObject::connect(&window, &CMainWnd::QuitRequested, &app, [] { QCoreApplication::exit(0); },

@@ -1,9 +1,14 @@
 #include "shell/windows/DesktopSettingsShortcut.h"
 
 #include "platform/AppSettings.h"
+#include "ui/ControlFinder.h"
+#include "ui/Dialogs.h"
+#include "ui/SkinContext.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -77,4 +82,20 @@ bool DesktopSettingsShortcut::Run(int n) const
         return false;
     const QString program = command.takeFirst();
     return m_runner(program, command);
+}
+
+void DesktopSettingsShortcut::Open(int n, QWidget* owner) const
+{
+    if (Command(n).isEmpty() || Run(n))
+        return;
+    const int dpi = owner ? owner->property("dpi").toInt() : 0;
+    Dialogs::ShowMessageBox(owner, QString(), QStringLiteral("windowdeviceset_failed_text"), dpi > 0 ? dpi : 96, true,
+                            Dialogs::kConfirmOnly);
+}
+
+void DesktopSettingsShortcut::ShowAvailable(QWidget* root) const
+{
+    for (int n : {0, 1})
+        if (auto* button = FindControlAs<QWidget>(root, QStringLiteral("windowdeviceset_%1").arg(n)))
+            button->setVisible(!Command(n).isEmpty());
 }

@@ -7,13 +7,15 @@
 #include <functional>
 
 class AppSettings;
+class QWidget;
 
 // "windowdeviceset_" N: opens the desktop's own settings, N 0 for the mouse
 // and 1 for the keyboard. A command set in settings.json
 // ("DesktopSettingsCommand0" / "DesktopSettingsCommand1", a list of the
 // program and its arguments, run without a shell) comes first; else the
 // running desktop's settings program (GNOME, KDE) when it is installed; else
-// nothing happens. The program is started detached.
+// there is none, and the window does not offer the shortcut. The program is
+// started detached.
 class DesktopSettingsShortcut {
 public:
     // Starts program with arguments; true when it started.
@@ -31,6 +33,12 @@ public:
 
     // True when a command was started.
     bool Run(int n) const;
+    // Runs the command for n; a command that does not start is reported in a
+    // message box over owner.
+    void Open(int n, QWidget* owner) const;
+    // Hides the shortcut buttons ("windowdeviceset_" N) below root that have
+    // no command.
+    void ShowAvailable(QWidget* root) const;
 
     // The command for n (program first); empty when there is none.
     QStringList Command(int n) const;

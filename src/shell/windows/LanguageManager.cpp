@@ -75,8 +75,10 @@ void LanguageManager::SaveId(int32_t id) const
     AppSettings settings(m_settingsPath);
     // A file that is there but not readable as settings is left alone rather
     // than replaced by one holding only the language.
-    if (!settings.Load())
+    if (!settings.Load()) {
+        settings.ReportDamaged();
         return;
+    }
     const Json::Value& saved = settings.Value(AppSettings::kLanguage);
     if (saved.isInt() && saved.asInt() == id)
         return;

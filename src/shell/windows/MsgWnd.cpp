@@ -5,8 +5,12 @@
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,28 @@ void CMsgWnd::SetText(const QString& text, bool textIsKey)
         ResourceText::SetKey(label, text, SkinContext::Instance().Texts());
     else
         ShowPlain(label, text);
+}
+
+void CMsgWnd::FitText()
+{
+    auto* label = qobject_cast<QLabel*>(Control(u"MessageText"));
+    if (!label)
+        return;
+    const int missing = label->heightForWidth(label->width()) - label->height();
+    if (missing <= 0)
+        return;
+    // Taller about the same centre, not above the screen's top.
+    int top = y() - missing / 2;
+    if (const QScreen* screen = this->screen())
+        top = std::max(top, screen->availableGeometry().top());
+    setGeometry(x(), top, width(), height() + missing);
+}
+
+void CMsgWnd::showEvent(QShowEvent* event)
+{
+    CSkinDialog::showEvent(event);
+    // Shown, the label has the width the layout gives it.
+    FitText();
 }
 
 void CMsgWnd::SetDpi(int dpi)

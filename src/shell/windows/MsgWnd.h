@@ -28,4 +28,9 @@ public:
 
 protected:
     void OnNotify(const Notification& notification) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Makes the box taller where its text needs more room than the layout has.
+    void FitText();
 };

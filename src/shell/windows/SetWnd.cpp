@@ -6,17 +6,23 @@
 #include "shell/windows/LanguageConfig.h"
 #include "shell/windows/LanguageManager.h"
 #include "shell/windows/UpdateRowView.h"
+#include "ui/WindowDpi.h"
 #include "ui/ControlName.h"
+#include "ui/Dialogs.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 #include "update/UpdatePaths.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 
 UpdateCheckConfig CSetWnd::DefaultUpdateConfig()
 {
@@ -29,11 +35,28 @@ UpdateCheckConfig CSetWnd::DefaultUpdateConfig()
     return config;
 }
 
+QPoint CSetWnd::BesidePosition(const QRect& ownerFrame, QSize size, int dpi)
+{
+    const int inside = kInsideRight * dpi / WindowDpi::kDefault;
+    const int below = kBelowTop * dpi / WindowDpi::kDefault;
+    return {ownerFrame.x() + ownerFrame.width() - inside - size.width(), ownerFrame.y() + below};
+}
+
 CSetWnd::CSetWnd(QWidget* owner, int dpi, int languageIndex, Options options)
     : CSkinDialog(owner, "SetWnd"), m_options(std::move(options)), m_languageIndex(languageIndex),
       m_updates(std::make_unique<UpdateThread>(m_options.update))
 {
     setWindowTitle(QStringLiteral("SetWnd"));
+    // Modal over the main window only: the tray's menu (and its exit) stays usable.
+    setWindowModality(Qt::WindowModal);
+    m_updates->Modify([this](UpdateListModel& model) { model.SetInstallerAvailable(m_options.installerAvailable); });
+    m_installerTimer = new QTimer(this);
+    m_installerTimer->setSingleShot(true);
+    connect(m_installerTimer, &QTimer::timeout, this, [this] {
+        DebugOutput("update: the installer did not report in time");
+        m_updates->Modify([](UpdateListModel& model) { model.AbandonInstall(); });
+        ShowUpdates();
+    });
     if (m_options.languageConfig.isEmpty())
         m_options.languageConfig = LanguageConfig::DefaultPath();
     if (m_options.autostartFile.empty())
@@ -117,8 +140,12 @@ void CSetWnd::ShowUpdates()
     if (QWidget* image = Control(u"update_status_image"))
         image->setVisible(model.State() == UpdateState::UpToDate);
     if (QWidget* status = Control(u"Update_Status_text")) {
+        if (auto* label = qobject_cast<QLabel*>(status))
+            label->setTextFormat(Qt::PlainText);
         const LanguageTextTable& texts = SkinContext::Instance().Texts();
-        const QString key = QString::fromLatin1(UpdateListModel::StateTextKey(model.State()));
+        QString key = QString::fromLatin1(UpdateListModel::StateTextKey(model.State()));
+        if (model.State() == UpdateState::HaveUpdates && model.HasManualUpdates() && !model.InstallerAvailable())
+            key = QStringLiteral("HaveManualUpdateInfoText");
         if (model.State() == UpdateState::UpToDate) {
             // The date makes it a plain text, built again on a language change.
             ResourceText::SetKey(status, QString(), texts);
@@ -145,7 +172,10 @@ void CSetWnd::OnNotify(const Notification& notification)
             ShowUpdates();
         } else if (is(u"update_OK_btn")) {
             m_updates->Modify([](UpdateListModel& model) { model.ConfirmUpdate(); });
+            FollowInstaller();
             ShowUpdates();
+        } else if (is(u"update_download_btn")) {
+            OpenDownload(notification);
         } else {
             CSkinDialog::OnNotify(notification);
         }
@@ -175,22 +205,61 @@ void CSetWnd::OnUpdaterStatus(qint64 wParam, qint64 lParam)
     m_updates->Modify([wParam, lParam](UpdateListModel& model) {
         model.OnInstallerReport(static_cast<uint32_t>(wParam), lParam);
     });
+    FollowInstaller();
     ShowUpdates();
+}
+
+void CSetWnd::FollowInstaller()
+{
+    // Every report gives the installer the whole time limit again.
+    if (m_updates->Snapshot().WaitingForInstaller())
+        m_installerTimer->start(m_options.installerTimeLimit);
+    else
+        m_installerTimer->stop();
+}
+
+void CSetWnd::OpenDownload(const Notification& notification)
+{
+    const int row = UpdateRowView::RowOf(m_updateList, notification.sender);
+    const QUrl url = UpdateRowView::DownloadUrl(m_updateList, row);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 void CSetWnd::OnCloseButton()
 {
-    StopUpdateWorkers();
     done(0);
+}
+
+bool CSetWnd::StopWaitingForInstaller()
+{
+    if (!m_updates->Snapshot().WaitingForInstaller())
+        return true;
+    if (!m_closeFromProgram &&
+        Dialogs::ShowMessageBox(this, QString(), QStringLiteral("update_stop_waiting_text"), Dpi(), true,
+                                Dialogs::kConfirmCancel) != 1)
+        return false;
+    // The installer goes on by itself; the window stops following it.
+    m_updates->Modify([](UpdateListModel& model) { model.AbandonInstall(); });
+    m_installerTimer->stop();
+    return true;
 }
 
 void CSetWnd::done(int result)
 {
-    // Every way out (close button, Escape, the window manager) ends here.
-    if (!m_updates->Snapshot().CanClose())
+    // Every way out (close button, Escape, the window manager, the program) ends here.
+    if (!StopWaitingForInstaller())
         return;
     StopUpdateWorkers();
     CSkinDialog::done(result);
+}
+
+void CSetWnd::closeEvent(QCloseEvent* event)
+{
+    // Closed by the program (quit, the tray), not by the user: nobody is asked.
+    m_closeFromProgram = !event->spontaneous();
+    CSkinDialog::closeEvent(event);
+    m_closeFromProgram = false;
 }
 
 void CSetWnd::BindAutostart()

@@ -101,7 +101,7 @@ void CSkinFrame::ChooseOwnImage()
     QPointer<QWidget> mainWindow = m_mainWindow;
     hide();
     const QString path = Dialogs::GetOpenFileName(mainWindow, QString(), QString(),
-                                                  QStringLiteral("(*.png);;(*.*)"));
+                                                  QStringLiteral("filter_png_text (*.png);;filter_all_text (*)"));
     if (!path.isEmpty())
         Broadcast({SkinChangedParam::kImage, 0, path});
     if (self)

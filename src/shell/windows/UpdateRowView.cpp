@@ -41,4 +41,12 @@ int RowOf(const QListWidget* list, const QObject* control)
     return -1;
 }
 
+QUrl DownloadUrl(const QListWidget* list, int row)
+{
+    if (!list || row < 0 || row >= list->count())
+        return {};
+    const auto* widget = qobject_cast<const CUpdateInfoListItemUI*>(list->itemWidget(list->item(row)));
+    return widget ? widget->DownloadUrl() : QUrl();
+}
+
 } // namespace UpdateRowView

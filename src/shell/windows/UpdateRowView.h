@@ -3,6 +3,7 @@
 #include "update/UpdateListModel.h"
 
 #include <QList>
+#include <QUrl>
 
 class QListWidget;
 class QObject;
@@ -19,5 +20,8 @@ void Show(QListWidget* list, const UpdateListModel& model, QList<QWidget*>* adde
 
 // The model row of a control inside a row widget of list; -1 when none.
 int RowOf(const QListWidget* list, const QObject* control);
+
+// The web address row's download button opens; empty when it has none.
+QUrl DownloadUrl(const QListWidget* list, int row);
 
 } // namespace UpdateRowView

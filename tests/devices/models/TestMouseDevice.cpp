@@ -511,7 +511,7 @@ TEST_F(MouseDeviceTest, LightConfigurationComesFromTheKindsFolder)
         Json::Value doc;
         for (Json::ArrayIndex effectIndex = 0; effectIndex < 32; ++effectIndex) {
             doc["LightInfo"][0u][effectIndex]["LightName"] = "mine";
-            doc["LightInfo"][0u][effectIndex]["Guid"] = effect.string();
+            doc["LightInfo"][0u][effectIndex]["Guid"] = "effect";
         }
         ASSERT_TRUE(StoreJsonFileChecked(config / "mirva_light.config", doc));
     }

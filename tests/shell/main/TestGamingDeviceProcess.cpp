@@ -150,4 +150,46 @@ TEST(GamingDeviceProcess, ASecondInstanceRaisesTheFirstAndEndsAndAStopSignalSave
     EXPECT_TRUE(std::filesystem::exists(state.toStdString()));
 }
 
+// A damaged emulator state does not stop the program: it is kept aside, the
+// products start with fresh memories, and a good state is saved at the end.
+TEST(GamingDeviceProcess, ADamagedEmulatorStateIsKeptAsideAndTheProgramStarts)
+{
+    TempFolder folder("gd-process");
+    const QString root = QString::fromStdString(folder.PathText());
+    const QString state = root + QStringLiteral("/devices.state");
+    {
+        QFile damaged(state);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{ \"version\": 1, \"memories\": { \"mouse\": { \"par");
+    }
+    QProcess program;
+    program.setProcessEnvironment(OwnFolders(root));
+    program.start(Program(), {QStringLiteral("--simulate"), QStringLiteral("mouse"), QStringLiteral("--sim-state"), state,
+                              QStringLiteral("--trace")});
+    ASSERT_TRUE(program.waitForStarted(kLimitMs));
+    QByteArray output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardError();
+            return RaiseCount(output) >= 1 || program.state() == QProcess::NotRunning;
+        },
+        kLimitMs));
+    ASSERT_EQ(program.state(), QProcess::Running) << output.toStdString();
+    QFile kept(state + QStringLiteral(".damaged-1"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("{ \"version\": 1, \"memories\""));
+
+    program.terminate();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardError();
+            return program.state() == QProcess::NotRunning;
+        },
+        kLimitMs));
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    QFile saved(state);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("\"memories\""));
+}
+
 } // namespace

@@ -363,24 +363,6 @@ TEST_F(MainWnd, ALanguageChangeRetranslatesTheWindowAndIsRemembered)
     EXPECT_NE(NoDeviceText(&Window())->text(), english);
 }
 
-TEST_F(MainWnd, ABackgroundChangeColoursOrPaintsTheRoot)
-{
-    ASSERT_NO_FATAL_FAILURE(StartWindow({}));
-    QWidget* root = Window().Root();
-    SkinChangedParam colour;
-    colour.flag = SkinChangedParam::kColour;
-    colour.colour = qRgb(0x12, 0x34, 0x56);
-    SkinChangedObserver::Instance().Broadcast(colour);
-    EXPECT_TRUE(root->styleSheet().contains(QStringLiteral("#123456"))) << root->styleSheet().toStdString();
-
-    SkinChangedParam image;
-    image.image = QStringLiteral("common/background.png");
-    SkinChangedObserver::Instance().Broadcast(image);
-    EXPECT_TRUE(root->styleSheet().contains(SkinContext::Instance().SkinFolder() + QStringLiteral("/common/background.png")))
-        << root->styleSheet().toStdString();
-    EXPECT_FALSE(root->styleSheet().contains(QStringLiteral("#123456")));
-}
-
 TEST_F(MainWnd, NoDeviceShowsTheNoDeviceLinkAndItsButtonHides)
 {
     ASSERT_NO_FATAL_FAILURE(StartWindow({}));

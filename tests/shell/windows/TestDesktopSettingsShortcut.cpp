@@ -1,6 +1,10 @@
 #include "TempFolder.h"
 
 #include "shell/windows/DesktopSettingsShortcut.h"
+#include "ui/Dialogs.h"
+
+#include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@ struct ShortcutRig {
     TempFolder folder;
     std::vector<Started> started;
     QStringList path{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")};
+    bool starts = true;  // whether a program starts
 
     DesktopSettingsShortcut Make(const QString& desktop, const char* settingsText = nullptr)
     {
@@ -27,7 +32,7 @@ struct ShortcutRig {
         return DesktopSettingsShortcut(
             [this](const QString& program, const QStringList& arguments) {
                 started.push_back({program, arguments});
-                return true;
+                return starts;
             },
             [this](const QString& program) { return path.contains(program) ? QStringLiteral("/usr/bin/") + program : QString(); },
             folder / "settings.json", desktop);
@@ -90,6 +95,55 @@ TEST(DesktopSettingsShortcut, ConfiguredCommandComesFirstAndIsTakenAsIs)
     EXPECT_EQ(rig.started[1].program, QStringLiteral("/usr/bin/gnome-control-center"));
     EXPECT_FALSE(shortcut.Run(2));
     EXPECT_EQ(rig.started.size(), 2u);
+}
+
+TEST(DesktopSettingsShortcut, OnlyTheShortcutsWithACommandAreShown)
+{
+    struct Case {
+        const char* desktop;
+        const char* settings;
+        bool mouseShown, keyboardShown;
+    };
+    const Case cases[] = {
+        {"", nullptr, false, false},
+        {"XFCE", nullptr, false, false},
+        {"KDE", nullptr, true, true},
+        {"XFCE", R"({"DesktopSettingsCommand0": ["xfce4-mouse-settings"]})", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        ShortcutRig rig;
+        QWidget root;
+        auto* mouse = new QPushButton(&root);
+        mouse->setObjectName(QStringLiteral("windowdeviceset_0"));
+        auto* keyboard = new QPushButton(&root);
+        keyboard->setObjectName(QStringLiteral("windowdeviceset_1"));
+        rig.Make(QString::fromLatin1(c.desktop), c.settings).ShowAvailable(&root);
+        EXPECT_EQ(!mouse->isHidden(), c.mouseShown);
+        EXPECT_EQ(!keyboard->isHidden(), c.keyboardShown);
+    }
+}
+
+TEST(DesktopSettingsShortcut, AProgramThatDoesNotStartIsReported)
+{
+    Dialogs::ResetTestHooks();
+    ShortcutRig rig;
+    rig.starts = false;
+    QWidget owner;
+    Dialogs::QueueMessageBoxAnswer(1);
+    rig.Make(QStringLiteral("GNOME")).Open(0, &owner);
+    EXPECT_EQ(rig.started.size(), 1u);
+    const std::vector<Dialogs::ShownMessage> shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("windowdeviceset_failed_text"));
+
+    // Started, or with nothing to start, nothing is said.
+    rig.starts = true;
+    Dialogs::QueueMessageBoxAnswer(1);
+    rig.Make(QStringLiteral("GNOME")).Open(1, &owner);
+    rig.Make(QStringLiteral("XFCE")).Open(1, &owner);
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
+    Dialogs::ResetTestHooks();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "LanguageFixture.h"
+#include "ReadOnlyFolder.h"
 
 #include "platform/AppSettings.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNotices.h"
 #include "shell/windows/LanguageManager.h"
 #include "shell/windows/UiFonts.h"
 #include "ui/ResourceText.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,36 @@ TEST_F(LanguageManagerTest, ChoosingTheLanguageInUseChangesAndWritesNothing)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(fonts.count(), 0);
     EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+// A language that cannot be kept is told (through FileNotices): a read-only
+// configuration folder, or a settings file that does not read as settings,
+// which is left for the user to mend rather than replaced.
+TEST_F(LanguageManagerTest, ALanguageThatCannotBeKeptIsTold)
+{
+    FileNotices& hub = FileNotices::Instance();
+    hub.Reset();
+    std::vector<FileNotice> heard;
+    hub.AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
+    WriteSettings(R"({"UpdateServer": "https://example.org")");
+    EXPECT_TRUE(manager.Apply(1));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].file, settings);
+    EXPECT_EQ(heard[0].error, FileNotice::kDamagedFile);
+
+    hub.Reset();
+    heard.clear();
+    hub.AddListener([&heard](const FileNotice& n) { heard.push_back(n); });
+    WriteSettings(R"({"UpdateServer": "https://example.org"})");
+    {
+        const ReadOnlyFolder readOnly(settings.parent_path());
+        EXPECT_TRUE(manager.Apply(2));
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].error, EACCES);
+    EXPECT_TRUE(manager.Apply(3));
+    EXPECT_FALSE(hub.IsFailing(settings)) << "saved again";
+    hub.Reset();
 }
 
 TEST_F(LanguageManagerTest, FontsAreRebuiltOnlyAroundTheSpecialIndices)

@@ -110,3 +110,30 @@ TEST_F(MsgWndTest, DraggingTheTitleAreaMovesTheBox)
 }
 
 } // namespace
+
+// A text longer than the layout's room makes the box taller; none of it is cut.
+TEST_F(MsgWndTest, ALongTextMakesTheBoxTaller)
+{
+    CMsgWnd::Install();
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("A sentence that takes most of a line of the message box, number %1.\n\n").arg(i);
+    int height = 0;
+    bool fits = false;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto* label = Find<QLabel>(modal, "MessageText");
+        height = modal->height();
+        fits = label && label->height() >= label->heightForWidth(label->width());
+        Find<QAbstractButton>(modal, "confirm_btn")->click();
+        poll->deleteLater();
+    });
+    poll->start(0);
+    Dialogs::ShowMessageBox(nullptr, QString(), text, 96, false, Dialogs::kConfirmOnly);
+    EXPECT_GT(height, 210);
+    EXPECT_TRUE(fits);
+    Dialogs::SetMessageBoxImpl({});
+}

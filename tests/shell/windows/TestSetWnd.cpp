@@ -8,21 +8,48 @@
 #include "update/UpdateItemBuilder.h"
 #include "update/UpdateTimeFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrl>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
+
+// Takes the web addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
 
 // The settings window against an update server on this machine that knows a
 // newer mouse firmware (0106 over 0105) and no newer program.
@@ -41,7 +68,8 @@ struct SetWndTest : WindowsFixture {
         });
     }
 
-    CSetWnd::Options Options(bool withMouse = true) const
+    // An installer program takes the chosen updates when installer is set.
+    CSetWnd::Options Options(bool withMouse = true, bool installer = true) const
     {
         std::vector<PresentProduct> present;
         if (withMouse)
@@ -52,6 +80,7 @@ struct SetWndTest : WindowsFixture {
         options.languageConfig = LanguageConfig();
         options.autostartFile = folder / "autostart" / "gaming-device.desktop";
         options.program = QStringLiteral("/opt/gd/bin/gaming-device");
+        options.installerAvailable = installer;
         return options;
     }
 
@@ -69,6 +98,15 @@ struct SetWndTest : WindowsFixture {
     static bool Shows(CSetWnd& window, UpdateState state)
     {
         return window.Model().State() == state && Find(&window, "update_status_ring")->isHidden();
+    }
+    // Shown, checked, and the mouse row queued for the installer.
+    static void StartUpdate(CSetWnd& window)
+    {
+        window.show();
+        GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
+        Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
+        Find<QAbstractButton>(&window, "update_OK_btn")->click();
+        ASSERT_TRUE(window.Model().WaitingForInstaller());
     }
 };
 
@@ -119,27 +157,15 @@ TEST_F(SetWndTest, UpdateListShowsTheServersAnswersAndTheChoices)
     EXPECT_EQ(RowText(window, 0, "update_status_text"), T("DownloadWaitText"));
 }
 
-TEST_F(SetWndTest, CloseIsRefusedWhileARowIsBeingInstalled)
+TEST_F(SetWndTest, InstallerReportsWalkTheRowAndTheWindowClosesAfterwards)
 {
     CSetWnd window(nullptr, 96, 0, Options());
-    window.show();
-    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
-    Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
-    Find<QAbstractButton>(&window, "update_OK_btn")->click();
-
-    // Queued (3), then the installer's progress: every way out is refused.
-    for (const char* way : {"closebtn", "laterbtn"}) {
-        Find<QAbstractButton>(&window, way)->click();
-        EXPECT_TRUE(window.isVisible()) << way;
-    }
-    EXPECT_FALSE(window.close());
-    QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(window.isVisible());
-
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(window));
     window.OnUpdaterStatus(4, 42);
     EXPECT_EQ(RowText(window, 0, "update_progress_value"), QStringLiteral("42%"));
+    EXPECT_FALSE(RowControl(window, 0, "update_progress_value")->isHidden());
     window.OnUpdaterStatus(9, 0);  // not a report
-    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.Model().WaitingForInstaller());
 
     window.OnUpdaterStatus(1, 0);
     EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::UpdateOk);
@@ -147,15 +173,157 @@ TEST_F(SetWndTest, CloseIsRefusedWhileARowIsBeingInstalled)
     Find<QAbstractButton>(&window, "closebtn")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), 0);
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty()) << "nothing waited: nobody is asked";
+}
+
+TEST_F(SetWndTest, EveryWayOutWhileTheInstallerWorksAsksFirst)
+{
+    struct Way {
+        const char* what;
+        std::function<void(CSetWnd&)> close;
+    };
+    const Way ways[] = {
+        {"close button", [](CSetWnd& w) { Find<QAbstractButton>(&w, "closebtn")->click(); }},
+        {"later button", [](CSetWnd& w) { Find<QAbstractButton>(&w, "laterbtn")->click(); }},
+        {"Escape", [](CSetWnd& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        // As the window manager closes a window (its close button, Alt+F4).
+        {"window manager",
+         [](CSetWnd& w) {
+             QCloseEvent close;
+             QSpontaneKeyEvent::setSpontaneous(&close);
+             qApp->notify(&w, &close);  // sendEvent would make it the program's
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        CSetWnd window(nullptr, 96, 0, Options());
+        ASSERT_NO_FATAL_FAILURE(StartUpdate(window));
+
+        Dialogs::QueueMessageBoxAnswer(0);
+        way.close(window);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.Model().WaitingForInstaller());
+        std::vector<Dialogs::ShownMessage> asked = Dialogs::TakeShownMessages();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QStringLiteral("update_stop_waiting_text"));
+        EXPECT_EQ(asked[0].buttonKind, Dialogs::kConfirmCancel);
+
+        Dialogs::QueueMessageBoxAnswer(1);
+        way.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.Model().WaitingForInstaller());
+        EXPECT_EQ(Dialogs::TakeShownMessages().size(), 1u);
+    }
+}
+
+TEST_F(SetWndTest, TheProgramClosesTheWindowWithoutAskingAndTheWaitEnds)
+{
+    // The tray's exit, or its click that hides the program.
+    CSetWnd window(nullptr, 96, 0, Options());
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(window));
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
+    EXPECT_FALSE(window.Model().WaitingForInstaller());
+}
+
+TEST_F(SetWndTest, AnInstallerSilentForTheTimeLimitFailsTheRow)
+{
+    CSetWnd::Options options = Options();
+    options.installerTimeLimit = std::chrono::milliseconds(200);
+    CSetWnd window(nullptr, 96, 0, options);
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(window));
+    EXPECT_EQ(Find<QLabel>(&window, "Update_Status_text")->text(), T("ISUpdateINGText"));
+
+    GD_WAIT_TRUE(!window.Model().WaitingForInstaller());
+    EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::UpdateFail);
+    EXPECT_EQ(RowText(window, 0, "update_status_text"), T("UpdateNoAnswerText"));
+    EXPECT_EQ(Find<QLabel>(&window, "Update_Status_text")->text(), T("HaveUpdateInfoText"));
+    // It can be tried again, and the window closes without a question.
+    EXPECT_TRUE(Find(&window, "update_fw_and_ap")->isEnabled());
+    Find<QAbstractButton>(&window, "closebtn")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
+}
+
+TEST_F(SetWndTest, WithoutAnInstallerANewerVersionLinksToItsDownload)
+{
+    UrlCatcher catcher;
+    CSetWnd window(nullptr, 96, 0, Options(true, false));
+    window.show();
+    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
+    GD_WAIT_TRUE(Find<QListWidget>(&window, "device_update_list_info")->count() == 2);
+
+    // Nothing offers to install it.
+    EXPECT_TRUE(Find(&window, "update_fw_and_ap")->isHidden());
+    auto* check = qobject_cast<QCheckBox*>(RowControl(window, 0, "check_name_select"));
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_EQ(RowText(window, 0, "updateRev"), QStringLiteral("V0106"));
+    EXPECT_EQ(Find<QLabel>(&window, "Update_Status_text")->text(), T("HaveManualUpdateInfoText"));
+
+    // The row says where to get it instead; the up-to-date row has no link.
+    auto* download = qobject_cast<QAbstractButton*>(RowControl(window, 0, "update_download_btn"));
+    ASSERT_TRUE(download);
+    EXPECT_FALSE(download->isHidden());
+    EXPECT_EQ(download->text(), T("UpdateDownloadText"));
+    EXPECT_EQ(download->toolTip(), QStringLiteral("http://h/ms"));
+    EXPECT_TRUE(RowControl(window, 1, "update_download_btn")->isHidden());
+    download->click();
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://h/ms"))});
+
+    // Closing needs no question either.
+    Find<QAbstractButton>(&window, "closebtn")->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SetWndTest, TheServersTextsAreShownAsPlainText)
+{
+    // A newer program: its row shows the server's version name.
+    server.SetReplyFn([](const RecordedRequest&) -> std::string {
+        return R"({"name":"AP","version":"2000","version_name":"<img src='/etc/x.png'><b>2.0</b>",)"
+               R"("path":"https://h/<b>ap</b>"})";
+    });
+    CSetWnd window(nullptr, 96, 0, Options(false, false));
+    window.show();
+    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
+    auto* latest = qobject_cast<QLabel*>(RowControl(window, 0, "updateRev"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->text(), QStringLiteral("<img src='/etc/x.png'><b>2.0</b>"));
+    EXPECT_EQ(latest->textFormat(), Qt::PlainText);
+    for (const char* name : {"OldRev", "update_progress_value"})
+        EXPECT_EQ(qobject_cast<QLabel*>(RowControl(window, 0, name))->textFormat(), Qt::PlainText) << name;
+    EXPECT_EQ(Find<QLabel>(&window, "Update_Status_text")->textFormat(), Qt::PlainText);
+    // The link's tooltip holds no markup either.
+    const QString tip = RowControl(window, 0, "update_download_btn")->toolTip();
+    EXPECT_FALSE(tip.contains(u'<')) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("https://h/"))) << tip.toStdString();
+}
+
+TEST_F(SetWndTest, BesideItsOwnerTheRightEdgeIsThirtyScaledPixelsInside)
+{
+    struct Case {
+        QRect owner;
+        int dpi;
+        QPoint topLeft;
+    };
+    const QSize size(CSetWnd::kWidth, CSetWnd::kHeight);
+    const Case cases[] = {
+        {QRect(0, 0, 800, 572), 96, QPoint(800 - 30 - 630, 60)},
+        {QRect(312, 140, 800, 572), 96, QPoint(312 + 800 - 30 - 630, 200)},
+        {QRect(-50, 20, 1000, 640), 144, QPoint(-50 + 1000 - 45 - 630, 110)},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = CSetWnd::BesidePosition(c.owner, size, c.dpi);
+        EXPECT_EQ(at, c.topLeft);
+        EXPECT_EQ(QRect(at, size).right(), c.owner.right() - 30 * c.dpi / 96);
+    }
 }
 
 TEST_F(SetWndTest, FailedInstallLetsTheWindowClose)
 {
     CSetWnd window(nullptr, 96, 0, Options());
-    window.show();
-    GD_WAIT_TRUE(Shows(window, UpdateState::HaveUpdates));
-    Find<QAbstractButton>(&window, "update_fw_and_ap")->click();
-    Find<QAbstractButton>(&window, "update_OK_btn")->click();
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(window));
     window.OnUpdaterStatus(3, 0);
     EXPECT_EQ(window.Model().Rows()[0].state, UpdateRowState::UpdateFail);
     EXPECT_TRUE(window.close());
@@ -233,3 +401,5 @@ TEST_F(SetWndTest, UnacceptedDpiUsesNinetySixAndSaysSo)
 }
 
 } // namespace
+
+#include "TestSetWnd.moc"
