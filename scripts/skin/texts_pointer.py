@@ -60,6 +60,10 @@ TEXTS = [
      "此文件超过 30 发子弹，未做任何更改。"),
     ("shoot_file_failed_text", "The recoil file could not be written.", "无法写入压枪弹道文件。"),
     ("shoot_write_failed_text", "The recoil patterns could not be written to the mouse.", "压枪弹道写入鼠标失败。"),
+    ("shoot_too_long_text",
+     "The recoil patterns hold %d events more than the mouse can keep, so nothing was written to it. "
+     "Restore the factory pattern or import a shorter one.",
+     "压枪弹道比鼠标可保存的多出 %d 个事件，因此未写入鼠标。请恢复默认弹道或导入较短的弹道。"),
     # Headset: equaliser and microphone
     ("eq_title_text", "Equaliser", "均衡器"),
     ("eq_preset_1_text", "Pop", "流行"),
@@ -83,6 +87,8 @@ TEXTS = [
     ("eq_kept_only_text",
      "The equaliser is kept in the profile only: no PipeWire sound server or no headset output was found.",
      "均衡器仅保存在配置中：未找到 PipeWire 音频服务或耳机输出。"),
+    ("eq_name_taken_text", "A curve of this name exists already (capital and small letters count alike). "
+     "Choose another name.", "已有同名曲线（不区分大小写），请换一个名称。"),
     ("eq_name_too_long_text", "A curve name has at most 32 characters.", "曲线名称最多 32 个字符。"),
     ("eq_name_missing_text", "Type a name for the curve, or select one to save.", "请输入曲线名称，或选择一条曲线保存。"),
     ("mic_title_text", "Microphone", "麦克风"),

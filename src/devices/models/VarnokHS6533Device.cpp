@@ -25,6 +25,9 @@ constexpr std::array<LightRegister, CVarnokHS6533Device::kLightReports> kLightOr
 
 constexpr int kCustomEq = CHs6533Profiledata::kCustomEqType;
 
+// The channel buffer of the surround switch ("XearSurrHP_Enable").
+constexpr std::array<int32_t, 3> kSurroundChannel{4, -1, 0};
+
 uint8_t ChannelValue(uint8_t component, uint8_t level)
 {
     const unsigned value = static_cast<unsigned>(component) * level / 256;
@@ -48,17 +51,13 @@ std::unique_ptr<LightingPreview> CVarnokHS6533Device::MakePreview(LedColourList&
     return std::make_unique<HeadsetLightingPreview>(leds, std::move(clock));
 }
 
-void CVarnokHS6533Device::InitPage()
-{
-    CVarnokUSBDevice::InitPage();
-    StartAudio();
-}
-
 void CVarnokHS6533Device::Connect()
 {
     BeginConnection();
     m_lightsWritten.Forget();
     LoadProfile();
+    // The audio start belongs to the worker too: the sound server may take its time to answer.
+    StartAudio();
     ReadAudioValues();
     RestoreAudio();
     RefreshPage();
@@ -157,11 +156,8 @@ void CVarnokHS6533Device::ProbeProperties()
         if (endpoint)
             lib.Get(*endpoint, name, channel);
     };
-    if (m_playback) {
-        static constexpr std::array<int32_t, 3> kSurround{4, -1, 0};
-        if (!lib.GetText(*m_playback, "VirtualSurroundEffectControl", kSurround))
-            lib.SetInt(*m_playback, "VirtualSurroundEffectControl", 0, kSurround);
-    }
+    if (m_playback && !lib.GetText(*m_playback, "VirtualSurroundEffectControl", kSurroundChannel))
+        lib.SetInt(*m_playback, "VirtualSurroundEffectControl", 0, kSurroundChannel);
     probe(m_recording, "Enable_ENC_LFX", {});
     probeVolume(m_recording, "VolumeControl", kAllChannels);
     probe(m_playback, "Enable_EQ_GFX", {});
@@ -444,9 +440,8 @@ void CVarnokHS6533Device::DeleteCustomEqualiser()
 
 void CVarnokHS6533Device::SetSurroundEnabled(bool on)
 {
-    static constexpr std::array<int32_t, 3> kSurround{4, -1, 0};
     m_surroundPlays = m_library && m_playback
-                      && m_library->SetInt(*m_playback, "VirtualSurroundEffectControl", on ? 1 : 0, kSurround);
+                      && m_library->SetInt(*m_playback, "VirtualSurroundEffectControl", on ? 1 : 0, kSurroundChannel);
     m_profile.WriteSurround(on ? 1 : 0);
     SaveProfileData();
 }
@@ -461,6 +456,9 @@ void CVarnokHS6533Device::RestoreAudio()
             m_voiceChangerPlays =
                 m_library->SetInt(*m_recording, "MagicVoice_Selection", m_audio.magicType - 1) && m_voiceChangerPlays;
     }
+    if (m_library && m_playback)
+        m_surroundPlays = m_library->SetInt(*m_playback, "VirtualSurroundEffectControl", m_profile.ReadSurround(),
+                                            kSurroundChannel);
 }
 
 void CVarnokHS6533Device::FillPageState(PageState& state)

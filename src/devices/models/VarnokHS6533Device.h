@@ -29,7 +29,7 @@ public:
     std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CHs6533Profiledata>(); }
     CHs6533Profiledata& Profile() { return m_profile; }
 
-    void InitPage() override;
+    // Connect also starts the audio (once), on the worker like every exchange.
     void Connect() override;
     void PaintLights() override;
     // The light output reports carry the preview's colours.

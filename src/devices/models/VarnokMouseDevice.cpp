@@ -204,23 +204,28 @@ int CVarnokMouseDevice::WriteProfileBlock(int profile, int byte0, int /*spare*/,
 
 int CVarnokMouseDevice::WriteRecoil()
 {
-    if (ChannelA().IsOpen() && Wireless() && !LinkReady())
-        return 0;
+    // A mouse out of reach takes nothing: that is a failure, not a write.
+    if (!ChannelA().IsOpen() || (Wireless() && !LinkReady()))
+        return kRecoilNotSent;
     // Like the macro write, the information block first.
     InfoBlock info{};
     if (CommandSet(ChannelA()).CMD_READ_INFO(info.data()) != kResultOk)
-        return -1;
+        return kRecoilNotSent;
     SetInfo(info);
     MacroImage image;
-    for (int i = 0; i < 4; ++i) {
-        const Json::Value file =
-            ReadJsonFile(GetDeviceDataFolder() / ("ShootData_" + std::to_string(i) + ".Shoot"));
+    const CShootFileStore files = ShootFiles();
+    for (int gun = 0; gun < CShootFileStore::kGunCount; ++gun) {
+        const Json::Value file = ReadJsonFile(files.GunFile(gun));
         image.AddEntry(file.isObject() ? file["Events"] : Json::Value());
     }
+    // Sequences longer than the recoil memory would be cut by the mouse: none is sent.
+    if (image.TotalSize() > kRecoilCapacity)
+        return static_cast<int>((image.TotalSize() - kRecoilCapacity + 3) / 4);
     const std::vector<uint8_t> bytes = image.Build();
+    int written = kResultOk;
     const bool sent = WriteInConfiguration(
-        [&](CommandSet& commands) { commands.CMD_WRITE_SHOOT(bytes.data(), bytes.size()); }, true);
-    return sent ? 0 : -1;
+        [&](CommandSet& commands) { written = commands.CMD_WRITE_SHOOT(bytes.data(), bytes.size()); }, true);
+    return sent && written == kResultOk ? 0 : kRecoilNotSent;
 }
 
 void CVarnokMouseDevice::OnDeviceCode(int code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/memory/MacroImage.h"
 #include "devices/models/DpiScale.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "profiles/MouseProfiledata.h"
@@ -56,9 +57,16 @@ public:
 
     // Reads the active profile number and its block; false when any read fails.
     bool ReadProfileBlock(int& profileNumber);
-    // The information block, then the four recoil sequences in 56-byte chunks;
-    // 0 after sending, 0 without sending through a receiver whose mouse is out
-    // of reach, -1 when the information block or the link is lost.
+    // The recoil memory holds four sequences of 30 bullets, six events each,
+    // in the macro image form.
+    static constexpr size_t kRecoilCapacity = MacroImage::kHeaderSize
+                                              + 6 * CShootFileStore::kGunCount
+                                              + 4 * CShootFileStore::kGunCount * CShootFileStore::kMaxEvents;
+    static constexpr int kRecoilNotSent = -1;
+    // The information block, then the four recoil sequences in 56-byte chunks.
+    // 0 when the mouse took them; kRecoilNotSent when it is out of reach, the
+    // link is lost or it refused a chunk; a positive count of events beyond
+    // kRecoilCapacity (nothing sent).
     int WriteRecoil();
     // A code from a notification reader (any thread).
     void OnDeviceCode(int code);

@@ -246,7 +246,18 @@ void CShootControlUI::WriteToMouse()
 {
     Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
                        [self = QPointer<CShootControlUI>(this)](int result) {
-                           if (self && result < 0)
-                               self->ShowMessage(QStringLiteral("shoot_write_failed_text"));
+                           if (self)
+                               self->ShowWriteResult(result);
                        });
+}
+
+void CShootControlUI::ShowWriteResult(int result)
+{
+    if (result < 0) {
+        ShowMessage(QStringLiteral("shoot_write_failed_text"));
+    } else if (result > 0) {
+        QString text = Text("shoot_too_long_text");
+        text.replace(QStringLiteral("%d"), QString::number(result));
+        Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmOnly);
+    }
 }

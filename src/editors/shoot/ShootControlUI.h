@@ -44,6 +44,8 @@ private:
     void Import();
     void Export();
     void WriteToMouse();
+    // WriteRecoil's result in words: refused, or the events that do not fit.
+    void ShowWriteResult(int result);
 
     std::array<QAbstractButton*, kGuns> m_gunOptions{};
     std::array<QAbstractButton*, kBullets> m_bulletOptions{};
