@@ -8,6 +8,8 @@ H_SLIDER = ("enum", "Qt::Horizontal")
 V_SLIDER = ("enum", "Qt::Vertical")
 RIGHT = ("set", "Qt::AlignRight|Qt::AlignVCenter")
 CENTER = ("set", "Qt::AlignCenter")
+# A check box as wide as its text: the click lands where the text is, not in blank space.
+LEFT = "Qt::AlignLeft"
 EXPANDING_H = ("sizepolicy", "Expanding", "Preferred")
 
 DPI_STAGES = 6
@@ -77,9 +79,9 @@ def pointer_slider(name, value_name, title, maximum, tip):
 def pointer_page():
     return W("QWidget", "mouse_pointer_page", layout="V", spacing=5, margins=(0, 4, 0, 0), children=[
         *pointer_slider("pointer_speed_slider", "pointer_speed_value", "pointer_speed_text", 9, "pointer_speed_tip"),
-        W("QCheckBox", "pointer_precision_check", text="pointer_precision_text"),
+        W("QCheckBox", "pointer_precision_check", text="pointer_precision_text", align=LEFT),
         *pointer_slider("scroll_speed_slider", "scroll_speed_value", "scroll_speed_text", 19, "scroll_speed_tip"),
-        W("QCheckBox", "scrolls_page_check", text="scrolls_page_text"),
+        W("QCheckBox", "scrolls_page_check", text="scrolls_page_text", align=LEFT),
         *pointer_slider("double_click_slider", "double_click_value", "double_click_text", 10, "double_click_tip"),
         label("pointer_hint", "pointer_hint_text", skinclass="muted", props={"wordWrap": True}),
         Stretch(),
@@ -215,7 +217,7 @@ def magic_control():
     root = W("QWidget", "MagicControl_root", layout="V", geo=(0, 0, 400, 240), spacing=8, margins=(4, 4, 4, 4),
              children=[
                  label("magic_title", "magic_title_text", skinclass="section"),
-                 W("QCheckBox", "magic_enable_option", text="magic_enable_text"),
+                 W("QCheckBox", "magic_enable_option", text="magic_enable_text", align=LEFT),
                  voices,
                  label("magic_status_label", "magic_kept_only_text", skinclass="muted", props={"wordWrap": True}),
                  Stretch(),
@@ -227,7 +229,7 @@ def virtual_set():
     root = W("QWidget", "VirtualSet_root", layout="V", geo=(0, 0, 400, 240), spacing=8, margins=(4, 4, 4, 4),
              children=[
                  label("virtual_title", "virtual_title_text", skinclass="section"),
-                 W("QCheckBox", "virtual71_enable_option", text="virtual71_enable_text"),
+                 W("QCheckBox", "virtual71_enable_option", text="virtual71_enable_text", align=LEFT),
                  label("virtual_hint", "virtual71_hint_text", skinclass="muted", props={"wordWrap": True}),
                  label("virtual_status_label", "virtual71_kept_only_text", skinclass="muted",
                        props={"wordWrap": True}),

@@ -187,11 +187,13 @@ TEST_F(MouseSettings, PollingOptionsAndTheStoredStageBeyondTheOptions)
     EXPECT_FALSE(Find<QAbstractButton>("polling_rate_option_4")->isChecked());
 }
 
-TEST_F(MouseSettings, DISABLED_PointerValuesGoToTheProfileOnlyAndShowTheDesktopsValues)
+TEST_F(MouseSettings, PointerValuesGoToTheProfileOnlyAndShowTheDesktopsValues)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMouse(3));
     Product().Trace().Clear();
     Move("pointer_speed_slider", 9);
+    // The factory profile may have either; the click turns it over.
+    const bool precise = Find<QAbstractButton>("pointer_precision_check")->isChecked();
     Click("pointer_precision_check");
     Move("scroll_speed_slider", 4);
     Move("double_click_slider", 3);
@@ -207,7 +209,7 @@ TEST_F(MouseSettings, DISABLED_PointerValuesGoToTheProfileOnlyAndShowTheDesktops
         ReadJsonFile(Folders().GetDeviceDataFolder("mouse") / (WideToUtf8(Page().State().profileId) + ".Json"));
     const Json::Value& system = profile["Device"][0]["SystemStages"];
     EXPECT_EQ(system["MouseSpeed"].asInt(), 9);
-    EXPECT_EQ(system["PointerPrecision"].asInt(), 1);
+    EXPECT_EQ(system["PointerPrecision"].asInt(), precise ? 0 : 1);
     EXPECT_EQ(system["WheelScorlllinse"].asInt(), 4);
     EXPECT_EQ(system["ScorllPage"].asInt(), 1);
     EXPECT_EQ(system["DoubleClickTime"].asInt(), 3);

@@ -231,7 +231,7 @@ TEST_F(HeadsetEditor, APresetShowsItsBandsAndABandMovedByHandMakesTheCurveCustom
     EXPECT_EQ(Page().State().equaliserBands[4], 20) << "beyond the slider's range: its end";
 }
 
-TEST_F(HeadsetEditor, DISABLED_CustomCurvesAreNamedUniquelyAndAtMostTwenty)
+TEST_F(HeadsetEditor, CustomCurvesAreNamedUniquelyAndAtMostTwenty)
 {
     Click("6533_eq_option_13");
     Settle();
@@ -242,10 +242,10 @@ TEST_F(HeadsetEditor, DISABLED_CustomCurvesAreNamedUniquelyAndAtMostTwenty)
     };
     const Case cases[] = {
         {"Mine", "", 1},
-        {"MINE", "message_text_5", 1},
+        {"MINE", "eq_name_taken_text", 1},
         {"  ", "", 1},  // no name: the selected curve takes the sliders
-        {QString(1000, u'x'), "eq_name_too_long_text", 1},
-        {"../etc/passwd", "", 2},  // a name, never a path
+        {QString(1000, u'x'), "", 2},  // the field keeps the first 32 characters
+        {"../etc/passwd", "", 3},  // a name, never a path
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.left(20).toStdString());
@@ -260,7 +260,8 @@ TEST_F(HeadsetEditor, DISABLED_CustomCurvesAreNamedUniquelyAndAtMostTwenty)
         }
         EXPECT_EQ(Profile()->ReadCustomEqNames().size(), static_cast<size_t>(c.curves));
     }
-    for (int i = 2; i < 20; ++i)
+    EXPECT_EQ(Profile()->ReadCustomEqNames()[1], std::wstring(32, L'x'));
+    for (int i = 3; i < 20; ++i)
         Save(QStringLiteral("curve %1").arg(i));
     ASSERT_EQ(Profile()->ReadCustomEqNames().size(), 20u);
     Dialogs::QueueMessageBoxAnswer(1);
@@ -295,7 +296,7 @@ TEST_F(HeadsetEditor, RenameAndDeleteKeepTheCurvesBandsAndTheLastDeletionReturns
     EXPECT_EQ(Sliders(), (std::vector<int32_t>{7, 11, 2, -3, -1, 4, 9, 12, 9, 5}));
 }
 
-TEST_F(HeadsetEditor, DISABLED_VoiceChangerAndSurroundAreKeptInTheProfileAndSaySo)
+TEST_F(HeadsetEditor, VoiceChangerAndSurroundAreKeptInTheProfileAndSaySo)
 {
     Click("magic_Op_tab");
     Click("magic_enable_option");

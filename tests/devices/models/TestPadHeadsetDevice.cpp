@@ -364,6 +364,30 @@ TEST_F(HeadsetAudioTest, SettersReachTheLibraryAndTheProfile)
     EXPECT_EQ(Word(*LastSet("EQ_Slider3")), 5);
 }
 
+TEST_F(HeadsetAudioTest, CurveNamesAreTrimmedUniqueWithoutCaseAndShort)
+{
+    headset.StartAudio();
+    using H = CVarnokHS6533Device;
+    struct Case {
+        std::wstring name;
+        int result;
+    };
+    const Case cases[] = {
+        {L"Mine", H::kCurveSaved},
+        {L"MINE", H::kCurveNameTaken},
+        {L"  mine\t", H::kCurveNameTaken},
+        {std::wstring(33, L'x'), H::kCurveNameTooLong},
+        {std::wstring(1000, L'x'), H::kCurveNameTooLong},
+        {L" Bass\x01 ", H::kCurveSaved},
+        {L"../etc/passwd", H::kCurveSaved},  // a name, never a path
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(headset.SaveCustomEqualiser(c.name, std::vector<int32_t>(10, 3)), c.result) << c.name.size();
+    EXPECT_EQ(headset.Profile().ReadCustomEqNames(), (std::vector<std::wstring>{L"Mine", L"Bass", L"../etc/passwd"}));
+    EXPECT_EQ(headset.RenameCustomEqualiser(1, L"mINE"), H::kCurveNameTaken);
+    EXPECT_EQ(headset.Profile().ReadCustomEqNames()[1], L"Bass") << "a refused name changes nothing";
+}
+
 TEST_F(HeadsetAudioTest, TheAudioStartsOnceAtTheFirstConnectNotWhenThePageIsMade)
 {
     // The page is made on the UI thread: no call may wait for the sound server there.
