@@ -139,7 +139,7 @@ def shoot_control():
           icon="../../common/icons/import.svg", iconsize=(14, 14)),
         W("QPushButton", "shootdate_export_btn", text="shoot_export_text", minsize=(0, 28),
           icon="../../common/icons/export.svg", iconsize=(14, 14)),
-        W("QPushButton", "shootdate_reset_btn", text="shoot_reset_text", minsize=(0, 28),
+        W("QPushButton", "shootdate_reset_btn", text="shoot_reset_text", tip="shoot_reset_tip", minsize=(0, 28),
           icon="../../common/icons/reset.svg", iconsize=(14, 14)),
         Stretch(),
         W("QPushButton", "shootdate_save_btn", text="shoot_save_text", minsize=(120, 28), skinclass="accentbtn"),

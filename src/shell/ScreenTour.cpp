@@ -225,6 +225,8 @@ bool ScreenTour::TakePages(QString* error)
             WaitForLitLeds(view->Model());
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
+            if (!TakeSettingsTabs(page, product + u'-' + QString::fromLatin1(tab.what), error))
+                return false;
         }
         if (anyTab)
             continue;
@@ -237,6 +239,24 @@ bool ScreenTour::TakePages(QString* error)
         if (!Save(m_window.grab(), product, error))
             return false;
     }
+    return true;
+}
+
+bool ScreenTour::TakeSettingsTabs(QWidget* page, const QString& name, QString* error)
+{
+    // The mouse's settings tabs beside its picture (DPI, polling, pointer); the first shows already.
+    static constexpr std::array<const char*, 3> kSettings = {"dpi", "polling", "values"};
+    for (size_t i = 0; i < kSettings.size(); ++i) {
+        auto* option = FindControlAs<QAbstractButton>(page, QStringLiteral("mouse_device_seting_option_%1").arg(i + 1));
+        if (!option || !option->isVisibleTo(page))
+            return true;
+        option->click();
+        Pause(kSettleMs);
+        if (!Save(m_window.grab(), name + u'-' + QString::fromLatin1(kSettings[i]), error))
+            return false;
+    }
+    if (auto* first = FindControlAs<QAbstractButton>(page, u"mouse_device_seting_option_0"))
+        first->click();
     return true;
 }
 

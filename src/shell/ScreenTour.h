@@ -40,6 +40,8 @@ private:
     bool Arrived() const;
     bool TakeLanguage(const QString& prefix, QString* error);
     bool TakePages(QString* error);
+    // The pictures of the mouse page's settings tabs, named after name.
+    bool TakeSettingsTabs(QWidget* page, const QString& name, QString* error);
     bool TakeWindows(QString* error);
     bool Save(const QPixmap& picture, const QString& what, QString* error);
     // The main window with a popup of it painted where it stands.

@@ -231,6 +231,17 @@ TEST_F(HeadsetEditor, APresetShowsItsBandsAndABandMovedByHandMakesTheCurveCustom
     EXPECT_EQ(Page().State().equaliserBands[4], 20) << "beyond the slider's range: its end";
 }
 
+TEST_F(HeadsetEditor, LevelsShowTheStoredPercentWithoutAMixer)
+{
+    const int stored = Profile()->ReadHeadsetSystem().micInValue;
+    EXPECT_EQ(Find<QSlider>("6533_MicIn_slider")->value(), stored);
+    EXPECT_EQ(Find<QLabel>("6533_MicIn_value")->text(), QStringLiteral("%1 %").arg(stored));
+    Find<QSlider>("6533_MicMoniter_slider")->setValue(40);
+    Settle();
+    EXPECT_EQ(Find<QLabel>("6533_MicMoniter_value")->text(), "40 %");
+    EXPECT_EQ(Profile()->ReadHeadsetSystem().micMonitorValue, 40);
+}
+
 TEST_F(HeadsetEditor, CustomCurvesAreNamedUniquelyAndAtMostTwenty)
 {
     Click("6533_eq_option_13");

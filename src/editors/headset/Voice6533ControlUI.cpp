@@ -52,6 +52,7 @@ CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
         Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneEnabled(on); });
     });
     m_micLevel = bind.On<QSlider>(QStringLiteral("6533_MicIn_slider"), &QSlider::valueChanged, [this](int value) {
+        ShowLevel(m_micValue, value);
         Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneVolume(value); });
     });
     m_monitorOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicMoniter_option"), &QAbstractButton::clicked,
@@ -59,6 +60,7 @@ CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
                                                Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMonitorEnabled(on); });
                                            });
     m_monitorLevel = bind.On<QSlider>(QStringLiteral("6533_MicMoniter_slider"), &QSlider::valueChanged, [this](int value) {
+        ShowLevel(m_monitorValue, value);
         Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMonitorVolume(value); });
     });
     for (QSlider* slider : {m_micLevel, m_monitorLevel})
@@ -93,6 +95,12 @@ void CVoice6533ControlUI::ShowBands(const std::vector<int32_t>& bands)
     }
 }
 
+void CVoice6533ControlUI::ShowLevel(QLabel* label, int value)
+{
+    if (label && !m_mixerAnswered)
+        label->setText(QStringLiteral("%1 %").arg(value));
+}
+
 void CVoice6533ControlUI::StateChanged(const PageState& state)
 {
     auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
@@ -121,13 +129,12 @@ void CVoice6533ControlUI::StateChanged(const PageState& state)
             button->setChecked(on);
         }
     };
-    const auto level = [](QSlider* slider, QLabel* label, int value) {
+    const auto level = [this](QSlider* slider, QLabel* label, int value) {
         if (slider) {
             const QSignalBlocker block(slider);
             slider->setValue(value);
         }
-        if (label && label->text().isEmpty())
-            label->setText(QStringLiteral("%1 %").arg(value));
+        ShowLevel(label, value);
     };
     check(m_micOn, audio.micInSelect != 0);
     check(m_monitorOn, audio.micMonitorSelect != 0);

@@ -32,6 +32,8 @@ public:
 private:
     void SelectChoice(int n);
     void ShowBands(const std::vector<int32_t>& bands);
+    // A level in percent, until the mixer reports it in dB.
+    void ShowLevel(QLabel* label, int value);
     void OnChoice(int n);
     void OnBand(int k, int value);
     void OnCurveSelected(int index);
