@@ -26,8 +26,9 @@ TEXTS = [
     ("pointer_page_text", "a page", "一页"),
     ("pointer_ms_text", "%1 ms", "%1 毫秒"),
     ("pointer_hint_text",
-     "These values are kept in the profile. The desktop's own mouse settings (below) apply them to the system.",
-     "这些数值保存在配置中；系统的鼠标设置（下方）负责在系统中生效。"),
+     "These values are kept in the profile. The system takes its values from the desktop's own mouse settings "
+     "(where the desktop has them, the \"Mouse settings\" link at the bottom of the window opens them).",
+     "这些数值保存在配置中；系统使用桌面自身的鼠标设置（若桌面提供，可从窗口底部的“鼠标设置”链接打开）。"),
     # Recoil editor
     ("shoot_title_text", "Recoil patterns", "压枪弹道"),
     ("shoot_hint_text", "Each gun fires 30 bullets: pick a bullet and set how far the mouse pulls after it.",

@@ -209,6 +209,7 @@ bool ScreenTour::TakePages(QString* error)
         const QString product = ProductWord(view->Model().Kind());
         QWidget* page = view->Page();
         bool anyTab = false;
+        bool settingsTaken = false;
         QAbstractButton* firstTab = nullptr;
         for (const TabName& tab : kTabs) {
             auto* button = FindControlAs<QAbstractButton>(page, QString::fromLatin1(tab.control));
@@ -225,8 +226,9 @@ bool ScreenTour::TakePages(QString* error)
             WaitForLitLeds(view->Model());
             if (!Save(m_window.grab(), product + u'-' + QString::fromLatin1(tab.what), error))
                 return false;
-            if (!TakeSettingsTabs(page, product + u'-' + QString::fromLatin1(tab.what), error))
+            if (!settingsTaken && !TakeSettingsTabs(page, product, error))
                 return false;
+            settingsTaken = true;
         }
         if (anyTab)
             continue;

@@ -40,7 +40,7 @@ private:
     bool Arrived() const;
     bool TakeLanguage(const QString& prefix, QString* error);
     bool TakePages(QString* error);
-    // The pictures of the mouse page's settings tabs, named after name.
+    // The pictures of the mouse page's settings tabs: name-dpi, name-polling, name-values.
     bool TakeSettingsTabs(QWidget* page, const QString& name, QString* error);
     bool TakeWindows(QString* error);
     bool Save(const QPixmap& picture, const QString& what, QString* error);

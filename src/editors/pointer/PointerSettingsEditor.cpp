@@ -37,6 +37,8 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
     for (QSlider* slider : {m_speed, m_scroll, m_doubleClick})
         if (slider)
             slider->setTracking(false);
+    // The value texts ("3 lines", "500 ms") come from the language table.
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] { ShowValues(); });
 }
 
 int PointerSettingsEditor::HostPointerSpeed(int value) { return std::clamp(2 * value + 2, 1, 20); }
