@@ -12,6 +12,7 @@
 #include "shell/MainWindowDpi.h"
 #include "shell/MainWindowTray.h"
 #include "shell/SelectorBar.h"
+#include "shell/WindowActivity.h"
 #include "shell/pages/DevicePages.h"
 #include "shell/pages/DevicePageView.h"
 #include "shell/windows/AboutWnd.h"
@@ -48,6 +49,7 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
     m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
     m_pages = std::make_unique<DevicePages>(this);
+    new WindowActivity(this, [this](int active) { SetWindowActiveAll(active); });
 
     const CDataFolders folders = m_options.folders;
     auto factory = [this, folders](DeviceKind kind, HidBackend& hid) {
@@ -415,32 +417,7 @@ void CMainWnd::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange)
         OnScreenChanged();
-    if (event->type() == QEvent::ActivationChange) {
-        m_activated = isActiveWindow() ? 1 : 0;
-        m_windowActive = m_activated;
-        SetWindowActiveAll(m_windowActive);
-    }
     QWidget::changeEvent(event);
-}
-
-void CMainWnd::enterEvent(QEnterEvent* event)
-{
-    DebugOutput("鼠标移入");
-    if (m_activated == 0) {
-        m_windowActive = 1;
-        SetWindowActiveAll(1);
-    }
-    QWidget::enterEvent(event);
-}
-
-void CMainWnd::leaveEvent(QEvent* event)
-{
-    DebugOutput("鼠标移出");
-    if (m_activated == 0) {
-        m_windowActive = 0;
-        SetWindowActiveAll(0);
-    }
-    QWidget::leaveEvent(event);
 }
 
 void CMainWnd::mousePressEvent(QMouseEvent* event)

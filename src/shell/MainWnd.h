@@ -128,8 +128,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -174,8 +172,6 @@ private:
     std::unique_ptr<LanguageManager> m_language;
 
     CurrentDevice m_currentDevice;
-    int m_activated = 0;
-    int m_windowActive = 0;
     int m_dpi = 96;
     int m_monitorDpi = 96;
     bool m_resolutionChanged = false;
