@@ -8,11 +8,12 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (file dialogs, standard buttons) in the program's languages.
 packages=(
   build-essential cmake pkg-config
-  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libudev-dev
+  libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
   libpulse-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
+  pipewire pipewire-bin wireplumber sox
   "$@"
 )
 

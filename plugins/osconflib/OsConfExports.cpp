@@ -3,8 +3,10 @@
 #include "AlsaMixer.h"
 #include "HeadsetCardLocator.h"
 #include "OsConfSession.h"
+#include "PipeWireEqualiser.h"
 #include "platform/osConfLib.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +25,17 @@ std::unique_ptr<HeadsetMixer> OpenHeadsetMixer()
     if (!card)
         return nullptr;
     return AlsaMixer::Open("hw:" + std::to_string(*card));
+}
+
+// The equaliser in front of the headset's sink: the sink named by
+// GD_OSCONF_SINK, else the ALSA sink of the headset's card.
+std::unique_ptr<HeadsetEqualiser> OpenEqualiser()
+{
+    const char* sink = std::getenv("GD_OSCONF_SINK");
+    PipeWireEqualiser::Target target{sink ? sink : "", HeadsetCardLocator().FindFromEnvironment()};
+    if (target.sinkName.empty() && !target.card)
+        return nullptr;
+    return PipeWireEqualiser::Connect(std::move(target));
 }
 
 // Runs `call` on the session under the lock; kNotStarted outside Init/UnInit.
@@ -48,7 +61,7 @@ OSCONF_EXPORT int32_t ConfLibInit(void)
 {
     try {
         const std::lock_guard lock(g_lock);
-        g_session = std::make_unique<OsConfSession>(OpenHeadsetMixer);
+        g_session = std::make_unique<OsConfSession>(OpenHeadsetMixer, OpenEqualiser);
         return 0;
     } catch (...) {
         return OsConfSession::kMixerFailed;

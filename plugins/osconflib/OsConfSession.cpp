@@ -4,6 +4,8 @@
 #include "MixerControl.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -146,18 +148,23 @@ std::int32_t SetQuantity(MixerControl& control, Quantity quantity, int channel, 
 
 } // namespace
 
-OsConfSession::OsConfSession(MixerOpener opener) : m_opener(std::move(opener)) {}
+OsConfSession::OsConfSession(MixerOpener opener, EqualiserOpener equaliser)
+    : m_opener(std::move(opener)), m_equaliserOpener(std::move(equaliser))
+{
+}
 
 std::int32_t OsConfSession::CreateDeviceList()
 {
     m_playback.clear();
     m_recording.clear();
     m_mixer.reset();
+    m_equaliser.reset();
     m_mixer = m_opener ? m_opener() : nullptr;
-    if (m_mixer) {
+    m_equaliser = m_equaliserOpener ? m_equaliserOpener() : nullptr;
+    if (m_mixer || m_equaliser)
         m_playback.push_back(kPlaybackEndpoint);
+    if (m_mixer)
         m_recording.push_back(kRecordingEndpoint);
-    }
     return 0;
 }
 
@@ -208,9 +215,12 @@ std::int32_t OsConfSession::PropertyControl(const OsConfEndpoint& endpoint, cons
     if (name == "GetSupportFeature")
         return set == OSCONF_PROPERTY_GET ? buffer.PutText(kSupportFeature) : kUnsupported;
 
-    // Equaliser, voice changer, surround and unknown names end here: this card has no DSP.
-    const MixerProperty* row = recording ? FindMixerProperty(name) : nullptr;
-    if (!row)
+    if (!recording)
+        return EqualiserProperty(name, value, set);
+
+    // Voice changer, surround and unknown names end here: nothing serves them.
+    const MixerProperty* row = FindMixerProperty(name);
+    if (!row || !m_mixer)
         return kUnsupported;
     MixerControl* control = row->monitor ? m_mixer->Monitor() : m_mixer->Microphone();
     if (!control)
@@ -219,4 +229,40 @@ std::int32_t OsConfSession::PropertyControl(const OsConfEndpoint& endpoint, cons
     const int channelWord = channel ? channel[0] : OSCONF_CHANNEL_ALL;
     return set == OSCONF_PROPERTY_SET ? SetQuantity(*control, row->quantity, channelWord, buffer)
                                       : GetQuantity(*control, row->quantity, channelWord, buffer);
+}
+
+std::int32_t OsConfSession::EqualiserProperty(std::string_view name, void* value, std::int32_t set)
+{
+    constexpr std::string_view kSlider = "EQ_Slider";
+    int band = -1;
+    if (name.substr(0, kSlider.size()) == kSlider) {
+        const std::string_view number = name.substr(kSlider.size());
+        int parsed = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+        if (error != std::errc() || end != number.data() + number.size() || parsed < 1
+            || parsed > HeadsetEqualiser::kBands || number.front() == '0')
+            return kUnsupported;
+        band = parsed - 1;
+    } else if (name != "Enable_EQ_GFX") {
+        return kUnsupported;
+    }
+    if (!m_equaliser)
+        return kUnsupported;
+    ValueBuffer buffer(value);
+    if (band < 0) {
+        if (set == OSCONF_PROPERTY_GET)
+            return buffer.PutWord(std::int32_t{m_equaliser->Enabled() ? 1 : 0});
+        const auto on = buffer.Word<std::int32_t>();
+        if (on != 0 && on != 1)
+            return kBadArgument;
+        return Answer(m_equaliser->Enable(on == 1));
+    }
+    if (set == OSCONF_PROPERTY_GET) {
+        const auto gain = m_equaliser->Gain(band);
+        return gain ? buffer.PutWord(static_cast<std::int32_t>(std::lround(*gain))) : kMixerFailed;
+    }
+    const auto gain = buffer.Word<std::int32_t>();
+    if (gain < HeadsetEqualiser::kMinGain || gain > HeadsetEqualiser::kMaxGain)
+        return kBadArgument;
+    return Answer(m_equaliser->SetGain(band, gain));
 }

@@ -17,6 +17,7 @@ import art  # noqa: E402
 import keyboard as kb  # noqa: E402
 import layout_keys  # noqa: E402
 import layout_lighting  # noqa: E402
+import layout_pointer  # noqa: E402
 from skin_texts import TEXTS  # noqa: E402
 from uixml import Action, Stretch, W, document  # noqa: E402
 from xml.sax.saxutils import escape  # noqa: E402
@@ -582,9 +583,9 @@ def mouse_page():
                  options,
                  W("QStackedWidget", "mouse_device_seting_layout", children=[
                      W("QWidget", "mouse_keys_page", layout="V", children=[panel, Stretch()]),
-                     placeholder("mouse_dpi_page"),
-                     placeholder("mouse_polling_page"),
-                     placeholder("mouse_pointer_page"),
+                     layout_pointer.dpi_page(),
+                     layout_pointer.polling_page(),
+                     layout_pointer.pointer_page(),
                  ]),
              ], stretches=[0, 1])
     function = W("QStackedWidget", "device_function_switch", children=[
@@ -778,6 +779,7 @@ def layouts():
         files[f"XML/CustomControlXML/{name}.xml"] = editor_placeholder(name)
     files.update(layout_keys.layouts())
     files.update(layout_lighting.layouts(window_title))
+    files.update(layout_pointer.layouts())
     return files
 
 

@@ -452,3 +452,5 @@ TEXTS = [
 from texts_keys import TEXTS_KEYS  # noqa: E402
 TEXTS += TEXTS_KEYS
 TEXTS += texts_lighting.TEXTS
+from texts_pointer import TEXTS as _POINTER_TEXTS  # noqa: E402
+TEXTS += _POINTER_TEXTS

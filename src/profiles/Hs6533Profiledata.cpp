@@ -110,3 +110,24 @@ void CHs6533Profiledata::WriteCustomEqBands(int32_t index, const std::vector<int
 {
     WriteBands("CustomEQHzValueInfo", index, bands);
 }
+
+int32_t CHs6533Profiledata::ReadSurround()
+{
+    return JsonField<int32_t>(JsonMember(EntryMember("SystemSetStages"), "Virtual71Enable")) != 0 ? 1 : 0;
+}
+
+void CHs6533Profiledata::WriteSurround(int32_t on)
+{
+    JsonSlot(EntrySlot("SystemSetStages"), "Virtual71Enable") = on != 0 ? 1 : 0;
+}
+
+void CHs6533Profiledata::TrimCustomEqBands(int32_t count)
+{
+    Json::Value& curves = EntrySlot("CustomEQHzValueInfo");
+    if (!curves.isArray() || count < 0)
+        return;
+    Json::Value kept(Json::arrayValue);
+    for (Json::ArrayIndex i = 0; i < curves.size() && i < static_cast<Json::ArrayIndex>(count); ++i)
+        kept.append(curves[i]);
+    curves = kept;
+}

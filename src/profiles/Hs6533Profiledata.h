@@ -23,6 +23,12 @@ public:
     void WriteCustomEqNames(const std::vector<std::wstring>& names);
     std::vector<int32_t> ReadCustomEqBands(int32_t index);
     void WriteCustomEqBands(int32_t index, const std::vector<int32_t>& bands);
+    // Drops the curves from index `count` on.
+    void TrimCustomEqBands(int32_t count);
+
+    // The virtual surround switch ("SystemSetStages"."Virtual71Enable"), 0 or 1.
+    int32_t ReadSurround();
+    void WriteSurround(int32_t on);
 
     // The slot of "EQHzValueInfo" a type uses, -1 for the custom type.
     static int32_t EqSlot(int32_t eqType);

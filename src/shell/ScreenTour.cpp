@@ -214,6 +214,7 @@ bool ScreenTour::TakePages(QString* error)
         const QString product = ProductWord(view->Model().Kind());
         QWidget* page = view->Page();
         bool anyTab = false;
+        bool settingsTaken = false;
         QAbstractButton* firstTab = nullptr;
         for (const TabName& tab : kTabs) {
             auto* button = FindControlAs<QAbstractButton>(page, QString::fromLatin1(tab.control));
@@ -234,6 +235,9 @@ bool ScreenTour::TakePages(QString* error)
                 return false;
             if (std::string_view(tab.what) == "lighting" && !TakeLightingPanels(*view, product, error))
                 return false;
+            if (!settingsTaken && !TakeSettingsTabs(page, product, error))
+                return false;
+            settingsTaken = true;
         }
         if (anyTab)
             continue;
@@ -256,6 +260,24 @@ bool ScreenTour::TakeEditors(DevicePageView& view, const QString& product, const
         return KeyMacroTour::TakeKeys(view, product, save, Pause);
     if (tab == QLatin1String("macro"))
         return KeyMacroTour::TakeMacro(view, product, save, Pause);
+    return true;
+}
+
+bool ScreenTour::TakeSettingsTabs(QWidget* page, const QString& name, QString* error)
+{
+    // The mouse's settings tabs beside its picture (DPI, polling, pointer); the first shows already.
+    static constexpr std::array<const char*, 3> kSettings = {"dpi", "polling", "values"};
+    for (size_t i = 0; i < kSettings.size(); ++i) {
+        auto* option = FindControlAs<QAbstractButton>(page, QStringLiteral("mouse_device_seting_option_%1").arg(i + 1));
+        if (!option || !option->isVisibleTo(page))
+            return true;
+        option->click();
+        Pause(kSettleMs);
+        if (!Save(m_window.grab(), name + u'-' + QString::fromLatin1(kSettings[i]), error))
+            return false;
+    }
+    if (auto* first = FindControlAs<QAbstractButton>(page, u"mouse_device_seting_option_0"))
+        first->click();
     return true;
 }
 

@@ -25,7 +25,7 @@ SimMemoryLayout MouseLayout()
     layout[static_cast<size_t>(SimRegion::Params)] = kProfileCount * kProfileSize;
     layout[static_cast<size_t>(SimRegion::Keymap)] = 512;
     layout[static_cast<size_t>(SimRegion::Macros)] = SimMouseFirmware::kMacroUnits * 128;
-    layout[static_cast<size_t>(SimRegion::Shoot)] = 2048;
+    layout[static_cast<size_t>(SimRegion::Shoot)] = SimMouseFirmware::kShootBytes;
     layout[static_cast<size_t>(SimRegion::Power)] = 6;
     return layout;
 }

@@ -280,3 +280,72 @@ TEST_F(OsConfSessionTest, MonitorPropertiesFailWhenTheCardHasNoMonitor)
 }
 
 } // namespace
+
+namespace {
+
+// An equaliser that keeps what it is told and plays when `plays` says so.
+class MemoryEqualiser final : public HeadsetEqualiser {
+public:
+    bool plays = true;
+    bool enabled = false;
+    std::array<double, kBands> gains{};
+
+    bool Enable(bool on) override
+    {
+        enabled = on && plays;
+        return !on || plays;
+    }
+    bool Enabled() const override { return enabled; }
+    bool SetGain(int band, double db) override { return gains.at(static_cast<size_t>(band)) = db, true; }
+    std::optional<double> Gain(int band) const override { return gains.at(static_cast<size_t>(band)); }
+};
+
+} // namespace
+
+TEST(OsConfSessionEqualiser, BandsAndTheSwitchReachTheEqualiserOnThePlaybackEndpointOnly)
+{
+    MemoryEqualiser* equaliser = nullptr;
+    OsConfSession session([] { return std::unique_ptr<HeadsetMixer>(); }, [&equaliser] {
+        auto made = std::make_unique<MemoryEqualiser>();
+        equaliser = made.get();
+        return made;
+    });
+    ASSERT_EQ(session.CreateDeviceList(), 0);
+    std::int32_t count = -1;
+    ASSERT_EQ(session.DeviceCount(OSCONF_FLOW_RECORDING, &count), 0);
+    EXPECT_EQ(count, 0) << "no card, no microphone";
+    OsConfEndpoint playback{};
+    ASSERT_EQ(session.DeviceById(OSCONF_FLOW_PLAYBACK, 0, &playback), 0);
+    ASSERT_TRUE(equaliser);
+
+    struct Case {
+        const char* name;
+        std::int32_t value;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"EQ_Slider1", 7, 0},   {"EQ_Slider10", -13, 0}, {"EQ_Slider5", 20, 0},  {"EQ_Slider5", 21, OsConfSession::kBadArgument},
+        {"EQ_Slider0", 1, OsConfSession::kUnsupported},  {"EQ_Slider11", 1, OsConfSession::kUnsupported},
+        {"EQ_Slider01", 1, OsConfSession::kUnsupported}, {"EQ_Slider", 1, OsConfSession::kUnsupported},
+        {"Enable_EQ_GFX", 2, OsConfSession::kBadArgument}, {"Enable_EQ_GFX", 1, 0},
+    };
+    for (const Case& c : cases) {
+        Buffer value = WithWord(c.value);
+        EXPECT_EQ(session.PropertyControl(playback, c.name, value.data(), nullptr, OSCONF_PROPERTY_SET), c.result)
+            << c.name << " " << c.value;
+    }
+    EXPECT_DOUBLE_EQ(equaliser->gains[0], 7);
+    EXPECT_DOUBLE_EQ(equaliser->gains[9], -13);
+    EXPECT_DOUBLE_EQ(equaliser->gains[4], 20);
+    EXPECT_TRUE(equaliser->enabled);
+    Buffer value{};
+    ASSERT_EQ(session.PropertyControl(playback, "EQ_Slider10", value.data(), nullptr, OSCONF_PROPERTY_GET), 0);
+    EXPECT_EQ(Word<std::int32_t>(value), -13);
+
+    // Without the headset's output the switch fails and the gains stay kept.
+    equaliser->plays = false;
+    value = WithWord(std::int32_t{1});
+    EXPECT_NE(session.PropertyControl(playback, "Enable_EQ_GFX", value.data(), nullptr, OSCONF_PROPERTY_SET), 0);
+    ASSERT_EQ(session.PropertyControl(playback, "Enable_EQ_GFX", value.data(), nullptr, OSCONF_PROPERTY_GET), 0);
+    EXPECT_EQ(Word<std::int32_t>(value), 0);
+}

@@ -50,4 +50,15 @@ struct PageState {
     std::vector<std::string> macroIds;
     // Whether each effect of lightNames is offered (its "visible" flag).
     std::vector<uint8_t> lightVisible;
+    // Mouse: the DPI steps of its information block (DpiScale).
+    int dpiStep = 0;
+    int dpiMinimum = 0;
+    int sensorCode = 0;
+    // Headset: whether the equaliser plays in front of the headset (else it
+    // is kept in the profile only), and the voice changer and surround likewise.
+    bool equaliserPlays = false;
+    bool voiceChangerPlays = false;
+    bool surroundPlays = false;
+    // The ten band values on view (the current curve, saved or not).
+    std::vector<int32_t> equaliserBands;
 };

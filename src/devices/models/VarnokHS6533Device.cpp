@@ -1,9 +1,11 @@
 #include "devices/models/VarnokHS6533Device.h"
 
 #include "devices/lighting/PadLightingPreview.h"
+#include "devices/models/EqualiserPresets.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 namespace {
 
@@ -22,6 +24,9 @@ constexpr std::array<LightRegister, CVarnokHS6533Device::kLightReports> kLightOr
 }};
 
 constexpr int kCustomEq = CHs6533Profiledata::kCustomEqType;
+
+// The channel buffer of the surround switch ("XearSurrHP_Enable").
+constexpr std::array<int32_t, 3> kSurroundChannel{4, -1, 0};
 
 uint8_t ChannelValue(uint8_t component, uint8_t level)
 {
@@ -46,18 +51,15 @@ std::unique_ptr<LightingPreview> CVarnokHS6533Device::MakePreview(LedColourList&
     return std::make_unique<HeadsetLightingPreview>(leds, std::move(clock));
 }
 
-void CVarnokHS6533Device::InitPage()
-{
-    CVarnokUSBDevice::InitPage();
-    StartAudio();
-}
-
 void CVarnokHS6533Device::Connect()
 {
     BeginConnection();
     m_lightsWritten.Forget();
     LoadProfile();
+    // The audio start belongs to the worker too: the sound server may take its time to answer.
+    StartAudio();
     ReadAudioValues();
+    RestoreAudio();
     RefreshPage();
     StartPreviewThread();
 }
@@ -154,11 +156,8 @@ void CVarnokHS6533Device::ProbeProperties()
         if (endpoint)
             lib.Get(*endpoint, name, channel);
     };
-    if (m_playback) {
-        static constexpr std::array<int32_t, 3> kSurround{4, -1, 0};
-        if (!lib.GetText(*m_playback, "VirtualSurroundEffectControl", kSurround))
-            lib.SetInt(*m_playback, "VirtualSurroundEffectControl", 0, kSurround);
-    }
+    if (m_playback && !lib.GetText(*m_playback, "VirtualSurroundEffectControl", kSurroundChannel))
+        lib.SetInt(*m_playback, "VirtualSurroundEffectControl", 0, kSurroundChannel);
     probe(m_recording, "Enable_ENC_LFX", {});
     probeVolume(m_recording, "VolumeControl", kAllChannels);
     probe(m_playback, "Enable_EQ_GFX", {});
@@ -259,8 +258,9 @@ void CVarnokHS6533Device::SetMonitorVolume(int volume)
 
 void CVarnokHS6533Device::SetVoiceChangerEnabled(bool enabled)
 {
+    m_voiceChangerPlays = false;
     if (m_library && m_recording) {
-        m_library->SetInt(*m_recording, "Enable_MAGICVOICE", enabled ? 1 : 0);
+        m_voiceChangerPlays = m_library->SetInt(*m_recording, "Enable_MAGICVOICE", enabled ? 1 : 0);
         if (enabled)
             m_library->SetInt(*m_recording, "Enable_MICECHO", 0);
     }
@@ -272,8 +272,7 @@ void CVarnokHS6533Device::SetVoiceChangerType(int type)
 {
     if (type < 1)
         return;
-    if (m_library && m_recording)
-        m_library->SetInt(*m_recording, "MagicVoice_Selection", type - 1);
+    m_voiceChangerPlays = m_library && m_recording && m_library->SetInt(*m_recording, "MagicVoice_Selection", type - 1);
     m_audio.magicType = type;
     StoreAudio();
 }
@@ -282,36 +281,192 @@ void CVarnokHS6533Device::ApplyBands(const std::vector<int32_t>& bands)
 {
     m_bands = bands;
     m_bands.resize(CHs6533Profiledata::kBandCount, 0);
+    for (int32_t& band : m_bands)
+        band = std::clamp(band, EqualiserPresets::kMinBand, EqualiserPresets::kMaxBand);
+    m_equaliserPlays = false;
     if (!m_library || !m_playback)
         return;
-    m_library->SetInt(*m_playback, "Enable_EQ_GFX", 1);
+    bool plays = m_library->SetInt(*m_playback, "Enable_EQ_GFX", 1);
     for (int band = 0; band < CHs6533Profiledata::kBandCount; ++band)
-        m_library->SetInt(*m_playback, "EQ_Slider" + std::to_string(band + 1), m_bands[static_cast<size_t>(band)]);
+        plays = m_library->SetInt(*m_playback, "EQ_Slider" + std::to_string(band + 1), m_bands[static_cast<size_t>(band)])
+                && plays;
+    m_equaliserPlays = plays;
 }
 
 void CVarnokHS6533Device::SetEqualiserBand(int band, int value)
 {
     if (band < 0 || band >= CHs6533Profiledata::kBandCount)
         return;
-    m_audio.eqType = kCustomEq;
+    value = std::clamp(value, EqualiserPresets::kMinBand, EqualiserPresets::kMaxBand);
+    if (m_audio.eqType != kCustomEq) {
+        // A preset left by hand: the custom mode, with no curve of the list selected.
+        m_audio.eqType = kCustomEq;
+        m_audio.customEqSelectIndex = -1;
+    }
     m_bands.resize(CHs6533Profiledata::kBandCount, 0);
     m_bands[static_cast<size_t>(band)] = value;
     if (m_library && m_playback)
-        m_library->SetInt(*m_playback, "EQ_Slider" + std::to_string(band + 1), value);
+        m_equaliserPlays = m_library->SetInt(*m_playback, "EQ_Slider" + std::to_string(band + 1), value)
+                           && m_library->GetInt(*m_playback, "Enable_EQ_GFX").value_or(0) == 1;
     StoreAudio();
 }
 
 void CVarnokHS6533Device::SetEqualiserOption(int option)
 {
+    if (option == kCustomEq) {
+        m_audio.eqType = kCustomEq;
+        const int index = m_audio.customEqSelectIndex;
+        if (index >= 0 && static_cast<size_t>(index) < m_customNames.size())
+            ApplyBands(m_profile.ReadCustomEqBands(index));
+        StoreAudio();
+        return;
+    }
+    const auto preset = EqualiserPresets::Preset(option);
+    if (!preset)
+        return;
     m_audio.eqType = option;
-    ApplyBands(option == kCustomEq ? m_profile.ReadCustomEqBands(m_audio.customEqSelectIndex)
-                                   : m_profile.ReadEqBands(option));
+    const std::vector<int32_t> bands(preset->begin(), preset->end());
+    ApplyBands(bands);
+    m_profile.WriteEqBands(option, bands);
     StoreAudio();
 }
 
 void CVarnokHS6533Device::SelectCustomEqualiser(int index)
 {
+    if (index < 0 || static_cast<size_t>(index) >= m_customNames.size())
+        return;
+    m_audio.eqType = kCustomEq;
     m_audio.customEqSelectIndex = index;
     ApplyBands(m_profile.ReadCustomEqBands(index));
     StoreAudio();
+}
+
+std::variant<std::wstring, int> CVarnokHS6533Device::CurveName(const std::wstring& name)
+{
+    std::wstring clean;
+    for (const wchar_t c : name)
+        if (!std::iswcntrl(static_cast<wint_t>(c)))
+            clean += c;
+    const auto first = clean.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return std::wstring();
+    clean = clean.substr(first, clean.find_last_not_of(L" \t") - first + 1);
+    if (clean.size() > kMaxCurveName)
+        return kCurveNameTooLong;
+    return clean;
+}
+
+int CVarnokHS6533Device::FindCurve(const std::wstring& name) const
+{
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return text;
+    };
+    for (size_t i = 0; i < m_customNames.size(); ++i)
+        if (lower(m_customNames[i]) == lower(name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CVarnokHS6533Device::SaveCustomEqualiser(const std::wstring& name, const std::vector<int32_t>& bands)
+{
+    const auto checked = CurveName(name);
+    if (std::holds_alternative<int>(checked))
+        return std::get<int>(checked);
+    const std::wstring& clean = std::get<std::wstring>(checked);
+    std::vector<int32_t> curve = bands;
+    curve.resize(CHs6533Profiledata::kBandCount, 0);
+    for (int32_t& band : curve)
+        band = std::clamp(band, EqualiserPresets::kMinBand, EqualiserPresets::kMaxBand);
+    int index = m_audio.customEqSelectIndex;
+    if (clean.empty()) {
+        if (index < 0 || static_cast<size_t>(index) >= m_customNames.size())
+            return kCurveRefused;
+    } else {
+        if (m_customNames.size() >= static_cast<size_t>(kMaxCustomCurves))
+            return kCurveRefused;
+        if (FindCurve(clean) >= 0)
+            return kCurveNameTaken;
+        m_customNames.push_back(clean);
+        index = static_cast<int>(m_customNames.size()) - 1;
+        m_profile.WriteCustomEqNames(m_customNames);
+    }
+    m_profile.WriteCustomEqBands(index, curve);
+    m_audio.eqType = kCustomEq;
+    m_audio.customEqSelectIndex = index;
+    ApplyBands(curve);
+    StoreAudio();
+    return kCurveSaved;
+}
+
+int CVarnokHS6533Device::RenameCustomEqualiser(int index, const std::wstring& name)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_customNames.size())
+        return kCurveRefused;
+    const auto checked = CurveName(name);
+    if (std::holds_alternative<int>(checked))
+        return std::get<int>(checked);
+    const std::wstring& clean = std::get<std::wstring>(checked);
+    if (clean.empty())
+        return kCurveRefused;
+    const int other = FindCurve(clean);
+    if (other >= 0 && other != index)
+        return kCurveNameTaken;
+    m_customNames[static_cast<size_t>(index)] = clean;
+    m_profile.WriteCustomEqNames(m_customNames);
+    StoreAudio();
+    return kCurveSaved;
+}
+
+void CVarnokHS6533Device::DeleteCustomEqualiser()
+{
+    const int index = m_audio.customEqSelectIndex;
+    if (index < 0 || static_cast<size_t>(index) >= m_customNames.size())
+        return;
+    // The curves after it move up one place, with their bands.
+    for (size_t i = static_cast<size_t>(index); i + 1 < m_customNames.size(); ++i)
+        m_profile.WriteCustomEqBands(static_cast<int32_t>(i), m_profile.ReadCustomEqBands(static_cast<int32_t>(i + 1)));
+    m_customNames.erase(m_customNames.begin() + index);
+    m_profile.WriteCustomEqNames(m_customNames);
+    m_profile.TrimCustomEqBands(static_cast<int32_t>(m_customNames.size()));
+    if (m_customNames.empty()) {
+        m_audio.customEqSelectIndex = 0;
+        SetEqualiserOption(1);
+        return;
+    }
+    SelectCustomEqualiser(0);
+}
+
+void CVarnokHS6533Device::SetSurroundEnabled(bool on)
+{
+    m_surroundPlays = m_library && m_playback
+                      && m_library->SetInt(*m_playback, "VirtualSurroundEffectControl", on ? 1 : 0, kSurroundChannel);
+    m_profile.WriteSurround(on ? 1 : 0);
+    SaveProfileData();
+}
+
+void CVarnokHS6533Device::RestoreAudio()
+{
+    if (m_audio.eqType >= 1 && m_audio.eqType <= kCustomEq)
+        ApplyBands(m_bands);
+    if (m_library && m_recording) {
+        m_voiceChangerPlays = m_library->SetInt(*m_recording, "Enable_MAGICVOICE", m_audio.magicEnable != 0 ? 1 : 0);
+        if (m_audio.magicType >= 1)
+            m_voiceChangerPlays =
+                m_library->SetInt(*m_recording, "MagicVoice_Selection", m_audio.magicType - 1) && m_voiceChangerPlays;
+    }
+    if (m_library && m_playback)
+        m_surroundPlays = m_library->SetInt(*m_playback, "VirtualSurroundEffectControl", m_profile.ReadSurround(),
+                                            kSurroundChannel);
+}
+
+void CVarnokHS6533Device::FillPageState(PageState& state)
+{
+    CVarnokPadStyleDevice::FillPageState(state);
+    state.equaliserPlays = m_equaliserPlays;
+    state.voiceChangerPlays = m_voiceChangerPlays;
+    state.surroundPlays = m_surroundPlays;
+    state.equaliserBands = m_bands;
+    state.equaliserBands.resize(CHs6533Profiledata::kBandCount, 0);
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
 
 // The USB headset: pad-style lighting whose LED colours go out as twelve
 // 17-byte output reports, one per LED register, on every paint that changed
@@ -27,7 +29,7 @@ public:
     std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CHs6533Profiledata>(); }
     CHs6533Profiledata& Profile() { return m_profile; }
 
-    void InitPage() override;
+    // Connect also starts the audio (once), on the worker like every exchange.
     void Connect() override;
     void PaintLights() override;
     // The light output reports carry the preview's colours.
@@ -58,16 +60,41 @@ public:
     void SelectCustomEqualiser(int index);
     const std::vector<int32_t>& Bands() const { return m_bands; }
 
+    // The user's curves (at most kMaxCustomCurves, names of at most
+    // kMaxCurveName characters, unique without regard to case).
+    static constexpr int kMaxCustomCurves = 20;
+    static constexpr size_t kMaxCurveName = 32;
+    static constexpr int kCurveSaved = 1;
+    static constexpr int kCurveNameTaken = 0;
+    static constexpr int kCurveRefused = -1;  // no curve selected, or 20 exist
+    static constexpr int kCurveNameTooLong = -2;
+    // With an empty name the selected curve takes the bands; with a name a new
+    // curve does and becomes the selected one. One of the results above.
+    int SaveCustomEqualiser(const std::wstring& name, const std::vector<int32_t>& bands);
+    int RenameCustomEqualiser(int index, const std::wstring& name);
+    // Removes the selected curve: curve 0 follows, or preset 1 when none is left.
+    void DeleteCustomEqualiser();
+    const std::vector<std::wstring>& CustomEqualiserNames() const { return m_customNames; }
+    // Whether the equaliser plays (else it is kept in the profile only).
+    bool EqualiserPlays() const { return m_equaliserPlays; }
+    void SetSurroundEnabled(bool on);
+
 protected:
     std::unique_ptr<LightingPreview> MakePreview(LedColourList& leds, LightingPreview::Clock clock) override;
     const PreviewSchedule* Schedule() const override { return &PreviewSchedule::Headset(); }
     // Lighting, then the headset system record and the equaliser.
     void LoadProfileContents() override;
+    void FillPageState(PageState& state) override;
 
 private:
     void ProbeProperties();
     void StoreAudio();
     void ApplyBands(const std::vector<int32_t>& bands);
+    // The stored equaliser and voice changer into the library (at connect).
+    void RestoreAudio();
+    // A name as a curve takes it (blanks trimmed), or the result refusing it.
+    static std::variant<std::wstring, int> CurveName(const std::wstring& name);
+    int FindCurve(const std::wstring& name) const;
     std::optional<double> Decimal(const OsConfEndpoint& endpoint, const char* name, ChannelWords channel = {});
 
     CHs6533Profiledata m_profile;
@@ -83,4 +110,7 @@ private:
     HeadsetSystemRecord m_audio;
     std::vector<int32_t> m_bands;
     std::vector<std::wstring> m_customNames;
+    bool m_equaliserPlays = false;
+    bool m_voiceChangerPlays = false;
+    bool m_surroundPlays = false;
 };

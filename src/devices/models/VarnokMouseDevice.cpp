@@ -204,23 +204,28 @@ int CVarnokMouseDevice::WriteProfileBlock(int profile, int byte0, int /*spare*/,
 
 int CVarnokMouseDevice::WriteRecoil()
 {
-    if (ChannelA().IsOpen() && Wireless() && !LinkReady())
-        return 0;
+    // A mouse out of reach takes nothing: that is a failure, not a write.
+    if (!ChannelA().IsOpen() || (Wireless() && !LinkReady()))
+        return kRecoilNotSent;
     // Like the macro write, the information block first.
     InfoBlock info{};
     if (CommandSet(ChannelA()).CMD_READ_INFO(info.data()) != kResultOk)
-        return -1;
+        return kRecoilNotSent;
     SetInfo(info);
     MacroImage image;
-    for (int i = 0; i < 4; ++i) {
-        const Json::Value file =
-            ReadJsonFile(GetDeviceDataFolder() / ("ShootData_" + std::to_string(i) + ".Shoot"));
+    const CShootFileStore files = ShootFiles();
+    for (int gun = 0; gun < CShootFileStore::kGunCount; ++gun) {
+        const Json::Value file = ReadJsonFile(files.GunFile(gun));
         image.AddEntry(file.isObject() ? file["Events"] : Json::Value());
     }
+    // Sequences longer than the recoil memory would be cut by the mouse: none is sent.
+    if (image.TotalSize() > kRecoilCapacity)
+        return static_cast<int>((image.TotalSize() - kRecoilCapacity + 3) / 4);
     const std::vector<uint8_t> bytes = image.Build();
+    int written = kResultOk;
     const bool sent = WriteInConfiguration(
-        [&](CommandSet& commands) { commands.CMD_WRITE_SHOOT(bytes.data(), bytes.size()); }, true);
-    return sent ? 0 : -1;
+        [&](CommandSet& commands) { written = commands.CMD_WRITE_SHOOT(bytes.data(), bytes.size()); }, true);
+    return sent && written == kResultOk ? 0 : kRecoilNotSent;
 }
 
 void CVarnokMouseDevice::OnDeviceCode(int code)
@@ -294,4 +299,80 @@ void CVarnokMouseDevice::SetPollingStage(int stage)
     m_profile.WriteMouseSystem(system);
     m_system = system;
     SendSettings();
+}
+
+void CVarnokMouseDevice::FillPageState(PageState& state)
+{
+    CVarnokKeyedDevice::FillPageState(state);
+    const DpiScale scale = Scale();
+    state.dpiStep = scale.step;
+    state.dpiMinimum = scale.minimum;
+    state.sensorCode = scale.sensor;
+}
+
+void CVarnokMouseDevice::SetDpiStageEnabled(int stage, bool on)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() <= static_cast<size_t>(stage))
+        stages.resize(static_cast<size_t>(stage) + 1);
+    if (!on) {
+        const auto enabled = std::count_if(stages.begin(), stages.end(), [](const DpiStage& s) { return s.active != 0; });
+        const bool last = enabled <= 1 && stages[static_cast<size_t>(stage)].active != 0;
+        if (last || stage == m_profile.GetActiveStage())
+            return;
+    }
+    stages[static_cast<size_t>(stage)].active = on ? 1 : 0;
+    m_profile.WriteDpiStages(stages);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::SelectDpiStage(int stage, const std::array<uint16_t, kMaxDpiStages>& sliderValues)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() < kMaxDpiStages)
+        stages.resize(kMaxDpiStages);
+    const int top = Scale().MaxIndex();
+    for (size_t i = 0; i < kMaxDpiStages; ++i)
+        stages[i].dpiX = static_cast<uint16_t>(std::min<int>(sliderValues[i], top));
+    // The active stage is on.
+    stages[static_cast<size_t>(stage)].active = 1;
+    m_profile.WriteDpiStages(stages);
+    m_profile.WriteActiveStage(stage);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::SetDpiStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= kMaxDpiStages)
+        return;
+    std::vector<DpiStage> stages = m_profile.ReadDpiStages();
+    if (stages.size() <= static_cast<size_t>(stage))
+        stages.resize(static_cast<size_t>(stage) + 1);
+    DpiStage& s = stages[static_cast<size_t>(stage)];
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+    m_profile.WriteDpiStages(stages);
+    m_stages = stages;
+    SendSettings();
+}
+
+void CVarnokMouseDevice::StorePointerSettings(const MouseSystemRecord& pointer)
+{
+    MouseSystemRecord system = pointer;
+    system.reportStage = m_profile.ReadMouseSystem().reportStage;
+    m_profile.WriteMouseSystem(system);
+    m_system = system;
+    SaveProfileData();
+}
+
+CShootFileStore CVarnokMouseDevice::ShootFiles() const
+{
+    return CShootFileStore(GetDeviceDataFolder(), GetDefaultDataFolder());
 }

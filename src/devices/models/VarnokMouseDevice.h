@@ -1,7 +1,10 @@
 #pragma once
 
+#include "devices/memory/MacroImage.h"
+#include "devices/models/DpiScale.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "profiles/MouseProfiledata.h"
+#include "profiles/ShootFileStore.h"
 
 #include <array>
 #include <cstdint>
@@ -38,12 +41,32 @@ public:
     void SetDpiStageValue(int stage, uint16_t stepIndex);
     void SetActiveDpiStage(int stage);
     void SetPollingStage(int stage);
+    // Switches a stage on or off (the list grows to it). The active stage and
+    // the last stage on stay on.
+    void SetDpiStageEnabled(int stage, bool on);
+    // Makes `stage` the active one and every stage's X step its slider's value.
+    void SelectDpiStage(int stage, const std::array<uint16_t, kMaxDpiStages>& sliderValues);
+    void SetDpiStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+    // The pointer values of the page (the report-rate stage stays): stored
+    // in the profile and saved; nothing goes to the mouse.
+    void StorePointerSettings(const MouseSystemRecord& pointer);
+    // The DPI steps the information block of this connection describes.
+    DpiScale Scale() const { return DpiScale::FromInfo(Info()); }
+    // The four recoil files of this mouse's data folder.
+    CShootFileStore ShootFiles() const;
 
     // Reads the active profile number and its block; false when any read fails.
     bool ReadProfileBlock(int& profileNumber);
-    // The information block, then the four recoil sequences in 56-byte chunks;
-    // 0 after sending, 0 without sending through a receiver whose mouse is out
-    // of reach, -1 when the information block or the link is lost.
+    // The recoil memory holds four sequences of 30 bullets, six events each,
+    // in the macro image form.
+    static constexpr size_t kRecoilCapacity = MacroImage::kHeaderSize
+                                              + 6 * CShootFileStore::kGunCount
+                                              + 4 * CShootFileStore::kGunCount * CShootFileStore::kMaxEvents;
+    static constexpr int kRecoilNotSent = -1;
+    // The information block, then the four recoil sequences in 56-byte chunks.
+    // 0 when the mouse took them; kRecoilNotSent when it is out of reach, the
+    // link is lost or it refused a chunk; a positive count of events beyond
+    // kRecoilCapacity (nothing sent).
     int WriteRecoil();
     // A code from a notification reader (any thread).
     void OnDeviceCode(int code);
@@ -63,6 +86,8 @@ protected:
     // Key list, lighting, DPI stages and the mouse system record.
     void LoadProfileContents() override;
     KeyTableImage KeyTable() const override { return KeyTableImage(m_logicalMap, kAbsent); }
+    // Also the DPI scale.
+    void FillPageState(PageState& state) override;
 
 private:
     bool ReadInfoAndKeys();

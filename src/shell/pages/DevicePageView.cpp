@@ -13,7 +13,14 @@
 #include "editors/macro/MacroControlUI.h"
 #include "editors/lighting/AudioLightEditor.h"
 #include "editors/lighting/LightControlUI.h"
+#include "editors/headset/MagicControlUI.h"
+#include "editors/headset/Voice6533ControlUI.h"
+#include "editors/headset/VirtualSetControlUI.h"
+#include "editors/pointer/DpiStagesEditor.h"
+#include "editors/pointer/MouseSettingsTabsEditor.h"
+#include "editors/pointer/PointerSettingsEditor.h"
 #include "editors/profile/PageActionsEditor.h"
+#include "editors/shoot/ShootControlUI.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/KeyInfoList.h"
@@ -183,6 +190,21 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new CLightControlUI(context, lighting));
         if (IsKeyboard(Kind()))
             m_editors.push_back(new CAudioLightEditor(context, lighting));
+    }
+    if (IsMouse(Kind())) {
+        m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
+        m_editors.push_back(new DpiStagesEditor(context, m_page));
+        m_editors.push_back(new PointerSettingsEditor(context, m_page));
+        if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
+            m_editors.push_back(new CShootControlUI(context, shoot));
+    }
+    if (Kind() == DeviceKind::Headset) {
+        if (auto* voice = FindControlAs<QWidget>(m_page, u"Voice6533ControlItem"))
+            m_editors.push_back(new CVoice6533ControlUI(context, voice));
+        if (auto* magic = FindControlAs<QWidget>(m_page, u"MagicControlItem"))
+            m_editors.push_back(new CMagicControlUI(context, magic));
+        if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
+            m_editors.push_back(new CVirtualSetControlUI(context, surround));
     }
 }
 

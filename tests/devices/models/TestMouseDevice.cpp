@@ -315,6 +315,55 @@ TEST_F(MouseDeviceTest, RecoilImageGoesOutIn56ByteChunks)
     EXPECT_EQ(ReportFrame::ReadLe16(&image[4]), 4);
 }
 
+TEST_F(MouseDeviceTest, RecoilFullyUsedIsSentLongerOrRefusedIsAFailure)
+{
+    // Four guns of 30 bullets, six events each, fill the recoil memory exactly.
+    struct Case {
+        const char* name;
+        int lastGunEvents;
+        bool refuseSecondChunk;
+        int result;
+        bool everyChunkSent;
+    };
+    const Case cases[] = {
+        {"four full guns", 180, false, 0, true},
+        {"one event more", 181, false, 1, false},
+        {"eleven events more", 191, false, 11, false},
+        {"a chunk refused", 180, true, CVarnokMouseDevice::kRecoilNotSent, false},
+    };
+    const auto folder = data.AppData() / "mouse";
+    std::filesystem::create_directories(folder);
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i) {
+            Json::Value file;
+            file["Events"] = DataSandbox::Events(i == 3 ? c.lastGunEvents : 180, i);
+            ASSERT_TRUE(StoreJsonFileChecked(folder / ("ShootData_" + std::to_string(i) + ".Shoot"), file));
+        }
+        std::vector<uint8_t> zero(SimMouseFirmware::kShootBytes, 0);
+        ASSERT_TRUE(Memory().Write(SimRegion::Shoot, 0, zero.data(), zero.size()));
+        sim.Product(SimProductKind::Mouse).Trace().Clear();
+        if (c.refuseSecondChunk)
+            sim.Product(SimProductKind::Mouse).Faults().Arm({SimFaultKind::StatusFailed, 2, 0, kCmdWriteShoot});
+        EXPECT_EQ(mouse.WriteRecoil(), c.result);
+        sim.Product(SimProductKind::Mouse).Faults().Clear();
+        const size_t chunks = (SimMouseFirmware::kShootBytes + 55) / 56;
+        EXPECT_EQ(Sent(kCmdWriteShoot).size() == chunks, c.everyChunkSent);
+        if (c.lastGunEvents > 180) {
+            EXPECT_TRUE(Sent(kCmdWriteShoot).empty()) << "nothing of a sequence too long reaches the mouse";
+        }
+        const auto image = Bytes(SimRegion::Shoot, 0, SimMouseFirmware::kShootBytes);
+        if (!c.refuseSecondChunk) {
+            EXPECT_EQ(ReportFrame::ReadLe16(&image[2]) == SimMouseFirmware::kShootBytes, c.everyChunkSent);
+        }
+        if (c.everyChunkSent) {
+            EXPECT_TRUE(std::any_of(image.end() - 4, image.end(), [](uint8_t b) { return b != 0; }))
+                << "the last event reached the end of the memory";
+        }
+    }
+}
+
 TEST_F(MouseDeviceTest, PowerRecordMarksTheLink)
 {
     for (SimProductKind kind : {SimProductKind::Mouse, SimProductKind::MouseReceiver}) {

@@ -271,7 +271,7 @@ TEST_F(HeadsetDeviceTest, MissingAudioLibraryLeavesLightingWorking)
 {
     headset.SetAudioLibraryFolder(data.AppData() / "no-such-sdk");
     Attach();
-    headset.InitPage();
+    headset.StartAudio();
     EXPECT_FALSE(headset.AudioReady());
     headset.SetMicrophoneEnabled(false);
     headset.Connect();
@@ -322,7 +322,7 @@ protected:
 
 TEST_F(HeadsetAudioTest, StartChoosesEndpointsAndReadsMicrophone)
 {
-    headset.InitPage();
+    headset.StartAudio();
     ASSERT_TRUE(headset.AudioReady());
     EXPECT_TRUE(headset.VoiceChangerSupported());
     EXPECT_EQ(headset.AudioSettings().micInSelect, 0);  // muted
@@ -340,7 +340,7 @@ TEST_F(HeadsetAudioTest, StartChoosesEndpointsAndReadsMicrophone)
 
 TEST_F(HeadsetAudioTest, SettersReachTheLibraryAndTheProfile)
 {
-    headset.InitPage();
+    headset.StartAudio();
     headset.SetVoiceChangerType(1);
     ASSERT_TRUE(LastSet("MagicVoice_Selection").has_value());
     EXPECT_EQ(Word(*LastSet("MagicVoice_Selection")), 0);
@@ -364,9 +364,46 @@ TEST_F(HeadsetAudioTest, SettersReachTheLibraryAndTheProfile)
     EXPECT_EQ(Word(*LastSet("EQ_Slider3")), 5);
 }
 
+TEST_F(HeadsetAudioTest, CurveNamesAreTrimmedUniqueWithoutCaseAndShort)
+{
+    headset.StartAudio();
+    using H = CVarnokHS6533Device;
+    struct Case {
+        std::wstring name;
+        int result;
+    };
+    const Case cases[] = {
+        {L"Mine", H::kCurveSaved},
+        {L"MINE", H::kCurveNameTaken},
+        {L"  mine\t", H::kCurveNameTaken},
+        {std::wstring(33, L'x'), H::kCurveNameTooLong},
+        {std::wstring(1000, L'x'), H::kCurveNameTooLong},
+        {L" Bass\x01 ", H::kCurveSaved},
+        {L"../etc/passwd", H::kCurveSaved},  // a name, never a path
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(headset.SaveCustomEqualiser(c.name, std::vector<int32_t>(10, 3)), c.result) << c.name.size();
+    EXPECT_EQ(headset.Profile().ReadCustomEqNames(), (std::vector<std::wstring>{L"Mine", L"Bass", L"../etc/passwd"}));
+    EXPECT_EQ(headset.RenameCustomEqualiser(1, L"mINE"), H::kCurveNameTaken);
+    EXPECT_EQ(headset.Profile().ReadCustomEqNames()[1], L"Bass") << "a refused name changes nothing";
+}
+
+TEST_F(HeadsetAudioTest, TheAudioStartsOnceAtTheFirstConnectNotWhenThePageIsMade)
+{
+    // The page is made on the UI thread: no call may wait for the sound server there.
+    headset.InitPage();
+    EXPECT_EQ(fake.InitCount(), 0);
+    EXPECT_EQ(fake.PropertyCallCount(), 0);
+    headset.Connect();
+    headset.Connect();
+    headset.StopPreviewThread();
+    EXPECT_EQ(fake.InitCount(), 1);
+    EXPECT_TRUE(headset.AudioReady());
+}
+
 TEST_F(HeadsetAudioTest, FailedMuteSetStoresNothing)
 {
-    headset.InitPage();
+    headset.StartAudio();
     fake.SetAnswer("MuteControl", -1, nullptr, 0);
     headset.SetMicrophoneEnabled(true);
     EXPECT_EQ(headset.AudioSettings().micInSelect, 0);
@@ -376,7 +413,7 @@ TEST_F(HeadsetAudioTest, InitFailureAndShortFeatureAnswerAreShown)
 {
     fake.SetInitResult(5);
     Text("GetSupportFeature", "1,2,3");
-    headset.InitPage();
+    headset.StartAudio();
     EXPECT_EQ(page.messages, (std::vector<std::string>{"ConfLibInit called failed!", "UpdateAPOAvailable failed!"}));
 }
 #endif

@@ -1,0 +1,56 @@
+#include "EqualiserGraph.h"
+
+#include "DecimalText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A string of the module's configuration syntax (SPA JSON): quoted, with
+// backslashes and quotes escaped, control characters dropped.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string EqualiserGraph::GainControl(int band) { return "eq_band_" + std::to_string(band + 1) + ":Gain"; }
+
+double EqualiserGraph::LimitGain(double db)
+{
+    if (!std::isfinite(db))
+        return std::isnan(db) ? 0.0 : (db > 0 ? HeadsetEqualiser::kMaxGain : HeadsetEqualiser::kMinGain);
+    return std::clamp(db, HeadsetEqualiser::kMinGain, HeadsetEqualiser::kMaxGain);
+}
+
+std::string EqualiserGraph::ModuleArguments(const std::array<double, HeadsetEqualiser::kBands>& gains,
+                                            const std::string& targetName)
+{
+    std::string nodes;
+    std::string links;
+    for (int band = 0; band < HeadsetEqualiser::kBands; ++band) {
+        const std::string name = "eq_band_" + std::to_string(band + 1);
+        nodes += "{ type = builtin name = " + name + " label = bq_peaking control = { \"Freq\" = "
+                 + FormatDecimal(HeadsetEqualiser::kFrequencies[static_cast<size_t>(band)]) + " \"Q\" = "
+                 + FormatDecimal(HeadsetEqualiser::kQ) + " \"Gain\" = "
+                 + FormatDecimal(LimitGain(gains[static_cast<size_t>(band)])) + " } } ";
+        if (band > 0)
+            links += "{ output = \"eq_band_" + std::to_string(band) + ":Out\" input = \"" + name + ":In\" } ";
+    }
+    return "{ node.description = " + Quoted(kDescription) + " media.name = " + Quoted(kDescription)
+           + " filter.graph = { nodes = [ " + nodes + "] links = [ " + links + "] }"
+           + " audio.channels = 2 audio.position = [ FL FR ]"
+           + " capture.props = { node.name = " + Quoted(kSinkName) + " media.class = Audio/Sink"
+           + " priority.session = 2100 }"
+           + " playback.props = { node.name = " + Quoted(std::string(kSinkName) + ".output")
+           + " node.passive = true target.object = " + Quoted(targetName) + " } }";
+}

@@ -1,0 +1,34 @@
+#include "editors/headset/VirtualSetControlUI.h"
+
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokHS6533Device.h"
+#include "profiles/Hs6533Profiledata.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalBlocker>
+
+CVirtualSetControlUI::CVirtualSetControlUI(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("CVirtualSetControlUI"))
+{
+    m_enable = Bind().On<QAbstractButton>(QStringLiteral("virtual71_enable_option"), &QAbstractButton::clicked,
+                                          [this](bool on) {
+                                              Page().Run([on](CVarnokUSBDevice& model) {
+                                                  static_cast<CVarnokHS6533Device&>(model).SetSurroundEnabled(on);
+                                              });
+                                          });
+    m_status = Bind().Find<QLabel>(QStringLiteral("virtual_status_label"));
+}
+
+void CVirtualSetControlUI::StateChanged(const PageState& state)
+{
+    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    if (!profile)
+        return;
+    if (m_enable) {
+        const QSignalBlocker block(m_enable);
+        m_enable->setChecked(profile->ReadSurround() != 0);
+    }
+    if (m_status)
+        m_status->setVisible(!state.surroundPlays);
+}

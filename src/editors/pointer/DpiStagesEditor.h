@@ -1,0 +1,58 @@
+#pragma once
+
+#include "devices/models/DpiScale.h"
+#include "editors/common/PageEditor.h"
+
+#include <array>
+#include <map>
+
+class QAbstractButton;
+class QLineEdit;
+class QSlider;
+
+// The mouse page's DPI and Polling tabs: six stages ("DPI_layout_" N with its
+// enable and select checks, slider, edit box and colour swatch), one active;
+// the polling options "polling_rate_option_" 0..4; and, where a skin has it,
+// the plain pair "mirva_DPI_slider_" N / "mirva_DPI_edit_" N, which stores
+// nothing. Every change is queued on the mouse's worker (store, save, send).
+class DpiStagesEditor : public PageEditor {
+    Q_OBJECT
+public:
+    static constexpr int kStages = 6;
+    static constexpr int kPollingOptions = 5;
+    static constexpr int kMirvaMin = 200;
+    static constexpr int kMirvaMax = 6500;
+
+    DpiStagesEditor(EditorContext context, QWidget* page);
+
+    void StateChanged(const PageState& state) override;
+
+private:
+    void ShowStage(int n, int index);
+    void EnableStageControls(int n, bool on);
+    void SelectPolling(int n);
+    void SetActive(int n);
+    void SetSwatch(int n, QRgb colour);
+    int SliderValue(int n) const;
+
+    void OnEnable(int n, bool on);
+    void OnSelect(int n);
+    void OnSlider(int n, int value);
+    void OnEdit(int n);
+    void OnColour(int n);
+    void OnPolling(int n);
+    void OnMirvaEdit(int n);
+
+    std::array<QWidget*, kStages> m_layouts{};
+    std::array<QAbstractButton*, kStages> m_enable{};
+    std::array<QAbstractButton*, kStages> m_select{};
+    std::array<QSlider*, kStages> m_sliders{};
+    std::array<QLineEdit*, kStages> m_edits{};
+    std::array<QAbstractButton*, kStages> m_colours{};
+    std::array<QRgb, kStages> m_colourValues{};
+    std::array<QAbstractButton*, kPollingOptions> m_polling{};
+    std::map<int, QSlider*> m_mirvaSliders;
+    std::map<int, QLineEdit*> m_mirvaEdits;
+    DpiScale m_scale;
+    int m_active = 0;
+};

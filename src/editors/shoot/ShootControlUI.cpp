@@ -1,0 +1,263 @@
+#include "editors/shoot/ShootControlUI.h"
+
+#include "devices/discovery/DevicePage.h"
+#include "devices/models/VarnokMouseDevice.h"
+#include "profiles/MacroEvent.h"
+#include "ui/Dialogs.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+CVarnokMouseDevice& Mouse(CVarnokUSBDevice& model) { return static_cast<CVarnokMouseDevice&>(model); }
+
+QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
+
+// The leading digits of a field, limited to 0..maximum.
+int FieldValue(const QLineEdit* field, int maximum)
+{
+    const uint32_t value = field ? ParseDelayText(field->text().toStdString()) : 0;
+    return static_cast<int>(std::min<uint32_t>(value, static_cast<uint32_t>(maximum)));
+}
+
+void Check(QAbstractButton* button, bool on)
+{
+    if (button) {
+        const QSignalBlocker block(button);
+        button->setChecked(on);
+    }
+}
+
+void SetResourceText(QAbstractButton* button, const char* key)
+{
+    if (button) {
+        button->setProperty("resourcetext", QString::fromLatin1(key));
+        button->setText(Text(key));
+    }
+}
+
+} // namespace
+
+CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("CShootControlUI"))
+{
+    for (int gun = 0; gun < kGuns; ++gun)
+        m_events[static_cast<size_t>(gun)] =
+            new EventListModel(CShootFileStore::kMaxEvents, EventListModel::DelayForm::Integer, this);
+    EditorBinder& bind = Bind();
+    const auto guns = bind.OnFamily<QAbstractButton>(QStringLiteral("shoot_gun_op_"), 0, kGuns, &QAbstractButton::clicked,
+                                                     [this](int n, bool) {
+                                                         SelectGun(n);
+                                                         ShowBullet();
+                                                     });
+    const auto bullets = bind.OnFamily<QAbstractButton>(QStringLiteral("bullet_op_"), 0, kBullets,
+                                                        &QAbstractButton::clicked,
+                                                        [this](int n, bool) { SelectBullet(n); });
+    std::copy(guns.begin(), guns.end(), m_gunOptions.begin());
+    std::copy(bullets.begin(), bullets.end(), m_bulletOptions.begin());
+    m_pictures = bind.Find<QStackedWidget>(QStringLiteral("shoot_image_display_switch"));
+    m_index = bind.Find<QLabel>(QStringLiteral("bullet_select_index"));
+    bind.Find<QWidget>(QStringLiteral("bullet_edit_layout"));
+    bind.On<QAbstractButton>(QStringLiteral("bullet_selected_prev"), &QAbstractButton::clicked,
+                             [this] { SelectBullet(m_bullet - 1); });
+    bind.On<QAbstractButton>(QStringLiteral("bullet_selected_next"), &QAbstractButton::clicked,
+                             [this] { SelectBullet(m_bullet + 1); });
+    // A direction alone is not stored: it goes with the next field that loses the focus.
+    m_xCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_x_check"), &QAbstractButton::toggled,
+                                        [this] { ShowDirections(); });
+    m_yCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_y_check"), &QAbstractButton::toggled,
+                                        [this] { ShowDirections(); });
+    m_x = bind.On<QLineEdit>(QStringLiteral("bullet_x_eidt"), &QLineEdit::editingFinished, [this] { SaveBullet(); });
+    m_y = bind.On<QLineEdit>(QStringLiteral("bullet_y_eidt"), &QLineEdit::editingFinished, [this] { SaveBullet(); });
+    m_delay = bind.On<QLineEdit>(QStringLiteral("bullet_delay_eidt"), &QLineEdit::editingFinished,
+                                 [this] { SaveBullet(); });
+    bind.On<QAbstractButton>(QStringLiteral("shootdate_reset_btn"), &QAbstractButton::clicked, [this] { Reset(); });
+    bind.On<QAbstractButton>(QStringLiteral("shootdate_import_btn"), &QAbstractButton::clicked, [this] { Import(); });
+    bind.On<QAbstractButton>(QStringLiteral("shootdate_export_btn"), &QAbstractButton::clicked, [this] { Export(); });
+    bind.On<QAbstractButton>(QStringLiteral("shootdate_save_btn"), &QAbstractButton::clicked,
+                             [this] { WriteToMouse(); });
+
+    SelectGun(0);
+    SelectBullet(0);
+    // The files are made from the factory ones where missing, then read, on the worker.
+    Page().RunFor<std::array<Json::Value, kGuns>>(
+        [](CVarnokUSBDevice& model) {
+            CShootFileStore store = Mouse(model).ShootFiles();
+            store.Prepare();
+            std::array<Json::Value, kGuns> documents;
+            for (int gun = 0; gun < kGuns; ++gun)
+                documents[static_cast<size_t>(gun)] = store.Read(gun);
+            return documents;
+        },
+        [self = QPointer<CShootControlUI>(this)](std::array<Json::Value, kGuns> documents) {
+            if (!self)
+                return;
+            for (int gun = 0; gun < kGuns; ++gun)
+                self->TakeDocument(gun, std::move(documents[static_cast<size_t>(gun)]));
+            self->m_loaded = true;
+            self->ShowBullet();
+        });
+}
+
+void CShootControlUI::TakeDocument(int gun, Json::Value document)
+{
+    auto& kept = m_documents[static_cast<size_t>(gun)];
+    kept = document.isObject() ? std::move(document) : Json::Value(Json::objectValue);
+    m_events[static_cast<size_t>(gun)]->Load(kept["Events"]);
+}
+
+void CShootControlUI::SelectGun(int n)
+{
+    m_gun = std::clamp(n, 0, kGuns - 1);
+    for (int gun = 0; gun < kGuns; ++gun)
+        Check(m_gunOptions[static_cast<size_t>(gun)], gun == m_gun);
+    if (m_pictures && m_gun < m_pictures->count())
+        m_pictures->setCurrentIndex(m_gun);
+}
+
+void CShootControlUI::SelectBullet(int n)
+{
+    m_bullet = std::clamp(n, 0, kBullets - 1);
+    for (int bullet = 0; bullet < kBullets; ++bullet)
+        Check(m_bulletOptions[static_cast<size_t>(bullet)], bullet == m_bullet);
+    if (m_index)
+        m_index->setText(QString::number(m_bullet + 1));
+    ShowBullet();
+}
+
+void CShootControlUI::ShowDirections()
+{
+    SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text");
+    SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text");
+}
+
+void CShootControlUI::ShowBullet()
+{
+    const EventListModel::RecoilBullet bullet = m_events[static_cast<size_t>(m_gun)]->Bullet(m_bullet);
+    Check(m_xCheck, bullet.left);
+    Check(m_yCheck, bullet.up);
+    ShowDirections();
+    // Values beyond what the mouse takes are shown as it would take them.
+    if (m_x)
+        m_x->setText(QString::number(std::clamp(bullet.x, 0, kMaxDistance)));
+    if (m_y)
+        m_y->setText(QString::number(std::clamp(bullet.y, 0, kMaxDistance)));
+    if (m_delay)
+        m_delay->setText(QString::number(std::min<uint32_t>(bullet.delay, kMaxPause)));
+}
+
+void CShootControlUI::SaveBullet()
+{
+    if (!m_loaded)
+        return;
+    EventListModel::RecoilBullet bullet;
+    bullet.left = m_xCheck && m_xCheck->isChecked();
+    bullet.up = m_yCheck && m_yCheck->isChecked();
+    bullet.x = FieldValue(m_x, kMaxDistance);
+    bullet.y = FieldValue(m_y, kMaxDistance);
+    bullet.delay = static_cast<uint32_t>(FieldValue(m_delay, kMaxPause));
+    EventListModel& events = *m_events[static_cast<size_t>(m_gun)];
+    if (events.Bullet(m_bullet) == bullet && events.Count() > m_bullet * CShootFileStore::kEventsPerBullet + 5) {
+        ShowBullet();
+        return;
+    }
+    events.SetBullet(m_bullet, bullet);
+    Json::Value& document = m_documents[static_cast<size_t>(m_gun)];
+    document["Events"] = events.ToJson();
+    ShowBullet();
+    const int gun = m_gun;
+    Page().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
+                        [self = QPointer<CShootControlUI>(this)](bool written) {
+                            if (self && !written)
+                                self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
+                        });
+}
+
+void CShootControlUI::Reset()
+{
+    const int gun = m_gun;
+    Page().RunFor<Json::Value>(
+        [gun](CVarnokUSBDevice& model) {
+            CShootFileStore store = Mouse(model).ShootFiles();
+            store.Reset(gun);
+            return store.Read(gun);
+        },
+        [self = QPointer<CShootControlUI>(this), gun](Json::Value document) {
+            if (!self)
+                return;
+            self->TakeDocument(gun, std::move(document));
+            self->SelectBullet(self->m_bullet);
+        });
+}
+
+void CShootControlUI::Import()
+{
+    const QString path = Dialogs::GetOpenFileName(Owner(), Text("shoot_import_caption_text"), QDir::homePath(),
+                                                  Text("shoot_file_filter_text"));
+    if (path.isEmpty())
+        return;
+    const int gun = m_gun;
+    const std::filesystem::path source = path.toStdString();
+    Page().RunFor<ShootFileCheck>(
+        [gun, source](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Import(gun, source); },
+        [self = QPointer<CShootControlUI>(this), gun](ShootFileCheck check) {
+            if (!self)
+                return;
+            if (check.error == ShootFileError::TooManyEvents) {
+                self->ShowMessage(QStringLiteral("shoot_import_long_text"));
+                return;
+            }
+            if (check.error != ShootFileError::None) {
+                self->ShowMessage(QStringLiteral("shoot_import_bad_text"));
+                return;
+            }
+            self->TakeDocument(gun, std::move(check.document));
+            self->SelectBullet(self->m_bullet);
+        });
+}
+
+void CShootControlUI::Export()
+{
+    const QString path = Dialogs::GetSaveFileName(Owner(), Text("shoot_export_caption_text"),
+                                                  QDir::home().filePath(QString::fromStdString(CShootFileStore::FileName(m_gun))),
+                                                  Text("shoot_file_filter_text"));
+    if (path.isEmpty())
+        return;
+    const int gun = m_gun;
+    const std::filesystem::path target = path.toStdString();
+    Page().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
+                        [self = QPointer<CShootControlUI>(this)](bool written) {
+                            if (self && !written)
+                                self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
+                        });
+}
+
+void CShootControlUI::WriteToMouse()
+{
+    Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
+                       [self = QPointer<CShootControlUI>(this)](int result) {
+                           if (self)
+                               self->ShowWriteResult(result);
+                       });
+}
+
+void CShootControlUI::ShowWriteResult(int result)
+{
+    if (result < 0) {
+        ShowMessage(QStringLiteral("shoot_write_failed_text"));
+    } else if (result > 0) {
+        QString text = Text("shoot_too_long_text");
+        text.replace(QStringLiteral("%d"), QString::number(result));
+        Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmOnly);
+    }
+}

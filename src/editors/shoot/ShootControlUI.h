@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editors/common/EventListModel.h"
+#include "editors/common/PageEditor.h"
+#include "profiles/ShootFileStore.h"
+
+#include <array>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+// The recoil editor of the mouse page: four guns of 30 bullets, a bullet's
+// horizontal and vertical move and pause, one file per gun (CShootFileStore),
+// factory restore, import and export of ".Shoot" files, and the four
+// sequences sent to the mouse (WriteRecoil). Files are read and written on
+// the mouse's worker; the editor keeps each gun's document as read, so the
+// other bullets and the other keys of a file stay as they are.
+class CShootControlUI : public PageEditor {
+    Q_OBJECT
+public:
+    static constexpr int kGuns = CShootFileStore::kGunCount;
+    static constexpr int kBullets = CShootFileStore::kBullets;
+    // A move goes to the mouse as one byte, a pause as 16 bits.
+    static constexpr int kMaxDistance = 255;
+    static constexpr int kMaxPause = 65535;
+
+    CShootControlUI(EditorContext context, QWidget* root);
+
+    void SelectGun(int n);
+    void SelectBullet(int n);
+    int Gun() const { return m_gun; }
+    int BulletIndex() const { return m_bullet; }
+    // The events of a gun as the editor holds them.
+    const EventListModel& Events(int gun) const { return *m_events[static_cast<size_t>(gun)]; }
+
+private:
+    void ShowBullet();
+    void SaveBullet();
+    void ShowDirections();
+    void TakeDocument(int gun, Json::Value document);
+    void Reset();
+    void Import();
+    void Export();
+    void WriteToMouse();
+    // WriteRecoil's result in words: refused, or the events that do not fit.
+    void ShowWriteResult(int result);
+
+    std::array<QAbstractButton*, kGuns> m_gunOptions{};
+    std::array<QAbstractButton*, kBullets> m_bulletOptions{};
+    QStackedWidget* m_pictures = nullptr;
+    QLabel* m_index = nullptr;
+    QAbstractButton* m_xCheck = nullptr;
+    QAbstractButton* m_yCheck = nullptr;
+    QLineEdit* m_x = nullptr;
+    QLineEdit* m_y = nullptr;
+    QLineEdit* m_delay = nullptr;
+    std::array<Json::Value, kGuns> m_documents;
+    std::array<EventListModel*, kGuns> m_events{};
+    int m_gun = 0;
+    int m_bullet = 0;
+    bool m_loaded = false;
+};
