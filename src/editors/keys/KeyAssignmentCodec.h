@@ -71,5 +71,8 @@ public:
     static bool Capture(int row, KeyForm& form, Triple& current);
 
     // The modifier bit of option 1-4 (Ctrl, Shift, Alt, Win); 0 for none.
-    static uint8_t ModifierBit(int option) { return option >= 1 && option <= 4 ? 1u << (option - 1) : 0; }
+    static uint8_t ModifierBit(int option)
+    {
+        return option >= 1 && option <= 4 ? static_cast<uint8_t>(1u << (option - 1)) : uint8_t{0};
+    }
 };
