@@ -27,17 +27,21 @@ MOUSE = {
 
 # -- mouse pad, seen from above: LED 0 the logo, 1..7 along the far edge,
 #    14..8 along the near edge (pairs 1/14 ... 7/8 stand in one column) -------
+# Low enough that the lighting editor fits under the pad on the window's page.
+PAD_H = 206
+
+
 def _pad_lights():
-    lights = [("light_0", (44, 159, 36, 36), "logo_glow")]  # over the hexagon logo
+    lights = [("light_0", (44, PAD_H - 71, 36, 36), "logo_glow")]  # over the hexagon logo
     for column in range(1, 8):
         x = 38 + (column - 1) * 80
         lights.append((f"light_{column}", (x, 4, 64, 12), "bar_glow"))
-        lights.append((f"light_{15 - column}", (x, 214, 64, 12), "bar_glow"))
+        lights.append((f"light_{15 - column}", (x, PAD_H - 16, 64, 12), "bar_glow"))
     lights.sort(key=lambda entry: int(entry[0].split("_")[1]))
     return lights
 
 
-MOUSEPAD = {"size": (620, 230), "lights": _pad_lights()}
+MOUSEPAD = {"size": (620, PAD_H), "lights": _pad_lights()}
 
 # -- headset, seen from the front: LEDs 0..6 on the left ear cup's ring,
 #    7..12 on the right one -------------------------------------------------
@@ -227,15 +231,15 @@ def mousepad_picture():
         '</defs>',
         f'<rect x="2" y="8" width="{w - 4}" height="{h - 16}" rx="16" fill="#0b0c10" stroke="#3c4352" stroke-width="2"/>',
         f'<rect x="10" y="18" width="{w - 20}" height="{h - 36}" rx="10" fill="url(#cloth)"/>',
-        f'<path d="M10 150L{w - 10} 60V110L10 200Z" fill="url(#sheen)"/>',
+        f'<path d="M10 {h - 80}L{w - 10} {h - 170}V{h - 120}L10 {h - 30}Z" fill="url(#sheen)"/>',
         *[f'<path d="M{40 + i * 36} 18L{i * 36 - 60} {h - 18}" stroke="#ffffff" stroke-opacity="0.025" stroke-width="10"/>'
           for i in range(18)],
         # charging spot
-        '<circle cx="530" cy="115" r="46" fill="none" stroke="#3a4150" stroke-width="2" stroke-dasharray="6 5"/>',
-        '<path d="M533 96l-14 22h12l-3 18 14-23h-12z" fill="#3f4757"/>',
-        # logo area
-        '<path d="M50 170l12-7 12 7v14l-12 7-12-7z" fill="none" stroke="#6b7383" stroke-width="2"/>',
-        f'<text x="84" y="188" font-family="{FONT}" font-size="13" font-weight="bold" fill="#6b7383" letter-spacing="2">GAMING</text>',
+        f'<circle cx="530" cy="{h // 2}" r="46" fill="none" stroke="#3a4150" stroke-width="2" stroke-dasharray="6 5"/>',
+        f'<path d="M533 {h // 2 - 19}l-14 22h12l-3 18 14-23h-12z" fill="#3f4757"/>',
+        # logo area, under light_0
+        f'<path d="M50 {h - 60}l12-7 12 7v14l-12 7-12-7z" fill="none" stroke="#6b7383" stroke-width="2"/>',
+        f'<text x="84" y="{h - 42}" font-family="{FONT}" font-size="13" font-weight="bold" fill="#6b7383" letter-spacing="2">GAMING</text>',
     ]
     for _name, (x, y, bw, bh), _image in MOUSEPAD["lights"][1:]:
         parts.append(f'<rect x="{x}" y="{y + 2}" width="{bw}" height="{bh - 4}" rx="4" fill="#1b1e25" stroke="#343b48"/>')
