@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -246,6 +247,28 @@ TEST_F(EditorFoundation, TheLightingControlAndTheBusySignFollowThePage)
     GD_WAIT_TRUE(spinner->isVisible());
     Settle();
     EXPECT_FALSE(spinner->isVisible());
+}
+
+// The mouse's tip line speaks of the picture only on the tabs that use it.
+TEST_F(EditorFoundation, TheMouseTipFitsTheTabOnView)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kMouse, SimProductKind::Mouse));
+    auto* tips = Find<QStackedWidget>("device_tishi_info");
+    ASSERT_TRUE(tips);
+    struct Case {
+        const char* tab;
+        bool shown;
+        int tip;
+    };
+    for (const Case& c : {Case{"key_Op_tab", true, 0}, Case{"macro_Op_tab", false, -1},
+                          Case{"system_Op_tab", false, -1}, Case{"cursor_Op_tab", false, -1},
+                          Case{"deng_Op_tab", true, 1}}) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_NO_FATAL_FAILURE(Click(c.tab));
+        GD_WAIT_TRUE(tips->isVisibleTo(Window()) == c.shown);
+        if (c.shown)
+            EXPECT_EQ(tips->currentIndex(), c.tip);
+    }
 }
 
 } // namespace

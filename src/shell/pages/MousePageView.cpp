@@ -65,7 +65,12 @@ void MousePageView::PaintLightButtons()
 void MousePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
     DevicePageView::SelectFunctionTabs(functionSwitch, keyFunctionSwitch);
-    if (auto* tips = Page() ? FindControlAs<QStackedWidget>(Page(), u"device_tishi_info") : nullptr)
-        if (tips->count() > 0)
-            tips->setCurrentIndex(0);
+    auto* tips = Page() ? FindControlAs<QStackedWidget>(Page(), u"device_tishi_info") : nullptr;
+    if (!tips || tips->count() < 2)
+        return;
+    // The tip speaks of the picture: its buttons on the keys tab, its lights on
+    // the lighting tab; the other tabs do nothing with the picture.
+    const bool pictureTab = functionSwitch == 0 && keyFunctionSwitch <= 1;
+    tips->setCurrentIndex(keyFunctionSwitch == 0 ? 1 : 0);
+    tips->setVisible(pictureTab);
 }

@@ -13,7 +13,8 @@ public:
     const std::vector<QPointer<QWidget>>& ZoneLights() const { return m_zoneLights; }
 
     void StateChanged(const PageState& state) override;
-    // Also shows the first page of the tip area "device_tishi_info".
+    // Also shows the tip area "device_tishi_info" that fits the tab: the keys
+    // tip (page 0), the lighting tip (page 1), or none.
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
 
 protected:
