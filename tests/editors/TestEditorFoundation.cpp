@@ -266,8 +266,9 @@ TEST_F(EditorFoundation, TheMouseTipFitsTheTabOnView)
         SCOPED_TRACE(c.tab);
         ASSERT_NO_FATAL_FAILURE(Click(c.tab));
         GD_WAIT_TRUE(tips->isVisibleTo(Window()) == c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(tips->currentIndex(), c.tip);
+        }
     }
 }
 
