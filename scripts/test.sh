@@ -28,7 +28,7 @@ run_tsan() {
   local dir=$root/build-tsan
   echo "== build $dir (ThreadSanitizer: ${tsan_tests[*]})"
   "$root/scripts/install-deps.sh"
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_WERROR=ON -DGD_TSAN=ON -DGD_BUILD_BENCH=OFF \
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_WERROR=OFF -DGD_TSAN=ON -DGD_BUILD_BENCH=OFF \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" -j "$jobs" --target "${tsan_tests[@]}"
@@ -52,9 +52,10 @@ if [ "${GD_TEST_ONLY:-}" != tsan ]; then
   "$root/scripts/install-deps.sh"
   source "$root/scripts/hardening.sh"
   run_suite "$root/build-test" "${hardening_args[@]}"
-  # -O1 and line tables: a quicker build whose reports still name lines.
+  # -O1 and line tables: a quicker build whose reports still name lines. Warnings
+  # are the normal build's to refuse (their set changes with the optimisation).
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$root/build-sanitize" -DGD_SANITIZE=ON -DGD_BUILD_BENCH=OFF \
+    run_suite "$root/build-sanitize" -DGD_SANITIZE=ON -DGD_BUILD_BENCH=OFF -DGD_WERROR=OFF \
       "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 fi
 run_tsan
