@@ -175,3 +175,15 @@ put("fuzz_report_descriptor", "nested", descriptor_input(bytes.fromhex("a101" * 
 for name, line in {"plug": b"plug mouse\n", "unplug": b"unplug mouse,keyboard-receiver\n",
                    "status": b"status\n", "status-kinds": b"status mouse,headset", "bad": b"plug toaster"}.items():
     put("fuzz_sim_control", name, line)
+
+# Recoil files.
+put("fuzz_shoot", "factory_gun0.Shoot", text(default / "ShootData_0.Shoot"))
+put("fuzz_shoot", "empty_events", compact({"Events": []}))
+put("fuzz_shoot", "events_not_array", compact({"Events": 7}))
+put("fuzz_shoot", "not_object", b"[1,2,3]")
+
+# Session-bus arguments: wparam, lparam (little-endian) and the game message's name.
+for name, (wparam, lparam, message) in {"kill_effect3": (0, 3, b"Game_Kill"),
+                                        "wparam7": (7, 0xFFFFFFFF, b"Game_Start"),
+                                        "bad_utf8_name": (0, 0, b"Game_\xc3\x28")}.items():
+    put("fuzz_bus_arguments", name, struct.pack("<II", wparam, lparam) + message)
