@@ -94,8 +94,8 @@ public:
         StopTone();
         m_playing = true;
         m_tone = std::thread([this, frequency, amplitude] {
-            const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
-            pa_simple* out = pa_simple_new(m_server.c_str(), "gd-test", PA_STREAM_PLAYBACK, nullptr, "tone", &spec,
+            const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
+            pa_simple* out = pa_simple_new(m_server.c_str(), "gd-test", PA_STREAM_PLAYBACK, nullptr, "tone", &format,
                                            nullptr, nullptr, nullptr);
             if (!out)
                 return;
@@ -125,9 +125,9 @@ public:
 private:
     bool Reachable() const
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
         pa_simple* probe =
-            pa_simple_new(m_server.c_str(), "gd-test", PA_STREAM_PLAYBACK, nullptr, "probe", &spec, nullptr, nullptr, nullptr);
+            pa_simple_new(m_server.c_str(), "gd-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format, nullptr, nullptr, nullptr);
         if (!probe)
             return false;
         pa_simple_free(probe);

@@ -113,8 +113,8 @@ struct AudioMonitorCapture::Session {
 
     void OpenStream()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
-        stream = pa_stream_new(context, "Music lighting", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+        stream = pa_stream_new(context, "Music lighting", &format, nullptr);
         if (!stream) {
             Fail(Failure::Lost);
             return;
