@@ -3,7 +3,6 @@
 #include "profiles/JsonFile.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -95,14 +94,10 @@ Json::Value AudioStyleFile::ToJson(const AudioStyleSet& set)
 
 std::optional<AudioStyleSet> AudioStyleFile::Read(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes)
+    const FileReadResult read = ReadFileChecked(file, kMaxFileBytes);
+    if (!read.Ok())
         return std::nullopt;
-    const std::string text = ReadFileText(file);
-    if (text.size() > kMaxFileBytes)
-        return std::nullopt;
-    return FromJson(ParseJsonText(text));
+    return FromJson(ParseJsonText(read.text));
 }
 
 AudioStyleSet AudioStyleFile::Load(const std::filesystem::path& appDataRoot,

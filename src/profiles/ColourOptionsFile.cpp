@@ -3,7 +3,6 @@
 #include "profiles/JsonFile.h"
 
 #include <cstdio>
-#include <system_error>
 
 namespace {
 
@@ -135,15 +134,10 @@ Json::Value ColourOptionsFile::ToJson(const ColourOptions& options)
 
 std::optional<ColourOptions> ColourOptionsFile::Read(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes)
+    const FileReadResult read = ReadFileChecked(file, kMaxFileBytes);
+    if (!read.Ok())
         return std::nullopt;
-    const std::string text = ReadFileText(file);
-    // The file may have grown since its size was taken.
-    if (text.size() > kMaxFileBytes)
-        return std::nullopt;
-    return FromJson(ParseJsonText(text));
+    return FromJson(ParseJsonText(read.text));
 }
 
 ColourOptions ColourOptionsFile::Load(const std::filesystem::path& appDataRoot,
