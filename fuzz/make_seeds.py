@@ -111,6 +111,22 @@ put("fuzz_macro", "odd",
                       {"Guid": "2024_01_01_00_00_00_000", "MacroName": "macro_1"}]}),
     js({"Events": [{"Type": 99, "Delay": "-5"}, {"Delay": "99999999999"}]}), b"{}")
 
+# Macro files to import: the program's own, and numbers beyond what a field holds.
+put("fuzz_macro_file_check", "program", js({"MacroName": "Reload", "Guid": "2024_01_01_00_00_00_000",
+                                            "Version": 64, **events}))
+put("fuzz_macro_file_check", "integers",
+    compact({"MacroName": "jump", "Events": [{"Type": 10, "Action": "Down", "Button": 4, "Delay": 120},
+                                             {"Type": 9, "Action": "up", "Button": 2, "Delay": 70000}]}))
+for name, field in {"type_2_63": "Type", "button_u64_max": "Button", "delay_2_63": "Delay"}.items():
+    value = 2 ** 63 if name.endswith("63") else 2 ** 64 - 1
+    put("fuzz_macro_file_check", name,
+        compact({"Events": [dict({"Type": 1, "Action": "down", "Button": 1, "Delay": "0"}, **{field: value})]}))
+put("fuzz_macro_file_check", "odd_numbers",
+    b'{"MacroName":"a/b","Events":[{"Type":1.0,"Action":"up","Button":1e2,"Delay":1e30},'
+    b'{"Type":-1,"Button":-9223372036854775808,"Delay":-1}]}')
+put("fuzz_macro_file_check", "not_macro", b"[1,2,3]")
+put("fuzz_macro_file_check", "empty_events", compact({"MacroName": "x" * 300, "Events": []}))
+
 # Lighting: configuration, effect file, effect table, colour options.
 light_config = {"LightInfo": [[{"LightName": "a"}, {"LightName": "b", "Guid": "2024_01_01_00_00_00_000"}]] * 2}
 effect = {"LEDEffectList": [{"LEDREGMode": 1, "LEDDirection": 5, "red": 300, "green": 2, "blue": 3,
