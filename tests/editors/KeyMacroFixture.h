@@ -42,7 +42,9 @@ public:
     using EditorFixture::OnModel;
     using EditorFixture::Page;
     using EditorFixture::Settle;
+    using EditorFixture::Sim;
     using EditorFixture::View;
+    using EditorFixture::Window;
 
     void TearDown() override
     {
