@@ -48,6 +48,9 @@ public:
 
     void TearDown() override
     {
+        // As the program quits: the window hides first, while its pages are whole.
+        if (Window())
+            Window()->hide();
         InputGrab::SetFactory({});
         EditorFixture::TearDown();
     }

@@ -42,6 +42,7 @@ struct RecordCase {
     const char* fixedText;
     std::vector<Press> presses;
     Texts saved;
+    friend void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Recording : public MacroEditor, public ::testing::WithParamInterface<RecordCase> {};
@@ -168,6 +169,7 @@ struct ReplaceCase {
     int row;              // of the seven rows A down, A up ... A down
     bool mouse;           // a right click instead of right Alt
     std::vector<int> changed;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Replacing : public MacroEditor, public ::testing::WithParamInterface<ReplaceCase> {};
@@ -286,6 +288,7 @@ private:
 struct GoneCase {
     const char* name;
     std::function<void(MacroEditor&)> away;
+    friend void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RecordingEnds : public MacroEditor, public ::testing::WithParamInterface<GoneCase> {};

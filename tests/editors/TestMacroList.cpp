@@ -132,6 +132,7 @@ struct ImportCase {
     const char* name;
     std::function<std::string()> content;
     const char* message;
+    friend void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MacroImport : public MacroList, public ::testing::WithParamInterface<ImportCase> {};
@@ -245,6 +246,7 @@ struct RepeatCase {
     const char* typed;
     uint8_t count;
     const char* shown;
+    friend void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MacroRepeat : public MacroList, public ::testing::WithParamInterface<RepeatCase> {};

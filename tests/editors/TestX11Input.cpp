@@ -162,6 +162,7 @@ bool DisplayFree()
 struct GrabEndCase {
     const char* name;
     std::function<void(X11Fixture&)> end;
+    friend void PrintTo(const GrabEndCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class X11GrabEnd : public X11Fixture, public ::testing::WithParamInterface<GrabEndCase> {};

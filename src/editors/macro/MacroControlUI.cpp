@@ -172,9 +172,10 @@ CMacroControlUI::CMacroControlUI(EditorContext context, QWidget* root)
 
 CMacroControlUI::~CMacroControlUI()
 {
-    // A page that goes while recording gives the keyboard and mouse back.
-    if (m_recording)
-        Context().LockWindow(false);
+    // A page that goes while recording gives the keyboard and mouse back. The
+    // locks go with the page and its view, which may be gone already: a
+    // recording that ends normally (the window hides first) unlocks them.
+    m_capture.Stop();
 }
 
 void CMacroControlUI::BindList()
