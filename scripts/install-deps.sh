@@ -15,6 +15,7 @@ packages=(
   xvfb xdotool x11-xkb-utils dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
+  at-spi2-core python3-pyatspi xdotool
   "$@"
 )
 
