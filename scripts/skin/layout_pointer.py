@@ -50,6 +50,7 @@ def dpi_page():
         label("dpi_title", "dpi_title_text", skinclass="section"),
         label("dpi_hint", "dpi_hint_text", skinclass="muted", props={"wordWrap": True}),
         *rows,
+        label("dpi_scale_hint", skinclass="muted", props={"wordWrap": True}),
         Stretch(),
     ])
 
@@ -76,16 +77,26 @@ def pointer_slider(name, value_name, title, maximum, tip):
     ]
 
 
-def pointer_page():
-    return W("QWidget", "mouse_pointer_page", layout="V", spacing=5, margins=(0, 4, 0, 0), children=[
+def mouse_system_page():
+    """The mouse's System page: the pointer values of the system kept in the
+    profile, and the profile's factory settings."""
+    left = W("QWidget", "mouse_system_left", layout="V", spacing=5, children=[
         *pointer_slider("pointer_speed_slider", "pointer_speed_value", "pointer_speed_text", 9, "pointer_speed_tip"),
         W("QCheckBox", "pointer_precision_check", text="pointer_precision_text", align=LEFT),
         *pointer_slider("scroll_speed_slider", "scroll_speed_value", "scroll_speed_text", 19, "scroll_speed_tip"),
         W("QCheckBox", "scrolls_page_check", text="scrolls_page_text", align=LEFT),
         *pointer_slider("double_click_slider", "double_click_value", "double_click_text", 10, "double_click_tip"),
-        label("pointer_hint", "pointer_hint_text", skinclass="muted", props={"wordWrap": True}),
         Stretch(),
     ])
+    right = W("QWidget", "mouse_system_right", layout="V", spacing=8, children=[
+        label("pointer_hint", "pointer_hint_plain_text", skinclass="muted", props={"wordWrap": True}),
+        Stretch(),
+        label("factory_hint", "mouse_factory_hint_text", skinclass="muted", props={"wordWrap": True}),
+        W("QPushButton", "default_btn", text="default_btn_text", minsize=(130, 30), align="Qt::AlignLeft",
+          icon="../../common/icons/reset.svg", iconsize=(14, 14)),
+    ])
+    return W("QWidget", "mouse_system_page", layout="H", spacing=24, margins=(4, 4, 4, 4), children=[left, right],
+             stretches=[3, 2])
 
 
 # --------------------------------------------------------------------------
@@ -142,6 +153,7 @@ def shoot_control():
         W("QPushButton", "shootdate_reset_btn", text="shoot_reset_text", tip="shoot_reset_tip", minsize=(0, 28),
           icon="../../common/icons/reset.svg", iconsize=(14, 14)),
         Stretch(),
+        label("shoot_result_label", skinclass="muted"),
         W("QPushButton", "shootdate_save_btn", text="shoot_save_text", minsize=(120, 28), skinclass="accentbtn"),
     ])
     top = W("QWidget", "shoot_top", layout="H", spacing=12, children=[

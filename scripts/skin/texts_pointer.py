@@ -11,6 +11,14 @@ TEXTS = [
     ("dpi_slider_tip", "DPI of this stage", "此档位的 DPI"),
     ("dpi_edit_tip", "Type a DPI value", "输入 DPI 数值"),
     ("dpi_color_tip", "Colour of this stage", "此档位的颜色"),
+    ("dpi_scale_text", "This mouse takes %1 to %2 DPI in steps of %3; a value between steps goes to the step below it.",
+     "此鼠标支持 %1 到 %2 DPI，步进 %3；介于两档之间的数值取较低的一档。"),
+    ("dpi_scale_extended_text",
+     "This mouse takes %1 to %2 DPI: in steps of %3 up to %4, then of %5. A value between steps goes to the step "
+     "below it.",
+     "此鼠标支持 %1 到 %2 DPI：%4 以内步进 %3，之后步进 %5。介于两档之间的数值取较低的一档。"),
+    ("dpi_snapped_text", "%1 DPI is not a step of this mouse: stage %2 has %3 DPI.",
+     "%1 DPI 不是此鼠标的档位：第 %2 档设为 %3 DPI。"),
     ("polling_2000_text", "2000 Hz", "2000 Hz"),
     ("mouse_polling_title_text", "Polling rate", "回报率"),
     ("mouse_polling_hint_text", "How often the mouse reports to the computer.", "鼠标每秒向电脑报告的次数。"),
@@ -26,9 +34,16 @@ TEXTS = [
     ("pointer_page_text", "a page", "一页"),
     ("pointer_ms_text", "%1 ms", "%1 毫秒"),
     ("pointer_hint_text",
-     "These values are kept in the profile. The system takes its values from the desktop's own mouse settings "
-     "(where the desktop has them, the \"Mouse settings\" link at the bottom of the window opens them).",
-     "这些数值保存在配置中；系统使用桌面自身的鼠标设置（若桌面提供，可从窗口底部的“鼠标设置”链接打开）。"),
+     "These values are kept in the profile. The pointer itself follows the desktop's own mouse settings, which the "
+     "\"Mouse settings\" link at the bottom of the window opens.",
+     "这些数值保存在配置中。指针本身遵循桌面自身的鼠标设置，可从窗口底部的“鼠标设置”链接打开。"),
+    ("pointer_hint_plain_text",
+     "These values are kept in the profile. The pointer itself follows the desktop's own mouse settings.",
+     "这些数值保存在配置中。指针本身遵循桌面自身的鼠标设置。"),
+    ("mouse_factory_hint_text",
+     "Factory settings puts the whole profile back as it left the factory (buttons, lighting, DPI, polling rate and "
+     "the values on this page) and writes it to the mouse.",
+     "恢复默认会将整个配置恢复为出厂状态（按键、灯光、DPI、回报率和本页数值），并写入鼠标。"),
     # Recoil editor
     ("shoot_title_text", "Recoil patterns", "压枪弹道"),
     ("shoot_hint_text", "Each gun fires 30 bullets: pick a bullet and set how far the mouse pulls after it.",
@@ -60,6 +75,19 @@ TEXTS = [
      "此文件不是压枪弹道文件（带 \"Events\" 列表的 JSON 文件），未做任何更改。"),
     ("shoot_import_long_text", "This file holds more than 30 bullets. Nothing was changed.",
      "此文件超过 30 发子弹，未做任何更改。"),
+    ("shoot_import_large_text", "This file is larger than 1 MB, far too large for a recoil pattern. Nothing was changed.",
+     "此文件大于 1 MB，远超压枪弹道文件的大小。未做任何更改。"),
+    ("shoot_import_bullet_text",
+     "Bullet %1 of this file is not a recoil bullet (a left click, then a horizontal and a vertical move, each "
+     "\"down\" or \"up\", distances of 0 to 255 and pauses of 0 to 65535 ms). Nothing was changed.",
+     "此文件的第 %1 发不是压枪子弹（一次左键单击，然后一次水平和一次垂直移动，方向为 \"down\" 或 \"up\"，"
+     "距离 0 到 255，间隔 0 到 65535 毫秒）。未做任何更改。"),
+    ("shoot_import_short_text",
+     "This file holds %1 of %2 bullets. It replaces the whole pattern of gun %3, whose other bullets are then "
+     "empty. Replace it?",
+     "此文件只有 %2 发中的 %1 发。它将替换枪 %3 的整个弹道，其余子弹将为空。要替换吗？"),
+    ("shoot_writing_text", "Writing to the mouse…", "正在写入鼠标…"),
+    ("shoot_written_text", "The four patterns are in the mouse.", "四组弹道已写入鼠标。"),
     ("shoot_file_failed_text", "The recoil file could not be written.", "无法写入压枪弹道文件。"),
     ("shoot_write_failed_text", "The recoil patterns could not be written to the mouse.", "压枪弹道写入鼠标失败。"),
     ("shoot_too_long_text",
@@ -96,8 +124,11 @@ TEXTS = [
     ("mic_title_text", "Microphone", "麦克风"),
     ("mic_in_text", "Microphone", "麦克风"),
     ("mic_monitor_text", "Hear yourself", "麦克风监听"),
-    ("mic_unavailable_text", "The headset's microphone controls were not found; the levels are kept in the profile.",
-     "未找到耳机的麦克风控制；音量仅保存在配置中。"),
+    ("mic_switch_failed_text", "The headset did not take the switch; the page shows what the headset has.",
+     "耳机未接受此开关；页面显示的是耳机当前的状态。"),
+    ("mic_unavailable_text",
+     "The headset's microphone controls were not found; the switches and levels are kept in the profile.",
+     "未找到耳机的麦克风控制；开关和音量仅保存在配置中。"),
     # Headset: voice changer and surround
     ("magic_title_text", "Voice changer", "变声器"),
     ("magic_enable_text", "Change my voice", "开启变声"),
