@@ -153,7 +153,6 @@ def shoot_control():
         W("QPushButton", "shootdate_reset_btn", text="shoot_reset_text", tip="shoot_reset_tip", minsize=(0, 28),
           icon="../../common/icons/reset.svg", iconsize=(14, 14)),
         Stretch(),
-        label("shoot_result_label", skinclass="muted"),
         W("QPushButton", "shootdate_save_btn", text="shoot_save_text", minsize=(120, 28), skinclass="accentbtn"),
     ])
     top = W("QWidget", "shoot_top", layout="H", spacing=12, children=[
@@ -166,7 +165,8 @@ def shoot_control():
         ]),
     ], stretches=[0, 1])
     root = W("QWidget", "ShootControl_root", layout="V", geo=(0, 0, 520, 400), spacing=8, margins=(4, 4, 4, 4),
-             children=[top, bullets, edit, Stretch(), buttons])
+             children=[top, bullets, edit, Stretch(),
+                       label("shoot_result_label", skinclass="muted", props={"alignment": RIGHT}), buttons])
     return document("ShootControl", root, "The recoil editor: four guns of 30 bullets.")
 
 

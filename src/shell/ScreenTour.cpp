@@ -260,7 +260,24 @@ bool ScreenTour::TakeEditors(DevicePageView& view, const QString& product, const
         return KeyMacroTour::TakeKeys(view, product, save, Pause);
     if (tab == QLatin1String("macro"))
         return KeyMacroTour::TakeMacro(view, product, save, Pause);
+    if (tab == QLatin1String("recoil"))
+        return TakeRecoilWritten(view, product, error);
     return true;
+}
+
+bool ScreenTour::TakeRecoilWritten(DevicePageView& view, const QString& product, QString* error)
+{
+    // The line beside "Write to mouse" once the patterns are in the (emulated) mouse.
+    auto* write = FindControlAs<QAbstractButton>(view.Page(), u"shootdate_save_btn");
+    if (!write || !write->isVisible())
+        return true;
+    write->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (view.Device().Busy() && waited.elapsed() < m_options.arrivalLimitMs)
+        Pause(kPollMs);
+    Pause(kSettleMs);
+    return Save(m_window.grab(), product + QStringLiteral("-recoil-written"), error);
 }
 
 bool ScreenTour::TakeSettingsTabs(QWidget* page, const QString& name, QString* error)

@@ -43,6 +43,8 @@ private:
     bool TakePages(QString* error);
     // The editors of a function tab shown at work (keys clicked, a macro recorded).
     bool TakeEditors(DevicePageView& view, const QString& product, const QString& tab, QString* error);
+    // The recoil tab after "Write to mouse".
+    bool TakeRecoilWritten(DevicePageView& view, const QString& product, QString* error);
     // The pictures of the mouse page's settings tabs: name-dpi, name-polling.
     bool TakeSettingsTabs(QWidget* page, const QString& name, QString* error);
     bool TakeWindows(QString* error);

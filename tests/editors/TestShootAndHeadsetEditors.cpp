@@ -114,6 +114,9 @@ TEST_F(ShootEditor, WriteToMouseSaysWhenThePatternsAreInTheMouseAndWhenNot)
     Settle();
     EXPECT_EQ(Find<QLabel>("shoot_result_label")->text(), "The four patterns are in the mouse.");
     EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
+    // A bullet changed since: the mouse no longer holds what the page shows.
+    Type("bullet_delay_eidt", "33");
+    EXPECT_TRUE(Find<QLabel>("shoot_result_label")->text().isEmpty());
 
     Product().Faults().Arm({SimFaultKind::StatusFailed, 1, 0, static_cast<uint8_t>(SimCommand::WriteShoot)});
     Dialogs::QueueMessageBoxAnswer(1);

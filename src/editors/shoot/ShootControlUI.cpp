@@ -116,6 +116,8 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
 
 void CShootControlUI::TakeDocument(int gun, Json::Value document)
 {
+    // The mouse no longer holds what the page shows.
+    ShowResult(nullptr);
     auto& kept = m_documents[static_cast<size_t>(gun)];
     kept = document.isObject() ? std::move(document) : Json::Value(Json::objectValue);
     m_events[static_cast<size_t>(gun)]->Load(kept["Events"]);
@@ -177,6 +179,7 @@ void CShootControlUI::SaveBullet()
         return;
     }
     events.SetBullet(m_bullet, bullet);
+    ShowResult(nullptr);
     Json::Value& document = m_documents[static_cast<size_t>(m_gun)];
     document["Events"] = events.ToJson();
     ShowBullet();
