@@ -14,6 +14,7 @@ packages=(
   xvfb dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
+  at-spi2-core python3-pyatspi xdotool
   "$@"
 )
 
