@@ -131,17 +131,17 @@ def shoot_control():
               icon="../../common/icons/next.svg", iconsize=(14, 14), props=NO_FOCUS),
             Stretch(),
         ]),
-        label("bullet_x_label", "bullet_x_text", cell=(1, 0)),
+        label("bullet_x_label", "bullet_x_text", cell=(1, 0), props={"buddy": ("cstring", "bullet_x_eidt")}),
         W("QPushButton", "bullet_x_check", text="mouse_move_to_right_text", checkable=True, minsize=(110, 26),
           cell=(1, 1), skinclass="segment", props=NO_FOCUS),
         W("QLineEdit", "bullet_x_eidt", tip="bullet_distance_tip", cell=(1, 2), **field),
         label("bullet_x_unit", "bullet_pixels_text", skinclass="muted", cell=(1, 3)),
-        label("bullet_y_label", "bullet_y_text", cell=(2, 0)),
+        label("bullet_y_label", "bullet_y_text", cell=(2, 0), props={"buddy": ("cstring", "bullet_y_eidt")}),
         W("QPushButton", "bullet_y_check", text="mouse_move_to_down_text", checkable=True, minsize=(110, 26),
           cell=(2, 1), skinclass="segment", props=NO_FOCUS),
         W("QLineEdit", "bullet_y_eidt", tip="bullet_distance_tip", cell=(2, 2), **field),
         label("bullet_y_unit", "bullet_pixels_text", skinclass="muted", cell=(2, 3)),
-        label("bullet_delay_label", "bullet_delay_text", cell=(3, 0)),
+        label("bullet_delay_label", "bullet_delay_text", cell=(3, 0), props={"buddy": ("cstring", "bullet_delay_eidt")}),
         W("QLineEdit", "bullet_delay_eidt", tip="bullet_delay_tip", cell=(3, 2), **field),
         label("bullet_delay_unit", "bullet_ms_text", skinclass="muted", cell=(3, 3)),
     ])
@@ -193,7 +193,9 @@ def voice_control():
             label(f"eq_band_value_{k}", skinclass="accenttext", props={"alignment": CENTER}),
             W("QSlider", f"6533_eq_hz_slider_{k}", minsize=(0, 110), align="Qt::AlignHCenter",
               props={"orientation": V_SLIDER, "minimum": -20, "maximum": 20, "value": 0, "pageStep": 1}),
-            label(f"eq_band_hz_{k}", skinclass="muted", props={"alignment": CENTER, "text": BAND_LABELS[k]}),
+            # The band's frequency names its slider for a screen reader.
+            label(f"eq_band_hz_{k}", skinclass="muted",
+                  props={"alignment": CENTER, "text": BAND_LABELS[k], "buddy": ("cstring", f"6533_eq_hz_slider_{k}")}),
         ]))
     custom = W("QWidget", "custom_eq_option_layout", layout="H", spacing=6, children=[
         W("QComboBox", "custom_eq_name_combo", tip="custom_eq_combo_tip", minsize=(140, 28)),

@@ -53,7 +53,11 @@ DpiStagesEditor::DpiStagesEditor(EditorContext context, QWidget* page)
         }
 
     m_scaleHint = bind.Optional<QLabel>(QStringLiteral("dpi_scale_hint"));
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] { ShowScale(); });
+    NameStages();
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        NameStages();
+        ShowScale();
+    });
 
     m_mirvaSliders = bind.OnPresent<QSlider>(QStringLiteral("mirva_DPI_slider_"), &QSlider::valueChanged,
                                              [this](int n, int value) {
@@ -158,6 +162,23 @@ void DpiStagesEditor::StateChanged(const PageState& state)
     }
     SelectPolling(profile->ReadMouseSystem().reportStage);
     ShowScale();
+}
+
+void DpiStagesEditor::NameStages()
+{
+    const SkinContext& skin = SkinContext::Instance();
+    const auto name = [&](QWidget* control, const char* key, int n) {
+        if (control)
+            control->setAccessibleName(skin.Text(QString::fromLatin1(key)).arg(n + 1));
+    };
+    for (int n = 0; n < kStages; ++n) {
+        const auto i = static_cast<size_t>(n);
+        name(m_enable[i], "dpi_stage_on_name", n);
+        name(m_select[i], "dpi_stage_in_use_name", n);
+        name(m_sliders[i], "dpi_stage_slider_name", n);
+        name(m_edits[i], "dpi_stage_edit_name", n);
+        name(m_colours[i], "dpi_stage_colour_name", n);
+    }
 }
 
 void DpiStagesEditor::ShowScale()

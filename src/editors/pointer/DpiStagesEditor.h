@@ -44,6 +44,8 @@ private:
     void OnColour(int n);
     void OnPolling(int n);
     void OnMirvaEdit(int n);
+    // Each stage's controls named by the stage's number, as a screen reader says them.
+    void NameStages();
     // The scale of this mouse under the stages, after the note of a typed
     // value that was not a step (empty: none).
     void ShowScale();
