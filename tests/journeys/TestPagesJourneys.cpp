@@ -22,9 +22,8 @@ int Member(const QJsonObject& object, const char* a, const char* b)
     return object.value(QLatin1String(a)).toObject().value(QLatin1String(b)).toInt(-1);
 }
 
-// The mouse's DPI step index for a DPI (its information block: 100 DPI and
+// The mouse's DPI step index of 3300 DPI (its information block: 100 DPI and
 // steps of 50 up to index 48, then steps of 200).
-constexpr int kStep1200 = (1200 - 100) / 50;
 constexpr int kStep3300 = 48 + (3300 - 100 - 48 * 50) / 200;
 
 // A custom equaliser curve set by hand on two bands.
@@ -53,7 +52,13 @@ class PagesJourney : public JourneyFixture, public ::testing::WithParamInterface
 public:
     // A DPI stage: its value reaches X and Y of the mouse and the profile.
     void DpiEarlier() { SetStageDpi(2, QStringLiteral("1200")); }
-    void DpiLater() { SetStageDpi(2, QStringLiteral("3300")); }
+    void DpiLater()
+    {
+        ASSERT_NO_FATAL_FAILURE(Click(kTab, QStringLiteral("DPI")));
+        EXPECT_EQ(WaitFor(kText, QStringLiteral("Stage 2 DPI value"), HasText).text.toStdString(), "1200")
+            << "as the earlier session left it";
+        SetStageDpi(2, QStringLiteral("3300"));
+    }
     void DpiKept()
     {
         const QJsonObject stage =
@@ -67,7 +72,6 @@ public:
         const auto word = [&](int at) { return static_cast<uint8_t>(block[at]) | static_cast<uint8_t>(block[at + 1]) << 8; };
         EXPECT_EQ(word(14 + 9 + 2), kStep3300) << "the mouse's X step of stage 2";
         EXPECT_EQ(word(14 + 9 + 4), kStep3300) << "the mouse's Y step of stage 2";
-        (void)kStep1200;
     }
     void DpiShown()
     {
@@ -170,7 +174,7 @@ public:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonArray events = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("Events")).toArray();
         const QJsonObject move = events.at(6 * 2 + 2).toObject();
-        EXPECT_EQ(move.value(QStringLiteral("Action")).toString(), QStringLiteral("down")) << "left";
+        EXPECT_EQ(move.value(QStringLiteral("Action")).toString().toStdString(), "down") << "left";
         EXPECT_EQ(move.value(QStringLiteral("Button")).toInt(), 7);
         // The emulator's recoil memory: gun 0, event 14 (bullet 3's horizontal move) is "down", 7.
         const QByteArray shoot = EmulatorMemory(QStringLiteral("mouse"), QStringLiteral("shoot"));
