@@ -252,8 +252,8 @@ void DpiStagesEditor::OnEdit(int n)
     ShowStage(n, index);
     // A value between the mouse's steps is not kept as typed: the page says what it took.
     bool number = false;
-    typed.toLongLong(&number);
-    if (number && typed != edit->text())
+    const long long value = typed.toLongLong(&number);
+    if (number && value != m_scale.ToDpi(index))
         m_snapped = Snapped{typed, n, m_scale.ToDpi(index)};
     else
         m_snapped.reset();
