@@ -13,7 +13,7 @@ using Body = SdkRequest::Body;
 // The data is one NUL-terminated text (client and profile names).
 std::optional<std::string> Text(const std::vector<uint8_t>& data, SdkReader& reader)
 {
-    const void* nul = std::memchr(data.data(), 0, data.size());
+    const void* nul = data.empty() ? nullptr : std::memchr(data.data(), 0, data.size());
     if (!nul) {
         reader.Fail(SdkParseError::MissingNul);
         return std::nullopt;
