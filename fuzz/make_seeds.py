@@ -181,6 +181,11 @@ put("fuzz_shoot", "factory_gun0.Shoot", text(default / "ShootData_0.Shoot"))
 put("fuzz_shoot", "empty_events", compact({"Events": []}))
 put("fuzz_shoot", "events_not_array", compact({"Events": 7}))
 put("fuzz_shoot", "not_object", b"[1,2,3]")
+factory_gun0 = json.loads(text(default / "ShootData_0.Shoot"))
+put("fuzz_shoot", "two_bullets", compact({"Events": factory_gun0["Events"][:12]}))
+put("fuzz_shoot", "bullet_cut_short", compact({"Events": factory_gun0["Events"][:8]}))
+put("fuzz_shoot", "unknown_action", compact({"Events": [dict(e, Action="sideways") if i == 2 else e
+                                                        for i, e in enumerate(factory_gun0["Events"][:6])]}))
 
 # Session-bus arguments: wparam, lparam (little-endian) and the game message's name.
 for name, (wparam, lparam, message) in {"kill_effect3": (0, 3, b"Game_Kill"),
