@@ -5,6 +5,7 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
+#include "editors/keys/PendingKeysQuestion.h"
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -195,12 +197,19 @@ void CMainWnd::AddOwnRows()
         m_dispatch.On(click, QString::fromLatin1(name), [](const Notification&) {});
     // The device bar.
     m_dispatch.On(click, QStringLiteral("device_select_prev"), [this](const Notification&) {
-        ShowAndSelect(m_bar ? m_bar->Neighbour(-1) : -1);
+        const int next = m_bar ? m_bar->Neighbour(-1) : -1;
+        if (LeavePage(next))
+            ShowAndSelect(next);
     });
     m_dispatch.On(click, QStringLiteral("device_select_next"), [this](const Notification&) {
-        ShowAndSelect(m_bar ? m_bar->Neighbour(+1) : -1);
+        const int next = m_bar ? m_bar->Neighbour(+1) : -1;
+        if (LeavePage(next))
+            ShowAndSelect(next);
     });
-    m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) { OnDeviceSelect(); });
+    m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) {
+        if (LeavePage(m_bar ? m_bar->CurrentDevice() : -1))
+            OnDeviceSelect();
+    });
     m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
     m_dispatch.OnPrefix(click, QStringLiteral("windowdeviceset_"),
                         [this](int n, const Notification&) { DesktopSettingsShortcut().Open(n, this); });
@@ -379,6 +388,20 @@ void CMainWnd::OpenAboutWindow()
 
 void CMainWnd::Quit()
 {
+    // Key changes not yet written: written (the end waits for the write),
+    // discarded, or the program stays.
+    for (const auto& [index, view] : m_pages->Views()) {
+        if (view->Device().State().pendingKeys <= 0)
+            continue;
+        BringToFront();
+        using Answer = PendingKeysQuestion::Answer;
+        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this](bool written) {
+            if (written)
+                Quit();
+        });
+        if (answer == Answer::Write || answer == Answer::Stay)
+            return;
+    }
     CloseSecondaryWindows();
     m_quitting = true;
     emit QuitRequested();
@@ -451,6 +474,18 @@ void CMainWnd::OnDeviceSelect()
     m_bar->ShowItem(index, true, true);
 }
 
+bool CMainWnd::LeavePage(int next)
+{
+    const int current = m_currentDevice.index;
+    DevicePageView* view = PageView(current);
+    if (!m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
+        return true;
+    if (PendingKeysQuestion::Ask(view->Device(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
+        return true;
+    m_bar->ShowItem(current, true, true);
+    return false;
+}
+
 void CMainWnd::ShowAndSelect(int deviceIndex)
 {
     if (!m_bar || deviceIndex < 0)
@@ -490,6 +525,12 @@ void CMainWnd::ItemChanged(int deviceIndex, bool shown, bool selected)
     m_bar->ShowItem(deviceIndex, shown, selected);
     if (selected)
         OnDeviceSelect();
+    // The page on view went with its product: said once the bar shows what is left.
+    if (wasCurrent && !shown && !m_quitting && !m_shutDown)
+        QTimer::singleShot(0, this, [this, deviceIndex] {
+            if (DevicePageView* view = PageView(deviceIndex); view && !m_quitting && !m_shutDown)
+                view->ProductGone();
+        });
 }
 
 void CMainWnd::NoDeviceLink(bool shown)

@@ -104,8 +104,9 @@ public:
     // The instance message (the first discovery report, a second instance):
     // the pages leave the tray state and the window comes to the front.
     void RaiseFromInstance();
-    // Ends the program: the secondary windows close, the window closes for
-    // good (threads stopped) and QuitRequested is sent.
+    // Ends the program: key changes not yet written are asked about first
+    // (written, discarded, or the program stays), then the secondary windows
+    // close, the window closes for good (threads stopped) and QuitRequested is sent.
     void Quit();
     // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
     void MenuCommand(const QString& name);
@@ -154,6 +155,9 @@ private:
     void OnWindowInit();
     void OnTimer(int id);
     void OnDeviceSelect();
+    // Before the page on view gives way to page `next`: key changes not yet
+    // written are written or discarded; false when the user stays.
+    bool LeavePage(int next);
     void ShowAndSelect(int deviceIndex);
     void UpdateNoDeviceLink();
     void MakeTray();
