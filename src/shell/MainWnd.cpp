@@ -35,6 +35,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -199,12 +200,12 @@ void CMainWnd::AddOwnRows()
     m_dispatch.On(click, QStringLiteral("device_select_prev"), [this](const Notification&) {
         const int next = m_bar ? m_bar->Neighbour(-1) : -1;
         if (LeavePage(next))
-            ShowAndSelect(next);
+            SwitchPage(next);
     });
     m_dispatch.On(click, QStringLiteral("device_select_next"), [this](const Notification&) {
         const int next = m_bar ? m_bar->Neighbour(+1) : -1;
         if (LeavePage(next))
-            ShowAndSelect(next);
+            SwitchPage(next);
     });
     m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) {
         if (LeavePage(m_bar ? m_bar->CurrentDevice() : -1))
@@ -478,12 +479,20 @@ bool CMainWnd::LeavePage(int next)
 {
     const int current = m_currentDevice.index;
     DevicePageView* view = PageView(current);
-    if (!m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
+    // The selections a switch makes on its way are no new choice.
+    if (m_switchingPage || !m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
         return true;
+    const QScopedValueRollback switching(m_switchingPage, true);
     if (PendingKeysQuestion::Ask(view->Device(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
         return true;
     m_bar->ShowItem(current, true, true);
     return false;
+}
+
+void CMainWnd::SwitchPage(int deviceIndex)
+{
+    const QScopedValueRollback switching(m_switchingPage, true);
+    ShowAndSelect(deviceIndex);
 }
 
 void CMainWnd::ShowAndSelect(int deviceIndex)

@@ -158,6 +158,8 @@ private:
     // Before the page on view gives way to page `next`: key changes not yet
     // written are written or discarded; false when the user stays.
     bool LeavePage(int next);
+    // The arrows' switch: LeavePage asked already.
+    void SwitchPage(int deviceIndex);
     void ShowAndSelect(int deviceIndex);
     void UpdateNoDeviceLink();
     void MakeTray();
@@ -169,6 +171,7 @@ private:
     bool m_trayAvailable = false;
     bool m_quitting = false;
     bool m_shutDown = false;
+    bool m_switchingPage = false;
 
     QPointer<QWidget> m_root;
     NotifyBridge* m_bridge = nullptr;
