@@ -72,8 +72,11 @@ def key_set_control():
           props=dict(NOFOCUS))
         for i, t in enumerate(["keyset_mod_none_text", "keyset_mod_ctrl_text", "keyset_mod_shift_text",
                                "keyset_mod_alt_text", "keyset_mod_win_text"])])
+    # Shown only for "Repeat a number of times", so not a form_row of its own; named by its caption all the same.
+    cycle_label = label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel", minsize=(62, 0))
+    cycle_label.props["buddy"] = ("cstring", "keyset_macro_cycle_edit")
     cycle = W("QWidget", "keyset_macro_cycle_layout", layout="H", spacing=8, visible=False, children=[
-        label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel", minsize=(62, 0)),
+        cycle_label,
         edit("keyset_macro_cycle_edit"),
         Stretch(),
     ])

@@ -387,21 +387,30 @@ void CMainWnd::OpenAboutWindow()
     m_secondary[kAbout] = nullptr;
 }
 
-void CMainWnd::Quit()
+void CMainWnd::Quit(bool askAboutKeys)
 {
     // Key changes not yet written: written (the end waits for the write),
-    // discarded, or the program stays.
+    // discarded, or the program stays. A page answered for is not asked
+    // again while its state catches up.
     for (const auto& [index, view] : m_pages->Views()) {
-        if (view->Device().State().pendingKeys <= 0)
+        if (!askAboutKeys || m_keysSettled.contains(index) || view->Device().State().pendingKeys <= 0)
             continue;
         BringToFront();
         using Answer = PendingKeysQuestion::Answer;
-        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this](bool written) {
-            if (written)
-                Quit();
+        const int page = index;
+        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this, page](bool written) {
+            if (!written) {
+                m_keysSettled.clear();
+                return;
+            }
+            m_keysSettled.insert(page);
+            Quit();
         });
+        if (answer == Answer::Stay)
+            m_keysSettled.clear();
         if (answer == Answer::Write || answer == Answer::Stay)
             return;
+        m_keysSettled.insert(index);
     }
     CloseSecondaryWindows();
     m_quitting = true;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CAboutWnd;
@@ -105,9 +106,10 @@ public:
     // the pages leave the tray state and the window comes to the front.
     void RaiseFromInstance();
     // Ends the program: key changes not yet written are asked about first
-    // (written, discarded, or the program stays), then the secondary windows
-    // close, the window closes for good (threads stopped) and QuitRequested is sent.
-    void Quit();
+    // (written, discarded, or the program stays; not when the end comes from
+    // outside, as a signal), then the secondary windows close, the window
+    // closes for good (threads stopped) and QuitRequested is sent.
+    void Quit(bool askAboutKeys = true);
     // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
     void MenuCommand(const QString& name);
     // Secondary windows register here while they are open (at most one per slot).
@@ -172,6 +174,7 @@ private:
     bool m_quitting = false;
     bool m_shutDown = false;
     bool m_switchingPage = false;
+    std::set<int> m_keysSettled;  // pages whose key changes a quit has written or discarded
 
     QPointer<QWidget> m_root;
     NotifyBridge* m_bridge = nullptr;
