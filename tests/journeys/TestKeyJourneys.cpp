@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include <functional>
+#include <string>
 #include <ostream>
 
 namespace {
@@ -51,10 +52,10 @@ public:
         ASSERT_NO_FATAL_FAILURE(Write());
     }
     // What the screen says the forward button does.
-    QString ShownForward()
+    std::string ShownForward()
     {
         return WaitFor(S("push button"), S("Forward"), [](const Accessible& b) { return !b.description.isEmpty(); })
-            .description;
+            .description.toStdString();
     }
     uint32_t DeviceForward(const QString& target = S("mouse")) { return DeviceKey(target, kForwardAt); }
 
@@ -85,14 +86,14 @@ public:
         ASSERT_EQ(DeviceForward(target), kMute);
 
         ASSERT_NO_FATAL_FAILURE(Start());
-        EXPECT_EQ(ShownForward(), S("Mute"));
+        EXPECT_EQ(ShownForward(), "Mute");
         ASSERT_NO_FATAL_FAILURE(AssignMedia(S("Play / pause")));
         ASSERT_NO_FATAL_FAILURE(Quit());
 
         EXPECT_EQ(DeviceForward(target), kPlay);
         EXPECT_EQ(ProfileKey(SelectedProfile(S("mouse")), kForward), kPlay);
         ASSERT_NO_FATAL_FAILURE(Start());
-        EXPECT_EQ(ShownForward(), S("Play / pause"));
+        EXPECT_EQ(ShownForward(), "Play / pause");
         ASSERT_NO_FATAL_FAILURE(Quit());
     }
 
@@ -139,7 +140,7 @@ public:
         EXPECT_EQ(DeviceForward(), kForwardFactory);
         EXPECT_EQ(ProfileKey(SelectedProfile(S("mouse")), kForward), kForwardFactory);
         ASSERT_NO_FATAL_FAILURE(Start());
-        EXPECT_EQ(ShownForward(), S("Forward"));
+        EXPECT_EQ(ShownForward(), "Forward");
         ASSERT_NO_FATAL_FAILURE(Quit());
     }
 
@@ -155,7 +156,7 @@ public:
         EXPECT_EQ(DeviceForward(), kMute);
         EXPECT_EQ(ProfileKey(SelectedProfile(S("mouse")), kForward), kMute);
         ASSERT_NO_FATAL_FAILURE(Start());
-        EXPECT_EQ(ShownForward(), S("Mute"));
+        EXPECT_EQ(ShownForward(), "Mute");
         ASSERT_NO_FATAL_FAILURE(Click(S("radio button"), S("Keys")));
         ASSERT_NO_FATAL_FAILURE(Click(S("push button"), S("Forward")));
         EXPECT_FALSE(WaitFor(S("push button"), S("Write to device")).Enabled());
@@ -180,7 +181,7 @@ public:
         EXPECT_EQ(DeviceForward(), kMute);
         ASSERT_NO_FATAL_FAILURE(Start());
         EXPECT_TRUE(WaitFor(S("combo box"), S("profile2")).found);
-        EXPECT_EQ(ShownForward(), S("Mute"));
+        EXPECT_EQ(ShownForward(), "Mute");
         ASSERT_NO_FATAL_FAILURE(Quit());
     }
 
@@ -198,7 +199,7 @@ public:
         WaitGone(S("label"), S("Mouse disconnected*"));
         ASSERT_NO_FATAL_FAILURE(Sim(S("plug")));
         ASSERT_NO_FATAL_FAILURE(Click(S("radio button"), S("Keys")));
-        EXPECT_EQ(ShownForward(), S("Mute"));
+        EXPECT_EQ(ShownForward(), "Mute");
         ASSERT_NO_FATAL_FAILURE(Click(S("push button"), S("Forward")));
         EXPECT_TRUE(WaitFor(S("push button"), S("Write to device")).Enabled());
         ASSERT_NO_FATAL_FAILURE(Write());
