@@ -76,7 +76,7 @@ TEXTS_KEYS = [
     ("keys_not_written_text", "The key functions could not be sent to the device. They are kept as changes not yet written.",
      "按键功能未能发送到设备，已保留为尚未写入的更改。"),
     # Leaving key changes that were not written
-    ("keys_pending_text", "%2: %1 key change(s) have not been written to the device yet. Write them now, or discard them?",
+    ("keys_pending_text", "%2: %1 key change(s) not yet written to the device. Write them now, or discard them?",
      "%2：有 %1 项按键更改尚未写入设备。现在写入，还是放弃这些更改？"),
     ("pending_write_text", "Write", "写入"),
     ("pending_discard_text", "Discard", "放弃"),

@@ -252,6 +252,9 @@ void CKeySetControlUI::ShowMacroNames(const std::vector<std::wstring>& names)
 
 void CKeySetControlUI::StateChanged(const PageState& state)
 {
+    // What the last write did is no news once the product has gone.
+    if (!state.connected)
+        ShowWriteResult(QString());
     if (state.macroNames != m_macroNames) {
         ShowMacroNames(state.macroNames);
         if (m_key >= 0)
