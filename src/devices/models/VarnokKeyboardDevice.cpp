@@ -76,7 +76,11 @@ bool CVarnokKeyboardDevice::ReadInfoKeysAndLeds()
     commands.CMD_CONFIG_END(1);
     SetBaseline(keys);
     m_ledTable = leds;
-    m_keyMap.Build(keys, m_ledTable, Info()[5]);
+    std::array<std::optional<Triple>, KeyboardLayout::kLogicalKeys> factory;
+    for (size_t j = 0; j < factory.size(); ++j)
+        if (const KeyboardLayout::Triple triple = KeyboardLayout::FactoryKey(j); !KeyboardLayout::IsNoKey(triple))
+            factory[j] = triple;
+    m_keyMap.Assign(LocateKeys(factory), m_ledTable);
     return true;
 }
 

@@ -237,9 +237,10 @@ void CVarnokUSBDevice::ReportUnreadMemory(int result)
         ShowMessage(kWriteFailedMessage, result);
 }
 
-bool CVarnokUSBDevice::WriteUsedMacros()
+bool CVarnokUSBDevice::WriteUsedMacros() { return AcceptMacroResult(WriteMacros(CollectUsedMacros())); }
+
+bool CVarnokUSBDevice::AcceptMacroResult(int result)
 {
-    const int result = WriteMacros(CollectUsedMacros());
     if (result == kResultMemoryNotRead) {
         // Neither the macros nor the key table they belong to can be written.
         ReportUnreadMemory(result);

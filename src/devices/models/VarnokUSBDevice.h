@@ -177,7 +177,10 @@ public:
     // The key editor's "write to device": macros (with the messages of
     // ApplySelectedProfile), then the key table, then the profile is saved.
     // False when a macro overflow or a key table not read in this connection stopped it.
-    bool WriteKeysAndMacros();
+    virtual bool WriteKeysAndMacros();
+    // Key functions applied in the editor and neither written nor discarded (mouse and keyboard).
+    virtual bool HasPendingKeys() const { return false; }
+    virtual void DiscardPendingKeys() {}
     // Stores a function triple for a key of the key list (profile in memory);
     // false when the kind has no such key.
     virtual bool StoreKeyFunction(int /*key*/, uint8_t /*type*/, uint8_t /*p1*/, uint8_t /*p2*/) { return false; }
@@ -203,6 +206,9 @@ protected:
     // A write refused because its memory was not read in this connection
     // shows the failed-write message with the result.
     void ReportUnreadMemory(int result);
+    // The result of a macro write told as ApplySelectedProfile tells it;
+    // false when it ends the sequence (an overflow, or memory not read).
+    bool AcceptMacroResult(int result);
     void SetInfo(const InfoBlock& info) { m_info = info; }
     InfoBlock& MutableInfo() { return m_info; }
     // The link condition of every exchange: open, and on the receiver link the product present.

@@ -343,7 +343,7 @@ TEST(KeyboardDevice, KeyTableSkipsAbsentKeysAndCompactsMacros)
     keys[23] = Assign(0x70, 2, 0, 23);  // macro 2 again: compact 0
     keys[24] = Assign(0x70, 3, 0, 24);  // past the three macros: default
     keys[51] = Assign(0x70, 1, 0, 51);  // absent key: not written, not counted
-    rig.kb.SetKeys(keys);
+    rig.kb.ProfileData()->WriteKeyList(keys);
     EXPECT_EQ(rig.kb.CollectUsedMacros(), (std::vector<int>{2, 0}));
 
     ASSERT_EQ(rig.kb.WriteKeyTable(keys), 1);
