@@ -6,6 +6,7 @@
 #include "editors/lighting/AudioLightEditor.h"
 #include "editors/lighting/LightControlUI.h"
 #include "profiles/JsonFile.h"
+#include "shell/pages/ControlBinding.h"
 #include "ui/ResourceText.h"
 
 #include <QComboBox>
@@ -146,6 +147,63 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"HeadsetStatic", EditorFixture::kHeadset, SimProductKind::Headset, 3, "cpb", true},
         PanelCase{"HeadsetReactive", EditorFixture::kHeadset, SimProductKind::Headset, 6, "", false}),
     [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
+
+struct PictureCase {
+    const char* name;
+    int device;
+    SimProductKind product;
+    QColor colour;
+    friend void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LightingPictures : public LightingEditor, public ::testing::WithParamInterface<PictureCase> {};
+
+// The factory profiles of the pad and the headset carry per-LED records; the
+// picture (and the headset's own LEDs, which are fed from it) shows the
+// effect chosen all the same.
+TEST_P(LightingPictures, ThePictureShowsTheStaticColourTheProductHolds)
+{
+    const PictureCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(c.device, c.product));
+    constexpr int kStatic = 3;
+    Choose("light_combo_modeSelect", kStatic);
+    Type("deng_edit_R", QString::number(c.colour.red()));
+    Type("deng_edit_G", QString::number(c.colour.green()));
+    Type("deng_edit_B", QString::number(c.colour.blue()));
+    EXPECT_EQ(Product().Memory().At(SimRegion::Params, 6), c.colour.red());
+    EXPECT_EQ(Product().Memory().At(SimRegion::Params, 8), c.colour.blue());
+
+    const QColor lit(c.colour.red(), c.colour.green(), c.colour.blue(), PreviewTables::Level(4));
+    const auto pictureShows = [this, &lit] {
+        int shown = 0;
+        for (const QPointer<QWidget>& button : View().LightButtons())
+            if (button && button->isVisible()) {
+                if (ControlBinding::PaintedLight(button) != lit)
+                    return false;
+                ++shown;
+            }
+        return shown > 0;
+    };
+    GD_WAIT_TRUE(pictureShows());
+    // Some time later still: nothing paints over it.
+    QTest::qWait(300);
+    EXPECT_TRUE(pictureShows());
+    if (c.product == SimProductKind::Headset) {
+        // Red, green and blue registers of LEDs 0..6 in the first bank.
+        for (size_t led = 0; led < 7; ++led) {
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, led), std::min(c.colour.red(), 247)) << led;
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, 7 + led), std::min(c.colour.green(), 247)) << led;
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, 14 + led), std::min(c.colour.blue(), 247)) << led;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PadAndHeadset, LightingPictures,
+    ::testing::Values(PictureCase{"PadBlue", EditorFixture::kMousePad, SimProductKind::MousePad, QColor(0, 0, 255)},
+                      PictureCase{"HeadsetMagenta", EditorFixture::kHeadset, SimProductKind::Headset,
+                                  QColor(255, 0, 255)}),
+    [](const ::testing::TestParamInfo<PictureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(LightingEditor, EffectSlidersAndDirectionGoToTheProductsBlock)
 {
