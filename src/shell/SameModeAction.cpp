@@ -18,7 +18,7 @@ void SameModeAction::Run(DevicePageView& source)
 {
     const DeviceKind kind = source.Kind();
     source.Device().RunFor<LightInfoRecord>(
-        [](CVarnokUSBDevice& model) { return model.GetLightInfoRecord(); },
+        [](CVarnokUSBDevice& model) { return model.UserLightInfo(); },
         [this, kind](LightInfoRecord record) {
             const std::optional<CommonEffect> common = CommonEffects::Of(kind, record.selectItem);
             if (!common)
@@ -33,7 +33,7 @@ void SameModeAction::Run(DevicePageView& source)
                     continue;
                 view->Device().Run(
                     [source = record, effect = *effect](CVarnokUSBDevice& model) {
-                        LightInfoRecord target = model.GetLightInfoRecord();
+                        LightInfoRecord target = model.UserLightInfo();
                         target.selectItem = effect;
                         target.light = source.light;
                         target.speed = source.speed;

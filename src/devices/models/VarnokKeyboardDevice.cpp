@@ -110,7 +110,7 @@ bool CVarnokKeyboardDevice::ReadProfileBlock()
     if (info.selectItem != effectBefore || info.selectItem == kCustomEffect)
         LoadCustomColours();
     m_profile.WriteKeyboardSystem(m_system);
-    m_profile.WriteLightInfo(info);
+    m_profile.WriteLightInfo(AsStored(info));
     SaveProfileData();
     return true;
 }
@@ -280,7 +280,7 @@ int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected)
 
 int CVarnokKeyboardDevice::SelectCustomGroup(uint8_t group)
 {
-    LightInfoRecord record = GetLightInfoRecord();
+    LightInfoRecord record = UserLightInfo();
     record.customGroup = group;
     ApplyLightingEdit(record);
     LoadCustomColours();
