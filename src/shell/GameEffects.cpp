@@ -21,7 +21,7 @@ GameEffects::~GameEffects() = default;
 bool GameEffects::Allows(DevicePageView& page, uint8_t effect)
 {
     const PageState& state = page.Device().State();
-    if (!state.connected || page.LightControl() == 0 || effect >= state.lightNames.size())
+    if (!state.connected || effect >= state.lightNames.size())
         return false;
     const bool keyboard = page.Kind() == DeviceKind::Keyboard || page.Kind() == DeviceKind::KeyboardReceiver;
     return !(keyboard && EffectLayout::Of(EffectLayout::kKeyboard, effect).audioShown);

@@ -20,10 +20,9 @@ class DevicePageView;
 // A game's effect is shown and sent but never saved: the profile keeps the
 // user's lighting, which is what comes back. An edit of the user's on a
 // product ends the game's effect there. Nothing changes for an effect the
-// product's list does not have, a product that is not connected or whose
-// lighting is left to another program, and the keyboard's music effect (it
-// would start the sound capture). Bursts of events cost one write per product
-// at a time.
+// product's list does not have, a product that is not connected, and the
+// keyboard's music effect (it would start the sound capture). Bursts of
+// events cost one write per product at a time.
 class GameEffects : public QObject {
     Q_OBJECT
 public:
