@@ -133,9 +133,14 @@ def light_control():
     colours = W("QWidget", "light_color_layout", layout="V", children=[
         W("QStackedWidget", "light_color_tablayout", children=[colour_page, audio_page]),
     ])
-    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=2, margins=(0, 0, 0, 0),
+    # Everything that edits: disabled while the lighting is left to another program.
+    edit = W("QWidget", "light_edit_layout", layout="V", spacing=2, margins=(0, 0, 0, 0),
              children=[effect, zzcc, custom, audio, levels, direction, colours],
              stretches=[0, 0, 0, 0, 0, 0, 1])
+    # Why the editor is disabled, or what an action did.
+    note = W("QLabel", "light_note_label", skinclass="warning", visible=False, props={"wordWrap": True})
+    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=2, margins=(0, 0, 0, 0),
+             children=[edit, note], stretches=[1, 0])
     return document("LightControl", root, "The lighting editor: effect, brightness, speed, direction and colours; "
                                           "the keyboard's zones, custom key colours and music panels start hidden.")
 

@@ -260,12 +260,22 @@ int CVarnokKeyboardDevice::SendColourTable(const std::array<uint8_t, kMaxTable>&
     return 0;
 }
 
-int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected)
+int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected) { return PaintCustomKeys({key}, groupSelected); }
+
+int CVarnokKeyboardDevice::PaintCustomKeys(const std::vector<int>& keys, bool groupSelected)
 {
     const LightInfoRecord info = GetLightInfoRecord();
-    if (info.selectItem != kCustomEffect || key < 0 || static_cast<size_t>(key) >= LedColours().Size())
+    if (info.selectItem != kCustomEffect)
         return 0;
-    LedColours().Set(static_cast<size_t>(key), {info.red, info.green, info.blue}, PreviewTables::Level(info.light));
+    bool painted = false;
+    for (const int key : keys)
+        if (key >= 0 && static_cast<size_t>(key) < LedColours().Size()) {
+            LedColours().Set(static_cast<size_t>(key), {info.red, info.green, info.blue},
+                             PreviewTables::Level(info.light));
+            painted = true;
+        }
+    if (!painted)
+        return 0;
     if (groupSelected) {
         std::vector<KeyColor> colours(LedColours().Size());
         for (size_t k = 0; k < colours.size(); ++k) {

@@ -80,6 +80,8 @@ public:
     // 1 when sent, kResultMemoryNotRead without the LED index table of this
     // connection, 0 otherwise.
     int ClickCustomKey(int key, bool groupSelected);
+    // As ClickCustomKey for several keys (a drag across them), sent once.
+    int PaintCustomKeys(const std::vector<int>& keys, bool groupSelected);
     // After a group operation of the lighting editor: the colours scaled by
     // their levels, sent the same way.
     int SendCustomColours();

@@ -6,6 +6,7 @@
 #include "shell/MusicLighting.h"
 #include "ui/ResourceText.h"
 
+#include <QLabel>
 #include <QSlider>
 
 namespace {
@@ -179,6 +180,11 @@ TEST_F(Lighting, SameModeGivesEveryKindTheCommonEffectAndOneRhythm)
     GD_WAIT_TRUE(painted(kKeyboard).g == 200 && painted(kMouse).g == 200 && painted(kMousePad).g == 200
                  && painted(kHeadset).g == 200);
     EXPECT_GT(Coordinator().Sync().Steps(), 0u);
+    // The page says what it did.
+    auto* note = OnPage<QLabel>(kMouse, "light_note_label");
+    ASSERT_TRUE(note);
+    GD_WAIT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral(" 4 "))) << note->text().toStdString();
 
     // An effect the other kinds do not have: nothing happens.
     ASSERT_NO_FATAL_FAILURE(Choose(kMouse, 5));
@@ -195,4 +201,24 @@ TEST_F(Lighting, SameModeGivesEveryKindTheCommonEffectAndOneRhythm)
     for (const int device : {kMouse, kKeyboard, kMousePad, kHeadset})
         GD_WAIT_TRUE(!Model(device)->ChannelA().PreviewHold());
     EXPECT_FALSE(Editor(kMouse)->SameModeAllowed());
+}
+
+// "Lighting: off": the lighting of the mice, pads and keyboards is another program's, and none of their
+// lighting editors can change it; the headset is not told.
+TEST_F(Lighting, LightingOffLocksTheLightingEditorsOfThePagesItTells)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard, SimProductKind::MousePad,
+                                         SimProductKind::Headset}));
+    for (const int device : {kMouse, kKeyboard, kMousePad, kHeadset})
+        GD_WAIT_TRUE(Connected(device));
+    const auto editable = [this](int device) { return OnPage(device, "light_combo_modeSelect")->isEnabled(); };
+    Click(Find("control_light_status"));
+    for (const int device : {kMouse, kKeyboard, kMousePad}) {
+        EXPECT_FALSE(editable(device)) << device;
+        EXPECT_EQ(ResourceText::Key(OnPage(device, "light_note_label")), QStringLiteral("light_off_note_text"));
+    }
+    EXPECT_TRUE(editable(kHeadset));
+    Click(Find("control_light_status"));
+    for (const int device : {kMouse, kKeyboard, kMousePad})
+        EXPECT_TRUE(editable(device)) << device;
 }
