@@ -56,6 +56,7 @@ void CVarnokKeyboardDevice::Pause(int ms)
 
 void CVarnokKeyboardDevice::Connect()
 {
+    m_frames.Forget();
     ReadInfoKeysAndLeds();
     LoadProfile();
     ReadProfileBlock();
@@ -216,14 +217,27 @@ std::array<uint8_t, CVarnokKeyboardDevice::kMaxTable> CVarnokKeyboardDevice::Lig
 
 void CVarnokKeyboardDevice::PaintLights()
 {
-    if (LightControl() == 0)
+    if (LightControl() == 0) {
+        m_frames.Forget();
         return;
+    }
     CVarnokUSBDevice::PaintLights();
-    if (!LightsFeedDevice())
+    if (!LightsFeedDevice()) {
+        m_frames.Forget();
         return;
+    }
     const auto frame = LightFrame();
     const size_t length = std::min<size_t>(static_cast<size_t>(Info()[5]) * 3, frame.size());
-    if (CommandSet(ChannelA()).CMD_LIGHT_FRAME(frame.data(), length) != kResultOk)
+    CommandSet commands(ChannelA());
+    bool failed = false;
+    m_frames.Paint(std::span(frame.data(), length), ClockMs(), [&](const uint8_t* bytes, size_t n, size_t at) {
+        // A piece dropped while another exchange runs was not taken either.
+        const bool busy = ChannelA().IsBusy();
+        const bool ok = commands.CMD_LIGHT_FRAME(bytes, n, at) == kResultOk;
+        failed = failed || !ok;
+        return ok && !busy;
+    });
+    if (failed)
         Pause(kFailedSendPauseMs);
 }
 

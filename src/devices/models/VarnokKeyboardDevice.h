@@ -2,6 +2,7 @@
 
 #include "devices/lighting/KeyboardAudioMeter.h"
 #include "devices/lighting/LedRegionSteps.h"
+#include "devices/lighting/LightFrameStream.h"
 #include "devices/memory/KeyboardKeyMap.h"
 #include "devices/memory/KeyboardProfileBlock.h"
 #include "devices/models/VarnokKeyedDevice.h"
@@ -157,4 +158,5 @@ private:
     std::mutex m_regionLock;
     std::vector<LightInfoRecord> m_regionRecords;
     LedRegionSteps m_regions;
+    LightFrameStream m_frames;  // the worker's
 };
