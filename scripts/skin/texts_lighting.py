@@ -90,10 +90,10 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("light_custom_group_8_text", "Group 8", "第 8 组"),
     # Audio lighting of the keyboard
     ("light_audio_label_text", "Music", "音乐"),
-    ("light_audio_mode_0_text", "Mode 1", "模式 1"),
-    ("light_audio_mode_1_text", "Mode 2", "模式 2"),
+    ("light_audio_mode_0_text", "Mode 1: bars with the sound", "模式 1：随声音跳动的光柱"),
+    ("light_audio_mode_1_text", "Mode 2: pulse with the volume", "模式 2：随音量脉动"),
     ("light_audio_mode_2_text", "Mode 3: ripples on the beat", "模式 3：随节拍涟漪"),
-    ("light_audio_mode_3_text", "Mode 4: no colours", "模式 4：无颜色"),
+    ("light_audio_mode_3_text", "Mode 4: rainbow bars", "模式 4：彩虹光柱"),
     ("audio_BkColor_text", "Background", "背景色"),
     ("audio_FgColor_text", "Foreground", "前景色"),
     ("Close_bkColor_text", "No background", "关闭背景"),

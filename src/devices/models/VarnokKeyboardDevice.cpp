@@ -356,13 +356,20 @@ void CVarnokKeyboardDevice::FeedAudioSpectrum(const uint8_t* spectrum100, int co
     if (spectrum100 == nullptr)
         return;
     const LightInfoRecord info = GetLightInfoRecord();
-    if (LightValues().CodeOf(info.selectItem) != kAudioEffectCode || AudioLight().audioMode != kAudioColourMode)
+    KeyboardLightingPreview* preview = KeyboardPreview();
+    if (LightValues().CodeOf(info.selectItem) != kAudioEffectCode || !preview)
         return;
     std::array<int32_t, KeyboardAudioMeter::kBands> bands{};
     std::memcpy(bands.data(), spectrum100, sizeof(bands));
-    if (m_audioMeter.Feed(bands, count))
-        if (KeyboardLightingPreview* preview = KeyboardPreview())
-            preview->FireCentre();
+    const AudioLightRecord audio = AudioLight();
+    KeyboardLightingPreview::MusicLook look;
+    look.mode = audio.audioMode;
+    look.foreground = {audio.fgRed, audio.fgGreen, audio.fgBlue};
+    look.background = {audio.bkRed, audio.bkGreen, audio.bkBlue};
+    look.colourCycle = audio.sevenColorFlag != 0;
+    preview->SetMusic(look, bands);
+    if (audio.audioMode == kAudioColourMode && m_audioMeter.Feed(bands, count))
+        preview->FireCentre();
 }
 
 void CVarnokKeyboardDevice::FeedAudioLevels(const uint32_t* levels6, int count)

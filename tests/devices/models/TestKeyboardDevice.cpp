@@ -652,6 +652,54 @@ TEST(KeyboardDevice, AudioBeatsStartTheRippleOnlyInTheAudioEffectAndMode)
     }
 }
 
+// Whatever music mode is chosen, the keys follow the sound, and in silence
+// they go back to the background (black here).
+TEST(KeyboardDevice, EveryMusicModeLightsTheKeysWithTheSound)
+{
+    struct Case { const char* look; uint8_t mode; bool topLit; bool blue; };
+    const Case cases[] = {
+        {"bars", 0, false, true},
+        {"pulse", KeyboardLightingPreview::kPulseMode, true, true},
+        {"rainbow bars", KeyboardLightingPreview::kRainbowMode, false, false},
+    };
+    // Column 10's keys from the top row to the bottom one.
+    const KeyboardLayout::Column& column = KeyboardLayout::Columns()[10];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        KeyboardRig rig;
+        rig.kb.Connect();
+        rig.kb.StopPreviewThread();
+        LightInfoRecord light = rig.kb.GetLightInfoRecord();
+        light.selectItem = 29;
+        light.light = 4;
+        rig.kb.SetLightInfoRecord(light);
+        AudioLightRecord audio;
+        audio.audioMode = c.mode;
+        audio.fgBlue = 255;
+        rig.kb.SetAudioLightRecord(audio);
+        auto* preview = static_cast<KeyboardLightingPreview*>(rig.kb.Preview());
+        const auto play = [&](int32_t loudness, int steps) {
+            std::array<int32_t, 25> bands{};
+            bands.fill(loudness);
+            rig.kb.FeedAudioSpectrum(reinterpret_cast<const uint8_t*>(bands.data()), 500);
+            std::lock_guard lock(preview->Mutex());
+            for (int i = 0; i < steps; ++i)
+                preview->StepEffect(29);
+        };
+        const auto lit = [&](uint8_t key) { return rig.kb.LedColours().Get(key).level > 0 && rig.kb.LedColours().Get(key) != LedColour{0, 0, 0, rig.kb.LedColours().Get(key).level}; };
+
+        play(KeyboardLightingPreview::kLoudBand / 2, 1);
+        EXPECT_TRUE(lit(column[5])) << "the bottom key";
+        EXPECT_EQ(lit(column[0]), c.topLit) << "the top key";
+        const LedColour bottom = rig.kb.LedColours().Get(column[5]);
+        EXPECT_EQ(bottom.r == 0 && bottom.g == 0 && bottom.b == 255, c.blue);
+
+        play(0, 60);
+        const auto frame = rig.kb.LightFrame();
+        EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0; })) << "silence is dark";
+    }
+}
+
 TEST(KeyboardDevice, ARefreshRequestReloadsTheProfileTheListSelectsBeforeTheReadBack)
 {
     KeyboardRig rig;
