@@ -165,7 +165,7 @@ TEST_F(MusicLightingTest, TheMusicSettingsWindowKeepsItsGroupsInAudioFileJson)
     ASSERT_TRUE(seen);
     Json::Value saved = ReadJsonFile(file)["AudioLightInfo"];
     EXPECT_EQ(saved["nStyleName1"].asString(), "Bass");
-    EXPECT_EQ(saved["nStyleName2"].asString(), "第二组");
+    EXPECT_EQ(saved["nStyleName2"].asString(), "Group two") << "kept as the English interface shows it";
     EXPECT_EQ(saved["nAudioStyle"].asInt(), 2);
     EXPECT_EQ(saved["nStyleR2"].asInt(), 5);
     EXPECT_EQ(Coordinator().AudioStyles().levels[2][0], 5);
