@@ -43,8 +43,10 @@ def combo(name, minwidth=150):
 
 
 def form_row(name, caption, field):
-    return W("QWidget", name, layout="H", spacing=8, children=[
-        label(f"{name}_label", caption, skinclass="fieldlabel", minsize=(62, 0)), field, Stretch()])
+    # The caption is the field's buddy: a screen reader names the field by it.
+    caption_label = label(f"{name}_label", caption, skinclass="fieldlabel", minsize=(62, 0))
+    caption_label.props["buddy"] = ("cstring", field.name)
+    return W("QWidget", name, layout="H", spacing=8, children=[caption_label, field, Stretch()])
 
 
 def edit(name):
@@ -119,7 +121,8 @@ def key_set_control():
     header = W("QWidget", "keyset_header", layout="H", spacing=8, children=[
         W("QLabel", "keyset_icon", fixed=(18, 18), tip="keyset_title_text",
           props={"pixmap": ("pixmap", icon("keys")), "scaledContents": True}),
-        label("keyset_key_name", skinclass="keyname"),
+        # The key's name labels its function: "F1, combo box, Media".
+        label("keyset_key_name", skinclass="keyname", props={"buddy": ("cstring", "keyset_function_combo")}),
         Stretch(),
         W("QComboBox", "keyset_function_combo", tip="keyset_function_tip", minsize=(136, 28)),
     ])

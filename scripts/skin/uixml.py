@@ -166,6 +166,8 @@ def _value(value):
     if isinstance(value, tuple) and value[0] == "sizepolicy":
         return (f'<sizepolicy hsizetype="{value[1]}" vsizetype="{value[2]}">'
                 "<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy>")
+    if isinstance(value, tuple) and value[0] == "cstring":
+        return f"<cstring>{_attr(value[1])}</cstring>"
     if isinstance(value, tuple) and value[0] == "pixmap":
         return f"<pixmap>{_attr(value[1])}</pixmap>"
     return f"<string>{_attr(value)}</string>"

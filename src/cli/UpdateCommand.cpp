@@ -4,13 +4,14 @@
 
 #include "hid/HidBackend.h"
 #include "platform/AppSettings.h"
+#include "platform/ReadFileChecked.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateItemBuilder.h"
 #include "update/UpdatePaths.h"
 #include "update/UpdateThread.h"
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ int RunUpdateCheck(CliContext& context, const std::vector<std::string>& args)
 {
     AppSettings settings;
     if (!settings.Load())
-        context.Err() << "the settings file " << settings.Path().string() << " is not valid JSON and was ignored\n";
+        context.Err() << "the settings file " << settings.Path().string()
+                      << " is not a JSON object of at most 1 MB and was ignored\n";
     std::string server = settings.UpdateServer();
     std::string caFile = settings.UpdateCaFile();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -39,9 +41,16 @@ int RunUpdateCheck(CliContext& context, const std::vector<std::string>& args)
             return kExitUsage;
         }
     }
-    if (!caFile.empty() && !std::ifstream(caFile)) {
-        context.Err() << "the certificate file " << caFile << " cannot be read\n";
-        return kExitUsage;
+    if (!caFile.empty()) {
+        const FileReadResult read = ReadFileChecked(caFile, HttpClientSettings::kMaxCaFileBytes);
+        if (!read.Ok()) {
+            context.Err() << "the certificate file " << caFile << " cannot be read: "
+                          << (read.tooLarge ? "it is larger than 4 MB"
+                              : read.NotAFile() ? "it is a folder, a pipe or a device, not a file"
+                                                : std::strerror(read.error))
+                          << "\n";
+            return kExitUsage;
+        }
     }
     if (server.empty())
         context.Err() << "no update server is set: give --update-server URL or set \"" << AppSettings::kUpdateServer

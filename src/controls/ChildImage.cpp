@@ -1,6 +1,7 @@
 #include "controls/ChildImage.h"
 
 #include "ui/ControlProps.h"
+#include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 #include "ui/SkinImage.h"
 
@@ -30,10 +31,7 @@ QString Background(const QWidget* child)
 
 void SetTooltipKey(QWidget* child, const QString& key)
 {
-    if (!child)
-        return;
-    ControlProps::SetAttribute(child, QStringLiteral("resourcetooltip"), key);
-    child->setToolTip(key.isEmpty() ? QString() : SkinContext::Instance().Text(key));
+    ResourceText::SetTooltipKey(child, key, SkinContext::Instance().Texts());
 }
 
 } // namespace ChildImage

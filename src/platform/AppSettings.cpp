@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileNotices.h"
 #include "platform/JsonText.h"
+#include "platform/ReadFileChecked.h"
 #include "platform/UserFolders.h"
 
 #include <json/reader.h>
@@ -10,8 +11,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 std::filesystem::path AppSettings::DefaultPath()
@@ -24,12 +23,12 @@ AppSettings::AppSettings(std::filesystem::path path) : m_path(std::move(path)) {
 bool AppSettings::Load()
 {
     m_root = Json::Value(Json::objectValue);
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    const FileReadResult read = ReadFileChecked(m_path, kMaxFileBytes);
+    if (read.Missing())
         return true;
-    std::stringstream text;
-    text << in.rdbuf();
-    Json::Value root = ParseJsonText(text.str());
+    if (!read.Ok())
+        return false;
+    Json::Value root = ParseJsonText(read.text);
     if (!root.isObject())
         return false;
     m_root = std::move(root);

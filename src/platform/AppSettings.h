@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -13,14 +14,18 @@ public:
     static constexpr const char* kUpdateServer = "UpdateServer";
     static constexpr const char* kUpdateCaFile = "UpdateCaFile";
     static constexpr const char* kLanguage = "LANGUAGE";
+    // Far above any settings the program writes.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
     // "<config home>/Gaming device/settings.json".
     static std::filesystem::path DefaultPath();
 
     explicit AppSettings(std::filesystem::path path = DefaultPath());
 
-    // Reads the file; a missing or unreadable file, or one that is not a JSON
-    // object, reads as no settings (false is returned for the latter two).
+    // Reads the file; a missing file reads as no settings. Anything else that
+    // is not a JSON object of at most kMaxFileBytes (unreadable, a folder, a
+    // pipe or a device, too large) also reads as no settings but gives false,
+    // so that it is not replaced.
     bool Load();
     // Writes every key atomically; false when the file could not be written.
     // The outcome goes to FileNotices, which tells the user of a failure.

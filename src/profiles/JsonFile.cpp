@@ -4,24 +4,18 @@
 
 #include "platform/DebugLog.h"
 #include "platform/FileNotices.h"
-#include "platform/UniqueFd.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <memory>
 #include <random>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -37,50 +31,10 @@ void ReportOpenResult(int error)
 
 } // namespace
 
-FileReadResult ReadFileChecked(const std::filesystem::path& path, size_t maxBytes)
-{
-    FileReadResult result;
-    errno = 0;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    const int openError = fd ? 0 : (errno != 0 ? errno : EIO);
-    ReportOpenResult(openError);
-    if (!fd) {
-        result.error = openError;
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        result.error = errno;
-        return result;
-    }
-    if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
-        result.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return result;
-    }
-    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-        result.tooLarge = true;
-        return result;
-    }
-    std::string text(static_cast<size_t>(info.st_size), '\0');
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // Shorter than it said: changed while being read.
-            result.error = n < 0 ? errno : EIO;
-            return result;
-        }
-        done += static_cast<size_t>(n);
-    }
-    result.text = std::move(text);
-    return result;
-}
-
 std::string ReadFileText(const std::filesystem::path& path)
 {
     FileReadResult read = ReadFileChecked(path, kMaxFileSize);
+    ReportOpenResult(read.error);
     return read.Ok() ? std::move(read.text) : std::string();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/JsonText.h"
+#include "platform/ReadFileChecked.h"
 
 #include <json/value.h>
 
@@ -11,17 +12,6 @@
 
 // Whole-file helpers for every JSON document of the profiles, the profile
 // list, the macro store and the shoot files.
-
-// What a read of a whole file came to: its bytes, or why there are none.
-struct FileReadResult {
-    std::string text;
-    int error = 0;          // errno when the file could not be opened or read
-    bool tooLarge = false;  // larger than the limit: not read
-    bool Ok() const { return error == 0 && !tooLarge; }
-};
-
-// The file's bytes when it is a regular file of at most maxBytes.
-FileReadResult ReadFileChecked(const std::filesystem::path& path, size_t maxBytes);
 
 // The file's bytes; empty when it is missing, not a regular file, too large or
 // cannot be read completely.

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -79,73 +81,91 @@ bool SimControlServer::Start(const std::string& path, std::string* error)
 void SimControlServer::Run()
 {
     NameThisThread("gd-sim-control");
+    std::vector<Client> clients;
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{m_stop.Get(), POLLIN, 0}, {m_listener.Get(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+        fds.clear();
+        fds.push_back({m_stop.Get(), POLLIN, 0});
+        // While full, new connections wait in the listen queue.
+        fds.push_back({clients.size() < kMaxClients ? m_listener.Get() : -1, POLLIN, 0});
+        auto wake = std::chrono::steady_clock::time_point::max();
+        for (const Client& client : clients) {
+            fds.push_back({client.fd.Get(), static_cast<short>(client.answered ? POLLOUT : POLLIN), 0});
+            wake = std::min(wake, client.deadline);
+        }
+        int timeout = -1;
+        if (!clients.empty()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<int64_t>(left.count(), 0));
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             return;
         if (fds[0].revents != 0)
             return;
-        if (fds[1].revents == 0)
-            continue;
-        UniqueFd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!client)
-            continue;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Client> kept;
+        kept.reserve(clients.size());
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const short events = fds[i + 2].revents;
+            if ((events == 0 || Step(clients[i], events)) && now < clients[i].deadline)
+                kept.push_back(std::move(clients[i]));
+        }
+        clients = std::move(kept);
+        if (fds[1].revents != 0)
+            Accept(clients);
+    }
+}
+
+void SimControlServer::Accept(std::vector<Client>& clients)
+{
+    while (clients.size() < kMaxClients) {
+        UniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd)
+            return;
         ucred peer{};
         socklen_t size = sizeof peer;
-        if (::getsockopt(client.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid())
+        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid())
             continue;
-        Serve(client.Get());
+        Client client;
+        client.fd = std::move(fd);
+        client.deadline = std::chrono::steady_clock::now() + kClientTimeLimit;
+        clients.push_back(std::move(client));
     }
 }
 
-bool SimControlServer::WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) const
+bool SimControlServer::Step(Client& client, short events)
 {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd fds[2] = {{m_stop.Get(), POLLIN, 0}, {fd, events, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (fds[0].revents != 0)
-            return false;
-        if (fds[1].revents != 0)
-            return true;
-    }
-}
-
-void SimControlServer::Serve(int client)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kClientTimeLimit;
-    std::string line;
-    char buffer[512];
-    bool ended = false;
-    while (!ended && line.find('\n') == std::string::npos && line.size() <= SimControlRequest::kMaxLineBytes) {
-        if (!WaitFor(client, POLLIN, deadline))
-            return;
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
+    if (!client.answered) {
+        char buffer[512];
+        const ssize_t n = ::recv(client.fd.Get(), buffer, sizeof buffer, 0);
         if (n < 0)
-            return;
-        ended = n == 0;
-        line.append(buffer, static_cast<size_t>(n));
+            return errno == EAGAIN || errno == EINTR;
+        client.line.append(buffer, static_cast<size_t>(n));
+        const size_t end = client.line.find('\n');
+        // Complete: a line break, the end of what it sends, or more than a request can be.
+        if (end == std::string::npos && n > 0 && client.line.size() <= SimControlRequest::kMaxLineBytes)
+            return true;
+        if (end != std::string::npos)
+            client.line.resize(end);
+        client.reply = Answer(m_backend, client.line);
+        client.answered = true;
+        // Mostly the socket takes it at once.
+        events = POLLOUT;
     }
-    if (const size_t end = line.find('\n'); end != std::string::npos)
-        line.resize(end);
-    const std::string reply = Answer(m_backend, line);
-    size_t sent = 0;
-    while (sent < reply.size()) {
-        if (!WaitFor(client, POLLOUT, deadline))
-            return;
-        const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    if ((events & POLLOUT) == 0)
+        return (events & (POLLERR | POLLHUP)) == 0;
+    while (client.sent < client.reply.size()) {
+        const ssize_t n = ::send(client.fd.Get(), client.reply.data() + client.sent, client.reply.size() - client.sent,
+                                 MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN)
+            return true;
         if (n <= 0)
-            return;
-        sent += static_cast<size_t>(n);
+            return false;
+        client.sent += static_cast<size_t>(n);
     }
+    return false;
 }
 
 std::string SimControlServer::Answer(SimHidBackend& backend, std::string_view line)

@@ -9,19 +9,22 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 class SimHidBackend;
 
 // Takes SimControlRequest lines for the emulator of a running program on a
 // Unix socket (--sim-control PATH), so that a user or a benchmark can plug and
 // unplug emulated products from outside it (SimControlSocket::Ask). One
-// thread serves one connection at a time; a client gets kClientTimeLimit to
-// send its line and take the reply. The socket file is made for the user
-// alone and removed when the server goes; other users' connections are
-// closed unanswered.
+// thread serves up to kMaxClients connections at once, each within
+// kClientTimeLimit to send its line and take the reply; a client that stays
+// silent is closed then, and while the server is full further connections
+// wait in the socket's queue. The socket file is made for the user alone and
+// removed when the server goes; other users' connections are closed unanswered.
 class SimControlServer {
 public:
     static constexpr std::chrono::milliseconds kClientTimeLimit{1000};
+    static constexpr size_t kMaxClients = 16;
 
     explicit SimControlServer(SimHidBackend& backend);
     ~SimControlServer();
@@ -38,11 +41,21 @@ public:
     static std::string Answer(SimHidBackend& backend, std::string_view line);
 
 private:
+    struct Client {
+        UniqueFd fd;
+        std::chrono::steady_clock::time_point deadline;
+        std::string line;   // what came so far
+        std::string reply;  // set once the line is complete
+        size_t sent = 0;
+        bool answered = false;
+    };
+
     static std::string Answer(SimHidBackend& backend, const SimControlRequest& request);
     void Run();
-    void Serve(int client);
-    // Waits for events on fd until the deadline or the stop; false when either came first.
-    bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) const;
+    void Accept(std::vector<Client>& clients);
+    // Takes what the client sent or sends it what is left of its reply; false
+    // once it is done with (answered, gone or failed).
+    bool Step(Client& client, short events);
 
     SimHidBackend& m_backend;
     std::string m_path;

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HexText.h"
+#include "platform/ReadFileChecked.h"
 
 #include <json/json.h>
 
@@ -9,10 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -54,25 +53,16 @@ Outcome LoadText(const std::string& file, const std::string& text, const SimStat
 
 Outcome LoadFile(const std::string& file, const SimStateFile::Memories& memories, std::string* error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(error, Where(file) + " cannot be opened: " + std::strerror(errno) + ".");
+    const FileReadResult read = ReadFileChecked(file, SimStateFile::kMaxFileSize);
+    if (read.NotAFile())
+        return Refuse(error, Where(file) + " is a folder, a pipe or a device, not a state file; it was not loaded.");
+    if (read.tooLarge)
+        return Refuse(error, Where(file) + " is larger than any state the emulator writes; it was not loaded.");
+    if (!read.Ok()) {
+        Fail(error, Where(file) + " cannot be opened: " + std::strerror(read.error) + ".");
         return Outcome::NotOpened;
     }
-    std::string text;
-    std::vector<char> chunk(64 * 1024);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        text.append(chunk.data(), static_cast<size_t>(in.gcount()));
-        if (text.size() > SimStateFile::kMaxFileSize) {
-            Fail(error, Where(file) + " is larger than any state the emulator writes; it was not loaded.");
-            return Outcome::Refused;
-        }
-    }
-    if (in.bad()) {
-        Fail(error, Where(file) + " cannot be read: " + std::strerror(errno) + ".");
-        return Outcome::NotOpened;
-    }
-    return LoadText(file, text, memories, error);
+    return LoadText(file, read.text, memories, error);
 }
 
 Outcome LoadText(const std::string& file, const std::string& text, const SimStateFile::Memories& memories,
@@ -159,7 +149,8 @@ bool SimStateFile::LoadOrSetAside(const std::string& file, const Memories& memor
     std::string aside;
     for (int n = 1; n < 1000; ++n) {
         aside = file + ".damaged-" + std::to_string(n);
-        if (!std::filesystem::exists(aside, ec))
+        // A link there counts even when it leads nowhere.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
             break;
     }
     std::filesystem::rename(file, aside, ec);

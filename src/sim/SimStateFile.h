@@ -19,10 +19,11 @@ public:
     using Memories = std::array<SimMemory*, kAllSimMemoryFamilies.size()>;  // by SimMemoryFamily
 
     static bool Load(const std::string& file, const Memories& memories, std::string* error);
-    // Load, except that a file that can be read but is refused (damaged, cut
-    // short, of another program) is renamed aside to "<file>.damaged-<n>" and
-    // the memories stay as they are: true with *keptAs set and *error saying
-    // why. A file that cannot be opened or moved is still refused (false).
+    // Load, except that a file that is refused (damaged, cut short, of
+    // another program, too large, or a folder, pipe or device rather than a
+    // file) is renamed aside to "<file>.damaged-<n>" and the memories stay as
+    // they are: true with *keptAs set and *error saying why. A file that
+    // cannot be opened or moved is still refused (false).
     static bool LoadOrSetAside(const std::string& file, const Memories& memories, std::string* keptAs,
                                std::string* error);
     // Written to a temporary file beside it, then renamed over the old one.

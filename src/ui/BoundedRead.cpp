@@ -1,11 +1,16 @@
 #include "ui/BoundedRead.h"
 
-std::optional<QByteArray> ReadAtMost(QFile& file, qint64 maxBytes)
+#include "platform/ReadFileChecked.h"
+
+#include <QFile>
+
+std::optional<QByteArray> ReadAtMost(const QString& path, qint64 maxBytes)
 {
-    if (file.size() > maxBytes)
+    if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
+    const QByteArray name = QFile::encodeName(path);
+    FileReadResult read = ReadFileChecked(std::filesystem::path(name.toStdString()), static_cast<size_t>(maxBytes));
+    if (!read.Ok())
         return std::nullopt;
-    return bytes;
+    return QByteArray::fromStdString(read.text);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QString>
 
 #include <optional>
 
-// The whole content of an open file when it holds at most maxBytes; nothing
-// when it is larger. At most maxBytes + 1 bytes are read, so a file that grows
-// (or a device file that reports size 0) cannot make the read unbounded.
-std::optional<QByteArray> ReadAtMost(QFile& file, qint64 maxBytes);
+// The whole content of the regular file at path when it holds at most
+// maxBytes; nothing when it is missing, larger, unreadable, or a folder, pipe
+// or device (ReadFileChecked, for Qt's types).
+std::optional<QByteArray> ReadAtMost(const QString& path, qint64 maxBytes);

@@ -4,7 +4,6 @@
 #include "ui/SkinPath.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace {
@@ -18,10 +17,7 @@ const QString kKeyAttribute = QStringLiteral("key");
 bool LanguageTextTable::Load(const QString& path)
 {
     m_texts.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    const std::optional<QByteArray> bytes = ReadAtMost(path, kMaxFileBytes);
     return bytes && LoadFromBytes(*bytes);
 }
 

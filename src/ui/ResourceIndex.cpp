@@ -3,7 +3,6 @@
 #include "ui/BoundedRead.h"
 #include "ui/SkinPath.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace {
@@ -19,10 +18,7 @@ bool ResourceIndex::Load(const QString& skinFolder)
     m_skinFolder = skinFolder;
     m_files.clear();
     m_names.clear();
-    QFile file(skinFolder + u'/' + kFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    const std::optional<QByteArray> bytes = ReadAtMost(skinFolder + u'/' + kFileName, kMaxFileBytes);
     if (!bytes)
         return false;
 

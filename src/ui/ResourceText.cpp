@@ -14,6 +14,7 @@ namespace {
 
 const QString kKey = QString::fromLatin1(kKeyProperty);
 const QString kTooltipKey = QString::fromLatin1(kTooltipKeyProperty);
+const QString kNameKey = QString::fromLatin1(kNameKeyProperty);
 
 int TextPropertyIndex(const QObject* control)
 {
@@ -45,6 +46,20 @@ void ShowTooltip(QObject* control, const QString& text)
         widget->setToolTip(text);
 }
 
+// The accessible name: the name key's text, else for a control without text
+// of its own its tooltip's.
+void ShowName(QObject* control, const LanguageTextTable& table)
+{
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!widget)
+        return;
+    QString key = NameKey(control);
+    if (key.isEmpty() && Shown(control).isEmpty())
+        key = TooltipKey(control);
+    if (!key.isEmpty())
+        widget->setAccessibleName(table.Text(key));
+}
+
 void RetranslateOne(QObject* control, const LanguageTextTable& table)
 {
     const QString key = Key(control);
@@ -53,6 +68,7 @@ void RetranslateOne(QObject* control, const LanguageTextTable& table)
     const QString tooltipKey = TooltipKey(control);
     if (!tooltipKey.isEmpty())
         ShowTooltip(control, table.Text(tooltipKey));
+    ShowName(control, table);
 }
 
 } // namespace
@@ -76,11 +92,25 @@ void SetTooltipKey(QObject* control, const QString& key, const LanguageTextTable
         return;
     ControlProps::SetAttribute(control, kTooltipKey, key);
     ShowTooltip(control, key.isEmpty() ? QString() : table.Text(key));
+    ShowName(control, table);
 }
 
 QString TooltipKey(const QObject* control)
 {
     return ControlProps::Attribute(control, kTooltipKey).toString();
+}
+
+void SetNameKey(QObject* control, const QString& key, const LanguageTextTable& table)
+{
+    if (!control)
+        return;
+    ControlProps::SetAttribute(control, kNameKey, key);
+    ShowName(control, table);
+}
+
+QString NameKey(const QObject* control)
+{
+    return ControlProps::Attribute(control, kNameKey).toString();
 }
 
 void Retranslate(QObject* root, const LanguageTextTable& table)

@@ -9,11 +9,14 @@ class QObject;
 // property and shows the key's text in the active language: its "text", or
 // the window title of a window without one. Retranslate after a language
 // change shows the new texts. A tooltip key works the same way for the
-// control's tooltip.
+// control's tooltip, and a name key for the accessible name a screen reader
+// says. A control with a tooltip key, no name key and no text of its own (an
+// icon button) is named by its tooltip.
 namespace ResourceText {
 
 inline constexpr char kKeyProperty[] = "resourcetext";
 inline constexpr char kTooltipKeyProperty[] = "resourcetooltip";
+inline constexpr char kNameKeyProperty[] = "resourcename";
 inline constexpr char kTextTestName[] = "text_test";
 
 // Marks control with key and shows its translation.
@@ -24,6 +27,10 @@ QString Key(const QObject* control);
 void SetTooltipKey(QObject* control, const QString& key, const LanguageTextTable& table);
 // Empty when control has no tooltip key.
 QString TooltipKey(const QObject* control);
+// Marks control's accessible name with key and shows its translation as the name.
+void SetNameKey(QObject* control, const QString& key, const LanguageTextTable& table);
+// Empty when control has no name key.
+QString NameKey(const QObject* control);
 // Every resource text control of root's tree (root included).
 void Retranslate(QObject* root, const LanguageTextTable& table);
 

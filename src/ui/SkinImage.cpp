@@ -1,8 +1,10 @@
 #include "ui/SkinImage.h"
 
+#include "ui/BoundedRead.h"
 #include "ui/SkinContext.h"
 #include "ui/SkinPath.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -16,9 +18,10 @@ namespace SkinImage {
 
 namespace {
 
-// Images larger than this (in pixels per side) are refused: a broken or
-// hostile skin file must not take the program's memory.
+// Images larger than this (in pixels per side, or in bytes) are refused: a
+// broken or hostile skin file must not take the program's memory.
 constexpr int kMaxSide = 8192;
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
 // name='value' pairs; the value runs to the next quote.
 std::optional<QString> AttributeValue(QStringView text, QStringView name)
@@ -58,9 +61,12 @@ std::optional<QRect> ParseSource(const QString& value)
 
 QPixmap Render(const QString& path, QSize svgSize)
 {
+    std::optional<QByteArray> bytes = ReadAtMost(path, kMaxFileBytes);
+    if (!bytes)
+        return {};
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
 #ifdef GD_HAVE_QTSVG
-        QSvgRenderer renderer(path);
+        QSvgRenderer renderer(*bytes);
         if (!renderer.isValid())
             return {};
         QSize size = svgSize.isValid() ? svgSize : renderer.defaultSize();
@@ -76,7 +82,9 @@ QPixmap Render(const QString& path, QSize svgSize)
         return {};
 #endif
     }
-    QImageReader reader(path);
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
         return {};
@@ -128,7 +136,7 @@ QPixmap Load(const QString& skinFolder, QStringView text, QSize svgSize)
         return pixmap;
 
     const std::optional<QString> path = SkinPath::Resolve(skinFolder, ref->file);
-    if (!path || !QFileInfo(*path).isFile())
+    if (!path)
         return {};
     pixmap = Render(*path, svgSize);
     if (pixmap.isNull())

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -72,8 +71,7 @@ QWidget* SkinUiLoader::LoadResource(const ResourceIndex& index, const QString& r
 QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    QFile file(path);
-    if (canonical.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (canonical.isEmpty()) {
         m_error = QStringLiteral("cannot read layout %1").arg(path);
         return nullptr;
     }
@@ -85,9 +83,9 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
         m_error = QStringLiteral("layout %1 is nested too deep").arg(path);
         return nullptr;
     }
-    std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    std::optional<QByteArray> bytes = ReadAtMost(path, kMaxFileBytes);
     if (!bytes) {
-        m_error = QStringLiteral("layout %1 is too large").arg(path);
+        m_error = QStringLiteral("cannot read layout %1: not a file, unreadable or too large").arg(path);
         return nullptr;
     }
     // Qt's builder crashes on a layout class it cannot create and recurses

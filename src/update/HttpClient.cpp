@@ -1,5 +1,6 @@
 #include "update/HttpClient.h"
 
+#include "platform/ReadFileChecked.h"
 #include "update/ProxyEnvironment.h"
 
 #include <curl/curl.h>
@@ -71,7 +72,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 CURLcode AddExtraCa(CURL*, void* sslContext, void* user)
 {
     const auto& file = *static_cast<const std::string*>(user);
-    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(file.c_str(), "r"), BIO_free);
+    const FileReadResult pem = ReadFileChecked(file, HttpClientSettings::kMaxCaFileBytes);
+    if (!pem.Ok())
+        return CURLE_SSL_CACERT_BADFILE;
+    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(pem.text.data(), static_cast<int>(pem.text.size())), BIO_free);
     if (!bio)
         return CURLE_SSL_CACERT_BADFILE;
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));

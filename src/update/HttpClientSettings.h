@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // What one request of the update client runs with. The defaults are the
@@ -16,5 +17,8 @@ struct HttpClientSettings {
     std::string proxyPassword;
     // Server certificates are always verified against the system's trusted
     // certificates; this PEM file may add one (a self-hosted server's own).
+    // It is read only when it is a regular file of at most kMaxCaFileBytes (a
+    // bundle of every public authority is near 250 kB).
     std::string extraCaFile;
+    static constexpr size_t kMaxCaFileBytes = 4 * 1024 * 1024;
 };

@@ -2,25 +2,24 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
+#include "platform/ReadFileChecked.h"
 
 #include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
-#include <exception>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
 
 UpdateTimeFile::UpdateTimeFile(std::filesystem::path dataFolder) : m_path(std::move(dataFolder) / "updatetime.config") {}
 
 std::string UpdateTimeFile::Read() const
 {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    // A date in a small JSON document; anything much larger is not that file.
+    constexpr size_t kMaxFileBytes = 64 * 1024;
+    const FileReadResult read = ReadFileChecked(m_path, kMaxFileBytes);
+    if (!read.Ok())
         return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json::Value root = ParseJsonText(text.str());
+    const Json::Value root = ParseJsonText(read.text);
     if (!root.isObject())
         return {};
     const Json::Value& last = root["updatelasttime"];

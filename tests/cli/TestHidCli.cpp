@@ -1,5 +1,6 @@
 // Runs the built gaming-device-cli against the emulator.
 #include "CliRun.h"
+#include "NotAFile.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,30 @@ TEST(HidCli, BadArgumentsExitWithTwo)
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty());
         EXPECT_FALSE(run.err.empty());
+    }
+}
+
+// A pipe there would stop the command for ever, a link to /dev/zero would
+// fill the memory: the command says why it cannot use it and leaves it.
+TEST(HidCli, AStateFileThatIsNotAFileIsRefusedWithTheReasonAndLeftAsItIs)
+{
+    TempFolder folder("gd-cli-state");
+    for (size_t i = 0; i < std::size(kNotAFileCases); ++i) {
+        const NotAFileCase& c = kNotAFileCases[i];
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder / ("case" + std::to_string(i) + ".state");
+        ASSERT_NO_FATAL_FAILURE(MakeNotAFile(file, c.kind, 64 << 20));
+        const std::string before = WhatIsAt(file);
+        const CliRun run = RunCli({"--simulate", "mouse", "--sim-state", file.string(), "list"});
+        if (c.kind == NotAFile::Missing) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(WhatIsAt(file).starts_with("file of")) << "the state is saved at the end";
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.kind == NotAFile::TooLarge ? "larger than" : "not a state file"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(WhatIsAt(file), before);
     }
 }
 

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,16 +97,57 @@ TEST_F(SimControlServerTest, RequestsPlugAndUnplugTheRunningEmulatorsProducts)
     EXPECT_EQ(Ask("status mouse"), "ok\nmouse unplugged open 0 reports 0\n");
 }
 
-TEST_F(SimControlServerTest, AClientThatSendsNothingDoesNotHoldUpTheNext)
+// Connected, and then silent or stopping in the middle of a line.
+std::vector<UniqueFd> StalledClients(const std::string& path, size_t count)
+{
+    const auto address = SimControlSocket::Address(path, nullptr);
+    std::vector<UniqueFd> clients;
+    for (size_t i = 0; i < count; ++i) {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+        if (i % 2 == 1) {
+            EXPECT_EQ(::send(fd.Get(), "sta", 3, MSG_NOSIGNAL), 3);
+        }
+        clients.push_back(std::move(fd));
+    }
+    return clients;
+}
+
+// Whether the server still holds the connection: nothing to read yet, no end.
+bool StillOpen(const UniqueFd& client)
+{
+    char byte = 0;
+    return ::recv(client.Get(), &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
+}
+
+TEST_F(SimControlServerTest, StalledClientsDoNotHoldUpAnotherAndAreClosedAfterTheirTime)
 {
     SimControlServer server(sim);
     ASSERT_TRUE(server.Start(path, nullptr));
-    const auto address = SimControlSocket::Address(path, nullptr);
-    UniqueFd silent(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(::connect(silent.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
-    // Served once the silent one's time is up.
+    const std::vector<UniqueFd> stalled = StalledClients(path, 8);
     std::string error;
     const auto reply = SimControlSocket::Ask(path, "status mouse", SimControlServer::kClientTimeLimit * 4, &error);
+    ASSERT_TRUE(reply) << error;
+    EXPECT_EQ(reply->rfind("ok\n", 0), 0u);
+    // Answered alongside them, not after their time ran out.
+    for (const UniqueFd& client : stalled)
+        EXPECT_TRUE(StillOpen(client));
+
+    for (const UniqueFd& client : stalled) {
+        pollfd p{client.Get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, static_cast<int>(SimControlServer::kClientTimeLimit.count() * 10)), 1);
+        char byte = 0;
+        EXPECT_EQ(::recv(client.Get(), &byte, 1, 0), 0) << "closed unanswered";
+    }
+}
+
+TEST_F(SimControlServerTest, PastTheBoundOnClientsARequestWaitsForASlot)
+{
+    SimControlServer server(sim);
+    ASSERT_TRUE(server.Start(path, nullptr));
+    const std::vector<UniqueFd> stalled = StalledClients(path, SimControlServer::kMaxClients + 4);
+    std::string error;
+    const auto reply = SimControlSocket::Ask(path, "status mouse", SimControlServer::kClientTimeLimit * 6, &error);
     ASSERT_TRUE(reply) << error;
     EXPECT_EQ(reply->rfind("ok\n", 0), 0u);
 }

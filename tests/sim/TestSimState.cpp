@@ -1,4 +1,6 @@
+#include "NotAFile.h"
 #include "platform/FileNotices.h"
+#include "sim/SimStateFile.h"
 #include "sim/HidBackendChoice.h"
 #include "sim/SimHidBackend.h"
 
@@ -150,9 +152,39 @@ TEST_F(SimStateTest, ADamagedStateFileIsKeptAsideAndTheEmulatorStartsFresh)
     ASSERT_TRUE(sim.LoadStateOrSetAside(file, &keptAs, &error));
     EXPECT_EQ(keptAs, file + ".damaged-2");
 
-    std::filesystem::create_directories(folder / "dir.state");
-    EXPECT_FALSE(sim.LoadStateOrSetAside((folder / "dir.state").string(), &keptAs, &error));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.state")) << "what cannot be read is not moved";
+    // A path that cannot be opened (below a file) is refused, and nothing is moved.
+    const std::string plain = Write("plain", "x");
+    EXPECT_FALSE(sim.LoadStateOrSetAside(plain + "/inside", &keptAs, &error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(plain));
+    FileNotices::Instance().Reset();
+}
+
+// A pipe or a device is never read (it would wait or never end), nor a file
+// larger than any state: the desktop program keeps it aside as it is and
+// starts fresh, the command line refuses it (see HidCli).
+TEST_F(SimStateTest, WhatIsNotAStateFileIsKeptAsideAsItIsAndTheEmulatorStartsFresh)
+{
+    for (size_t i = 0; i < std::size(kNotAFileCases); ++i) {
+        const NotAFileCase& c = kNotAFileCases[i];
+        SCOPED_TRACE(c.what);
+        const std::string file = (folder / ("case" + std::to_string(i) + ".state")).string();
+        ASSERT_NO_FATAL_FAILURE(MakeNotAFile(file, c.kind, SimStateFile::kMaxFileSize + 1));
+        const std::string before = WhatIsAt(file);
+
+        std::string error;
+        EXPECT_FALSE(SimHidBackend().LoadState(file, &error));
+        EXPECT_EQ(WhatIsAt(file), before);
+
+        HidBackendChoice choice({"mouse", file, 0, 0, {}, true, ""});
+        ASSERT_TRUE(choice.Start(&error)) << error;
+        if (c.kind != NotAFile::Missing) {
+            EXPECT_NE(error.find("not loaded"), std::string::npos) << error;
+            EXPECT_EQ(WhatIsAt(file + ".damaged-1"), before);
+        }
+        ASSERT_TRUE(choice.Finish(&error)) << error;
+        EXPECT_TRUE(SimHidBackend().LoadState(file, &error)) << "a good state is saved at the end: " << error;
+    }
     FileNotices::Instance().Reset();
 }
 

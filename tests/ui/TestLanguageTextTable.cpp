@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 void WriteFile(const std::filesystem::path& path, const QByteArray& bytes)
@@ -102,8 +104,10 @@ TEST(LanguageTextTable, UnreadableOrOversizedFilesLoadAsEmpty)
     big.append(QByteArray(LanguageTextTable::kMaxFileBytes, 'x'));
     big.append("</Text></Language>");
     WriteFile(folder / "big.xml", big);
+    ASSERT_EQ(::mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
 
-    const std::filesystem::path paths[] = {folder / "missing.xml", folder.Path(), folder / "big.xml", "/dev/zero"};
+    const std::filesystem::path paths[] = {folder / "missing.xml", folder.Path(), folder / "big.xml", "/dev/zero",
+                                           folder / "pipe.xml"};
     for (const auto& path : paths) {
         LanguageTextTable table;
         ASSERT_TRUE(table.LoadFromBytes(kGoodFile));

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "NotAFile.h"
 
 #include "platform/AppSettings.h"
 
@@ -65,6 +66,16 @@ TEST(AppSettings, MissingOrBrokenFilesReadAsNoSettings)
         AppSettings settings(path);
         EXPECT_EQ(settings.Load(), c.valid);
         EXPECT_EQ(settings.UpdateServer(), "");
+    }
+    // What is not a file of settings is not read (a pipe would wait for ever,
+    // /dev/zero never ends) and gives false, so that nobody writes over it.
+    for (size_t i = 0; i < std::size(kNotAFileCases); ++i) {
+        const NotAFileCase& c = kNotAFileCases[i];
+        SCOPED_TRACE(c.what);
+        const auto there = std::filesystem::path(folder.PathText()) / ("case" + std::to_string(i) + ".json");
+        ASSERT_NO_FATAL_FAILURE(MakeNotAFile(there, c.kind, AppSettings::kMaxFileBytes + 1));
+        AppSettings settings(there);
+        EXPECT_EQ(settings.Load(), c.kind == NotAFile::Missing);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +62,8 @@ TEST_F(UpdateCliTest, ServerAndCertificateComeFromTheSettingsFile)
     EXPECT_EQ(run.out, "T62 V0101  7\nAP V1005 1.0.0.6 1\nstate 1\n");
 
     // Without the extra certificate the server's own is not trusted.
-    run = RunCliLine("--simulate mousepad update-check --ca-file /dev/null");
+    std::ofstream(folder / "none.pem").flush();
+    run = RunCliLine("--simulate mousepad update-check --ca-file " + (folder / "none.pem").string());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "T62 V0101  7\nAP V1005  7\nstate 2\n");
     EXPECT_NE(run.err.find("update server not reached"), std::string::npos) << run.err;
@@ -76,10 +79,16 @@ TEST_F(UpdateCliTest, WithoutAServerEveryItemFails)
 
 TEST_F(UpdateCliTest, UnreadableCertificateFileIsReported)
 {
-    const CliRun run = RunCliLine("--simulate mouse update-check --update-server https://127.0.0.1:1/ --ca-file " + folder.PathText() + "/none.crt");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cannot be read"), std::string::npos) << run.err;
+    // A pipe is not waited on, /dev/zero not read for ever.
+    ASSERT_EQ(::mkfifo((folder / "pipe.crt").c_str(), 0600), 0);
+    for (const std::string& file :
+         {folder.PathText() + "/none.crt", folder.PathText() + "/pipe.crt", std::string("/dev/zero")}) {
+        const CliRun run =
+            RunCliLine("--simulate mouse update-check --update-server https://127.0.0.1:1/ --ca-file " + file);
+        EXPECT_EQ(run.status, 2) << file;
+        EXPECT_EQ(run.out, "") << file;
+        EXPECT_NE(run.err.find("cannot be read"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

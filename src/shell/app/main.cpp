@@ -17,6 +17,7 @@
 #include "shell/windows/SingleInstance.h"
 #include "sim/HidBackendChoice.h"
 #include "sim/SimHidBackend.h"
+#include "ui/BoundedRead.h"
 #include "ui/SkinContext.h"
 
 #include <QApplication>
@@ -38,10 +39,9 @@ QString PathText(const std::filesystem::path& path) { return QString::fromStdStr
 void ApplyTheme(QApplication& app, const QString& skinFolder)
 {
     QDir::addSearchPath(QStringLiteral("skin"), skinFolder);
-    QFile theme(QDir(skinFolder).filePath(QStringLiteral("theme.qss")));
     constexpr qint64 kMaxThemeBytes = 1024 * 1024;
-    if (theme.size() <= kMaxThemeBytes && theme.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(theme.read(kMaxThemeBytes)));
+    if (const auto theme = ReadAtMost(QDir(skinFolder).filePath(QStringLiteral("theme.qss")), kMaxThemeBytes))
+        app.setStyleSheet(QString::fromUtf8(*theme));
 }
 
 // The device pages the emulated products make: a receiver shares its cable

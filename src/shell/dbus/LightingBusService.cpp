@@ -1,22 +1,36 @@
 #include "shell/dbus/LightingBusService.h"
 
 #include "platform/DebugLog.h"
+#include "shell/dbus/LightingBusEndpoint.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QVariantMap>
 
 LightingBusService::LightingBusService(Handlers handlers, QObject* parent)
     : QObject(parent), m_handlers(std::move(handlers)), m_connection(QString())
 {
+    m_thread.setObjectName(QStringLiteral("gd-bus"));
 }
 
 LightingBusService::~LightingBusService()
 {
-    if (!m_registered)
+    if (m_registered) {
+        m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
+        m_connection.unregisterService(QString::fromLatin1(kServiceName));
+    }
+    StopEndpoint();
+}
+
+void LightingBusService::StopEndpoint()
+{
+    if (!m_thread.isRunning()) {
+        m_endpoint.reset();
         return;
-    m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
-    m_connection.unregisterService(QString::fromLatin1(kServiceName));
+    }
+    // Deleted on its own thread as that ends (QtDBus watches its signals
+    // there); the thread runs only its event loop, so it ends at once.
+    m_endpoint.release()->deleteLater();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 bool LightingBusService::Register(QDBusConnection connection)
@@ -34,13 +48,20 @@ bool LightingBusService::Register(QDBusConnection connection)
                     + m_connection.lastError().message().toStdString() + "); running without the service");
         return false;
     }
-    if (!m_connection.registerObject(QString::fromLatin1(kObjectPath), this,
+    m_endpoint = std::make_unique<LightingBusEndpoint>(*this, m_connection);
+    m_endpoint->SetLightingControlValue(LightingControl());
+    // Exported before it moves: QtDBus gives the object a helper child for its
+    // signals, which moves with it. Calls that come meanwhile move with it too.
+    if (!m_connection.registerObject(QString::fromLatin1(kObjectPath), m_endpoint.get(),
                                      QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
                                          | QDBusConnection::ExportScriptableProperties)) {
         DebugOutput("D-Bus: the object could not be exported; running without the service");
         m_connection.unregisterService(QString::fromLatin1(kServiceName));
+        StopEndpoint();
         return false;
     }
+    m_endpoint->moveToThread(&m_thread);
+    m_thread.start();
     m_registered = true;
     return true;
 }
@@ -53,47 +74,35 @@ bool LightingBusService::LightingControl() const
 void LightingBusService::Announce(bool on)
 {
     if (m_registered)
-        emit LightingControlAnnounced(on);
+        QMetaObject::invokeMethod(m_endpoint.get(), [endpoint = m_endpoint.get(), on] { endpoint->Announce(on); },
+                                  Qt::QueuedConnection);
 }
 
 void LightingBusService::FlagChanged(bool on)
 {
-    if (m_registered)
-        EmitPropertyChanged(on);
+    if (!m_registered)
+        return;
+    m_endpoint->SetLightingControlValue(on);
+    QMetaObject::invokeMethod(m_endpoint.get(), [endpoint = m_endpoint.get(), on] { endpoint->PropertyChanged(on); },
+                              Qt::QueuedConnection);
 }
 
-void LightingBusService::EmitPropertyChanged(bool on)
-{
-    QDBusMessage message = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("PropertiesChanged"));
-    message << QString::fromLatin1(kInterface) << QVariantMap{{QStringLiteral("LightingControl"), on}}
-            << QStringList();
-    m_connection.send(message);
-}
-
-void LightingBusService::SetLightingControl(bool on)
+void LightingBusService::OnSetLightingControl(bool on)
 {
     if (m_handlers.setLightingControl)
         m_handlers.setLightingControl(on);
 }
 
-void LightingBusService::GameEvent(const QString& name, uint wparam, uint lparam)
+void LightingBusService::OnGameEvent(const BusRequests::GameEvent& event)
 {
-    const BusRequests::GameEventResult result = BusRequests::ParseGameEvent(name.toStdString(), wparam, lparam);
-    if (!result.event) {
-        if (calledFromDBus())
-            sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(result.error));
-        return;
-    }
     if (m_handlers.gameEvent)
-        m_handlers.gameEvent(*result.event);
+        m_handlers.gameEvent(event);
 }
 
-void LightingBusService::UpdaterStatus(uint wparam, uint lparam)
+void LightingBusService::OnUpdaterStatus(uint32_t wparam, uint32_t lparam)
 {
     if (m_handlers.updaterStatus)
         m_handlers.updaterStatus(wparam, lparam);
 }
 
-QString LightingBusService::Describe() { return m_handlers.describe ? m_handlers.describe() : QString(); }
+QString LightingBusService::OnDescribe() { return m_handlers.describe ? m_handlers.describe() : QString(); }

@@ -3,21 +3,24 @@
 #include "platform/BusRequests.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <functional>
+#include <memory>
+
+class LightingBusEndpoint;
 
 // The program's session-bus service, the Linux form of the messages other
 // programs exchanged with it: bus name org.gamingdevice.GamingDevice, object
 // /org/gamingdevice/GamingDevice, interface org.gamingdevice.GamingDevice1
-// (org.gamingdevice.GamingDevice1.xml). The calls arrive on the UI thread;
-// arguments are checked by BusRequests before anything acts on them.
-class LightingBusService : public QObject, protected QDBusContext {
+// (org.gamingdevice.GamingDevice1.xml). The calls arrive on a thread of the
+// service's own (LightingBusEndpoint), which limits and checks them; the
+// handlers run on the thread of this object (the window's) for the calls let
+// through.
+class LightingBusService : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gamingdevice.GamingDevice1")
-    Q_PROPERTY(bool LightingControl READ LightingControl)
 public:
     static constexpr char kServiceName[] = "org.gamingdevice.GamingDevice";
     static constexpr char kObjectPath[] = "/org/gamingdevice/GamingDevice";
@@ -47,19 +50,18 @@ public:
     // The flag was set (by the user or a request): the property's change.
     void FlagChanged(bool on);
 
-public slots:
-    Q_SCRIPTABLE void SetLightingControl(bool on);
-    Q_SCRIPTABLE void GameEvent(const QString& name, uint wparam, uint lparam);
-    Q_SCRIPTABLE void UpdaterStatus(uint wparam, uint lparam);
-    Q_SCRIPTABLE QString Describe();
-
-signals:
-    Q_SCRIPTABLE void LightingControlAnnounced(bool on);
+    // The calls let through by the endpoint, on this object's thread.
+    void OnSetLightingControl(bool on);
+    void OnGameEvent(const BusRequests::GameEvent& event);
+    void OnUpdaterStatus(uint32_t wparam, uint32_t lparam);
+    QString OnDescribe();
 
 private:
-    void EmitPropertyChanged(bool on);
+    void StopEndpoint();
 
     Handlers m_handlers;
     QDBusConnection m_connection;
+    QThread m_thread;
+    std::unique_ptr<LightingBusEndpoint> m_endpoint;  // lives on m_thread while it runs
     bool m_registered = false;
 };

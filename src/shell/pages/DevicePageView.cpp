@@ -262,9 +262,9 @@ bool DevicePageView::BusyShown() const { return m_pageBusy && m_pageBusy->Busy()
 
 void DevicePageView::RebuildKeyInfo()
 {
-    auto* list = m_page ? FindControlAs<QListWidget>(m_page, u"device_setkeyinfo_list") : nullptr;
-    if (!list)
+    if (!m_page)
         return;
+    auto* list = FindControlAs<QListWidget>(m_page, u"device_setkeyinfo_list");
     const PageState& state = State();
     const DeviceKind kind = Kind();
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
@@ -286,7 +286,7 @@ void DevicePageView::RebuildKeyInfo()
         QString function = Namer() ? Namer()(entry) : QString();
         if (function.isEmpty())
             function = KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames);
-        rows.push_back({name, function});
+        rows.push_back({name, function, button});
     }
     KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
 }

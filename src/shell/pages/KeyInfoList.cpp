@@ -22,30 +22,43 @@ QLabel* MakeLabel(QWidget* parent, int width, const QString& colour, const QStri
 
 void KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<Row>& rows)
 {
-    if (!list)
-        return;
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
-    while (list->count() > static_cast<int>(rows.size()))
-        delete list->takeItem(list->count() - 1);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (index >= list->count()) {
-            auto* item = new QListWidgetItem(list);
-            item->setSizeHint(QSize(kNameWidth + kFunctionWidth, kRowHeight));
-            auto* row = new QWidget(list);
-            auto* box = new QHBoxLayout(row);
-            box->setContentsMargins(4, 0, 4, 0);
-            box->addWidget(MakeLabel(row, kNameWidth, QStringLiteral("#FFFFFF"), QStringLiteral("keyinfo_name")));
-            box->addWidget(MakeLabel(row, kFunctionWidth, QStringLiteral("#0099FF"), QStringLiteral("keyinfo_function")));
-            box->addStretch(1);
-            list->setItemWidget(item, row);
-        }
-        QWidget* row = list->itemWidget(list->item(index));
-        auto* name = row->findChild<QLabel*>(QStringLiteral("keyinfo_name"));
-        auto* function = row->findChild<QLabel*>(QStringLiteral("keyinfo_function"));
-        name->setText(ResourceText::TranslateViaTextTest(textRoot, rows[i].nameKey, texts));
-        const QString text = ResourceText::TranslateViaTextTest(textRoot, rows[i].functionKey, texts);
-        function->setToolTip(text);
-        function->setText(function->fontMetrics().elidedText(text, Qt::ElideRight, kFunctionWidth));
+    if (list) {
+        while (list->count() > static_cast<int>(rows.size()))
+            delete list->takeItem(list->count() - 1);
     }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString nameText = ResourceText::TranslateViaTextTest(textRoot, rows[i].nameKey, texts);
+        const QString text = ResourceText::TranslateViaTextTest(textRoot, rows[i].functionKey, texts);
+        // Unchanged names are not set again: each set tells the accessibility bus.
+        if (QWidget* button = rows[i].button) {
+            if (button->accessibleName() != nameText)
+                button->setAccessibleName(nameText);
+            if (button->accessibleDescription() != text)
+                button->setAccessibleDescription(text);
+        }
+        if (list)
+            ShowRow(list, static_cast<int>(i), nameText, text);
+    }
+}
+
+void KeyInfoList::ShowRow(QListWidget* list, int index, const QString& nameText, const QString& functionText)
+{
+    if (index >= list->count()) {
+        auto* item = new QListWidgetItem(list);
+        item->setSizeHint(QSize(kNameWidth + kFunctionWidth, kRowHeight));
+        auto* row = new QWidget(list);
+        auto* box = new QHBoxLayout(row);
+        box->setContentsMargins(4, 0, 4, 0);
+        box->addWidget(MakeLabel(row, kNameWidth, QStringLiteral("#FFFFFF"), QStringLiteral("keyinfo_name")));
+        box->addWidget(MakeLabel(row, kFunctionWidth, QStringLiteral("#0099FF"), QStringLiteral("keyinfo_function")));
+        box->addStretch(1);
+        list->setItemWidget(item, row);
+    }
+    QWidget* row = list->itemWidget(list->item(index));
+    row->findChild<QLabel*>(QStringLiteral("keyinfo_name"))->setText(nameText);
+    auto* function = row->findChild<QLabel*>(QStringLiteral("keyinfo_function"));
+    function->setToolTip(functionText);
+    function->setText(function->fontMetrics().elidedText(functionText, Qt::ElideRight, kFunctionWidth));
+    list->item(index)->setData(Qt::AccessibleTextRole, nameText + QStringLiteral(": ") + functionText);
 }

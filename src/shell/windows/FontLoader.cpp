@@ -1,6 +1,7 @@
 #include "shell/windows/FontLoader.h"
 
 #include "platform/ProgramFiles.h"
+#include "ui/BoundedRead.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -25,10 +26,12 @@ FontLoader::FontLoader(const QString& folder)
 {
     const QDir dir(folder);
     for (const QString& file : FontFiles()) {
-        const QString path = dir.filePath(file);
-        if (!QFile::exists(path))
+        // The largest CJK fonts are near 30 MB.
+        constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
+        const std::optional<QByteArray> bytes = ReadAtMost(dir.filePath(file), kMaxFontBytes);
+        if (!bytes)
             continue;
-        const int id = QFontDatabase::addApplicationFont(path);
+        const int id = QFontDatabase::addApplicationFontFromData(*bytes);
         if (id >= 0)
             m_ids.append(id);
     }

@@ -5,7 +5,6 @@
 #include "ui/BoundedRead.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <json/value.h>
 
@@ -42,10 +41,7 @@ QString DefaultPath()
 
 std::vector<LanguageEntry> Read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<QByteArray> bytes = ReadAtMost(file, kMaxFileBytes);
+    const std::optional<QByteArray> bytes = ReadAtMost(path, kMaxFileBytes);
     return bytes ? Parse(*bytes) : std::vector<LanguageEntry>{};
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileNotices.h"
+#include "platform/ReadFileChecked.h"
 #include "profiles/DataFolders.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
@@ -22,6 +22,13 @@ int WriteErrorIn(const std::filesystem::path& file)
     return error != 0 ? error : EIO;
 }
 
+// Far above the two keys the file holds.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+
+// QSettings reads the whole file, and would wait for ever on a pipe there:
+// it is given only a regular file of a sensible size (or none).
+FileReadResult LookAt(const std::filesystem::path& file) { return ReadFileChecked(file, kMaxFileBytes); }
+
 } // namespace
 
 SkinSettingsFile::SkinSettingsFile(std::filesystem::path appDataRoot)
@@ -31,6 +38,10 @@ SkinSettingsFile::SkinSettingsFile(std::filesystem::path appDataRoot)
 
 bool SkinSettingsFile::Write(int flags, const QString& image) const
 {
+    if (const FileReadResult there = LookAt(m_path); !there.Ok() && !there.Missing()) {
+        FileNotices::Instance().SaveOutcome(m_path, FileNotice::kDamagedFile);
+        return false;
+    }
     QSettings ini(QString::fromStdString(m_path.string()), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("SKINIMAGE"));
     ini.setValue(QStringLiteral("FLAGS"), QString::number(flags));
@@ -49,7 +60,7 @@ bool SkinSettingsFile::Write(int flags, const QString& image) const
 std::optional<SkinSettingsFile::Choice> SkinSettingsFile::Read() const
 {
     const QString path = QString::fromStdString(m_path.string());
-    if (!QFileInfo(path).isFile())
+    if (!LookAt(m_path).Ok())
         return std::nullopt;
     const QSettings ini(path, QSettings::IniFormat);
     Choice choice;

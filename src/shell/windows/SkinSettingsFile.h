@@ -20,8 +20,8 @@ public:
 
     // False when the file could not be written.
     bool Write(int flags, const QString& image) const;
-    // The choice written last; nothing when the file is not a regular file or
-    // holds no image.
+    // The choice written last; nothing when the file is not a regular file (of
+    // at most 64 kB) or holds no image. Such a file is not written over either.
     std::optional<Choice> Read() const;
     const std::filesystem::path& Path() const { return m_path; }
 

@@ -1,3 +1,4 @@
+#include "NotAFile.h"
 #include "TempFolder.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,54 @@ TEST(GamingDeviceProcess, ADamagedEmulatorStateIsKeptAsideAndTheProgramStarts)
     QFile saved(state);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("\"memories\""));
+}
+
+// A pipe, a link to /dev/zero, a huge file or a folder where the settings and
+// the emulator's state are kept: the program still starts (the state is kept
+// aside, the settings are left alone) and ends normally.
+TEST(GamingDeviceProcess, SettingsAndAnEmulatorStateThatAreNotFilesDoNotStopTheStartAndAreKept)
+{
+    for (size_t i = 0; i < std::size(kNotAFileCases); ++i) {
+        const NotAFileCase& c = kNotAFileCases[i];
+        SCOPED_TRACE(c.what);
+        TempFolder folder("gd-process");
+        const std::filesystem::path settings = folder / "config" / "Gaming device" / "settings.json";
+        const std::filesystem::path state = folder / "devices.state";
+        std::filesystem::create_directories(settings.parent_path());
+        ASSERT_NO_FATAL_FAILURE(MakeNotAFile(settings, c.kind, 64 << 20));
+        ASSERT_NO_FATAL_FAILURE(MakeNotAFile(state, c.kind, 64 << 20));
+        const std::string settingsBefore = WhatIsAt(settings);
+        const std::string stateBefore = WhatIsAt(state);
+
+        QProcess program;
+        program.setProcessEnvironment(OwnFolders(QString::fromStdString(folder.PathText())));
+        program.start(Program(), {QStringLiteral("--simulate"), QStringLiteral("mouse"), QStringLiteral("--sim-state"),
+                                  QString::fromStdString(state.string()), QStringLiteral("--trace")});
+        ASSERT_TRUE(program.waitForStarted(kLimitMs));
+        QByteArray output;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                output += program.readAllStandardError();
+                return RaiseCount(output) >= 1 || program.state() == QProcess::NotRunning;
+            },
+            kLimitMs))
+            << output.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << output.toStdString();
+        program.terminate();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                output += program.readAllStandardError();
+                return program.state() == QProcess::NotRunning;
+            },
+            kLimitMs));
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+
+        if (c.kind != NotAFile::Missing) {
+            EXPECT_EQ(WhatIsAt(settings), settingsBefore);
+            EXPECT_EQ(WhatIsAt(state.string() + ".damaged-1"), stateBefore);
+        }
+        EXPECT_TRUE(WhatIsAt(state).starts_with("file of")) << "the emulator's state is saved at the end";
+    }
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDomDocument>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -223,42 +225,62 @@ TEST_F(LightingBus, ArgumentsOutOfRangeGetDefinedAnswers)
     EXPECT_EQ(KeyboardBlockEffect(), 6) << "nothing the keyboard can show was asked";
 }
 
-TEST_F(LightingBus, ABurstOfTenThousandCallsEndsWhereTheLastOnesSayAndTheWindowStaysResponsive)
+TEST_F(LightingBus, AFloodPastTheCallersLimitIsRefusedWhileTheWindowTurnsAndAnotherCallerIsServed)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnBus());
-    SetLight(kKeyboard, [](LightInfoRecord& r) { r.selectItem = 4; });
-    const int blocksBefore = ProfileBlockWrites(SimProductKind::Keyboard);
-    QDBusConnection client = m_session.Connection();
-    constexpr int kCalls = 10000;
-    int answered = 0, failed = 0;
+    QDBusConnection flooder = m_session.Connection();
+    constexpr int kCalls = 20000;
+    int answered = 0, refused = 0, otherErrors = 0;
     for (int i = 0; i < kCalls; ++i) {
         QDBusMessage call = QDBusMessage::createMethodCall(
-            kService, kPath, kInterface, i % 2 == 0 ? QStringLiteral("GameEvent") : QStringLiteral("SetLightingControl"));
+            kService, kPath, kInterface, i % 2 == 0 ? QStringLiteral("UpdaterStatus") : QStringLiteral("SetLightingControl"));
         if (i % 2 == 0)
-            call.setArguments({QStringLiteral("Game_Kill"), 0u, static_cast<uint>(i == kCalls - 2 ? 9 : i % 28)});
+            call.setArguments({7u, static_cast<uint>(i)});
         else
-            call.setArguments({i == kCalls - 1 || i % 4 == 1});
-        auto* watcher = new QDBusPendingCallWatcher(client.asyncCall(call, 60000));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&answered, &failed](QDBusPendingCallWatcher* w) {
+            call.setArguments({true});
+        auto* watcher = new QDBusPendingCallWatcher(flooder.asyncCall(call, 60000));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&](QDBusPendingCallWatcher* w) {
             ++answered;
-            failed += w->isError();
+            if (w->isError()) {
+                const bool limited = w->error().type() == QDBusError::LimitsExceeded;
+                refused += limited;
+                otherErrors += !limited;
+            }
             w->deleteLater();
         });
     }
-    // The window's thread turns its event loop between the calls: a timer due at once runs while most are
-    // still unanswered, not after the burst.
-    int answeredAtTimer = -1;
-    QTimer::singleShot(0, [&answered, &answeredAtTimer] { answeredAtTimer = answered; });
-    [&answered] { ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered == kCalls; }, 60000)); }();
-    EXPECT_GE(answeredAtTimer, 0);
-    EXPECT_LT(answeredAtTimer, kCalls / 2);
-    EXPECT_EQ(failed, 0);
-    GD_WAIT_TRUE(Light(kKeyboard).selectItem == 9 && Editor(kKeyboard)->Edits().Idle());
+    // The window's thread turns its event loop all through the flood: a timer
+    // runs again and again while the answers come, and from it another
+    // program asks in the middle of the flood.
+    const QString otherName = QStringLiteral("gd-test-other");
+    QDBusConnection other = QDBusConnection::connectToBus(m_session.Address(), otherName);
+    const auto disconnect = qScopeGuard([&otherName] { QDBusConnection::disconnectFromBus(otherName); });
+    int ticksDuring = 0;
+    std::optional<QDBusPendingCall> otherCall;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ticksDuring += answered > 0 && answered < kCalls;
+        if (!otherCall && answered >= kCalls / 4)
+            otherCall = other.asyncCall(
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Describe")), 60000);
+    });
+    ticker.start(0);
+    [&answered] { ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered == kCalls; }, 120000)); }();
+    ticker.stop();
+    EXPECT_GE(ticksDuring, 10);
+    EXPECT_EQ(otherErrors, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(kCalls - refused, refused) << "most of the flood never reached the window";
+    ASSERT_TRUE(otherCall);
+    [&otherCall] { GD_WAIT_TRUE(otherCall->isFinished()); }();
+    const QDBusMessage description = otherCall->reply();
+    ASSERT_EQ(description.type(), QDBusMessage::ReplyMessage) << description.errorMessage().toStdString();
+    EXPECT_EQ(ParseJsonText(description.arguments().value(0).toString().toStdString())["selectors"].size(), 4u);
     GD_WAIT_TRUE(Window().LightControlFlag() == 1 && Model(kKeyboard)->LightControl() == 1);
-    ASSERT_NO_FATAL_FAILURE(Barrier(kKeyboard));
-    EXPECT_EQ(KeyboardBlockEffect(), 9);
-    EXPECT_LT(ProfileBlockWrites(SimProductKind::Keyboard) - blocksBefore, 1000) << "writes are coalesced";
-    GD_WAIT_TRUE(KeyboardBlockEffect() == 4) << "the effect in use comes back";
+
+    // A second later the flooding program is let through again.
+    QTest::qWait(1000);
+    EXPECT_EQ(Call(QStringLiteral("SetLightingControl"), {true}).type(), QDBusMessage::ReplyMessage);
 }
 
 TEST_F(LightingBus, ASecondWindowFindsTheNameTakenAndRunsWithoutTheService)

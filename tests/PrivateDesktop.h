@@ -9,7 +9,8 @@
 // DBUS_SESSION_BUS_ADDRESS and QT_QPA_PLATFORM=xcb point there.
 class PrivateDesktop {
 public:
-    PrivateDesktop();
+    // screen: Xvfb's screen geometry, e.g. "1280x800x24".
+    explicit PrivateDesktop(const char* screen = "1280x800x24");
     ~PrivateDesktop();
     PrivateDesktop(const PrivateDesktop&) = delete;
     PrivateDesktop& operator=(const PrivateDesktop&) = delete;

@@ -25,10 +25,10 @@ void End(pid_t pid)
 
 } // namespace
 
-PrivateDesktop::PrivateDesktop()
+PrivateDesktop::PrivateDesktop(const char* screen)
 {
     const std::string display = StartReporting(m_xServer, "Xvfb",
-                                               {"-displayfd", "{fd}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+                                               {"-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp"});
     if (display.empty()) {
         m_problem = "Xvfb did not start (is the xvfb package installed?)";
         return;
