@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Require(check.document.isObject());
         const Json::Value& events = check.document["Events"];
         fuzz::Require(events.isArray() && events.size() <= static_cast<Json::ArrayIndex>(CShootFileStore::kMaxEvents));
+        // Whole bullets only, and the bytes kept are the file's.
+        fuzz::Require(events.size() == static_cast<Json::ArrayIndex>(check.bullets * CShootFileStore::kEventsPerBullet));
+        fuzz::Require(check.text == text);
     }
 
     fuzz::ScratchFolder::Clear();

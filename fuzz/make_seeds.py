@@ -111,6 +111,22 @@ put("fuzz_macro", "odd",
                       {"Guid": "2024_01_01_00_00_00_000", "MacroName": "macro_1"}]}),
     js({"Events": [{"Type": 99, "Delay": "-5"}, {"Delay": "99999999999"}]}), b"{}")
 
+# Macro files to import: the program's own, and numbers beyond what a field holds.
+put("fuzz_macro_file_check", "program", js({"MacroName": "Reload", "Guid": "2024_01_01_00_00_00_000",
+                                            "Version": 64, **events}))
+put("fuzz_macro_file_check", "integers",
+    compact({"MacroName": "jump", "Events": [{"Type": 10, "Action": "Down", "Button": 4, "Delay": 120},
+                                             {"Type": 9, "Action": "up", "Button": 2, "Delay": 70000}]}))
+for name, field in {"type_2_63": "Type", "button_u64_max": "Button", "delay_2_63": "Delay"}.items():
+    value = 2 ** 63 if name.endswith("63") else 2 ** 64 - 1
+    put("fuzz_macro_file_check", name,
+        compact({"Events": [dict({"Type": 1, "Action": "down", "Button": 1, "Delay": "0"}, **{field: value})]}))
+put("fuzz_macro_file_check", "odd_numbers",
+    b'{"MacroName":"a/b","Events":[{"Type":1.0,"Action":"up","Button":1e2,"Delay":1e30},'
+    b'{"Type":-1,"Button":-9223372036854775808,"Delay":-1}]}')
+put("fuzz_macro_file_check", "not_macro", b"[1,2,3]")
+put("fuzz_macro_file_check", "empty_events", compact({"MacroName": "x" * 300, "Events": []}))
+
 # Lighting: configuration, effect file, effect table, colour options.
 light_config = {"LightInfo": [[{"LightName": "a"}, {"LightName": "b", "Guid": "2024_01_01_00_00_00_000"}]] * 2}
 effect = {"LEDEffectList": [{"LEDREGMode": 1, "LEDDirection": 5, "red": 300, "green": 2, "blue": 3,
@@ -181,9 +197,77 @@ put("fuzz_shoot", "factory_gun0.Shoot", text(default / "ShootData_0.Shoot"))
 put("fuzz_shoot", "empty_events", compact({"Events": []}))
 put("fuzz_shoot", "events_not_array", compact({"Events": 7}))
 put("fuzz_shoot", "not_object", b"[1,2,3]")
+factory_gun0 = json.loads(text(default / "ShootData_0.Shoot"))
+put("fuzz_shoot", "two_bullets", compact({"Events": factory_gun0["Events"][:12]}))
+put("fuzz_shoot", "bullet_cut_short", compact({"Events": factory_gun0["Events"][:8]}))
+put("fuzz_shoot", "unknown_action", compact({"Events": [dict(e, Action="sideways") if i == 2 else e
+                                                        for i, e in enumerate(factory_gun0["Events"][:6])]}))
 
 # Session-bus arguments: wparam, lparam (little-endian) and the game message's name.
 for name, (wparam, lparam, message) in {"kill_effect3": (0, 3, b"Game_Kill"),
                                         "wparam7": (7, 0xFFFFFFFF, b"Game_Start"),
                                         "bad_utf8_name": (0, 0, b"Game_\xc3\x28")}.items():
     put("fuzz_bus_arguments", name, struct.pack("<II", wparam, lparam) + message)
+
+# SDK client streams: a first byte for the size of the pieces the stream comes
+# in, then packets ("ORGB", index, id, size, data). One stream per version with
+# every client packet, and one per packet id.
+def sdk_string(text):
+    return struct.pack("<H", len(text) + 1) + text + b"\0"
+
+
+def sdk_packet(pid, data=b"", index=0):
+    return b"ORGB" + struct.pack("<III", index, pid, len(data)) + data
+
+
+def sdk_sized(data):
+    """Data led by its own size (the size counts itself)."""
+    return struct.pack("<I", len(data) + 4) + data
+
+
+def sdk_mode(index, version, speed=2, colors=(0xFF,)):
+    block = sdk_string(b"Wave") + struct.pack("<iIII", 2, 0x3, 4, 0)
+    if version >= 3:
+        block += struct.pack("<II", 0, 100)
+    block += struct.pack("<III", 0, 0, speed)
+    if version >= 3:
+        block += struct.pack("<I", 50)
+    block += struct.pack("<IIH", 1, 2, len(colors)) + b"".join(struct.pack("<I", c) for c in colors)
+    return sdk_sized(struct.pack("<i", index) + block)
+
+
+def sdk_packets(version):
+    leds = sdk_sized(struct.pack("<H", 8) + struct.pack("<I", 0x0000FF) * 8)
+    zone = sdk_sized(struct.pack("<IH", 1, 4) + struct.pack("<I", 0x00FF00) * 4)
+    return {
+        "count": sdk_packet(0),
+        "data": sdk_packet(1, struct.pack("<I", version) if version else b"", index=1),
+        "name": sdk_packet(50, b"Effects engine\0"),
+        "rescan": sdk_packet(140),
+        "profiles": sdk_packet(150),
+        "save_profile": sdk_packet(151, b"Game\0"),
+        "load_profile": sdk_packet(152, b"Default\0"),
+        "delete_profile": sdk_packet(153, b"Game\0"),
+        "plugins": sdk_packet(200),
+        "resize_zone": sdk_packet(1000, struct.pack("<ii", 1, 6)),
+        "clear_segments": sdk_packet(1001, struct.pack("<i", 0)),
+        "add_segment": sdk_packet(1002, sdk_sized(struct.pack("<i", 0) + sdk_string(b"Seg") + struct.pack("<iII", 1, 0, 2))),
+        "update_leds": sdk_packet(1050, leds),
+        "update_zone_leds": sdk_packet(1051, zone),
+        "update_single_led": sdk_packet(1052, struct.pack("<iI", 2, 0xFFFFFF), index=1),
+        "custom_mode": sdk_packet(1100),
+        "update_mode": sdk_packet(1101, sdk_mode(1, version, colors=())),
+        "save_mode": sdk_packet(1102, sdk_mode(0, version, colors=(0x0000FF,))),
+        "unknown": sdk_packet(4242, b"ORGB" + bytes(12)),
+    }
+
+
+for version in (0, 1, 3, 4, 5):
+    hello = sdk_packet(40, struct.pack("<I", version)) if version else b""
+    put("fuzz_sdk_packet", "session_v%d" % version, bytes([15]) + hello + b"".join(sdk_packets(version).values()))
+for name, packet in sdk_packets(5).items():
+    put("fuzz_sdk_packet", name + "_v5", bytes([63]) + sdk_packet(40, struct.pack("<I", 5)) + packet)
+for version in (0, 3):
+    for name in ("data", "update_mode", "save_mode"):
+        hello = sdk_packet(40, struct.pack("<I", version)) if version else b""
+        put("fuzz_sdk_packet", "%s_v%d" % (name, version), bytes([0]) + hello + sdk_packets(version)[name])

@@ -17,12 +17,12 @@ run_suite() {
 }
 
 # The programs of the channel, the emulator's threads, the device workers and
-# notification readers, the lighting preview and the update thread. Not the
+# notification readers, the lighting preview, the update thread and the SDK server. Not the
 # discovery's (test_devices_discovery) nor the editor pages': they hand work
 # between threads through Qt's event queue, whose locks the sanitizer does not
 # see in Qt as Debian builds it, so every such handover reads as a race.
 tsan_tests=(test_hid test_sim test_devices_events test_devices_lighting test_devices_models test_update
-  test_update_stop)
+  test_update_stop test_sdkserver)
 
 run_tsan() {
   local dir=$root/build-tsan

@@ -73,7 +73,8 @@ def key_set_control():
         for i, t in enumerate(["keyset_mod_none_text", "keyset_mod_ctrl_text", "keyset_mod_shift_text",
                                "keyset_mod_alt_text", "keyset_mod_win_text"])])
     cycle = W("QWidget", "keyset_macro_cycle_layout", layout="H", spacing=8, visible=False, children=[
-        label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel", minsize=(62, 0)),
+        label("keyset_macro_cycle_label", "keyset_macro_cycle_text", skinclass="fieldlabel", minsize=(62, 0),
+              props={"buddy": ("cstring", "keyset_macro_cycle_edit")}),
         edit("keyset_macro_cycle_edit"),
         Stretch(),
     ])

@@ -50,6 +50,7 @@ def dpi_page():
         label("dpi_title", "dpi_title_text", skinclass="section"),
         label("dpi_hint", "dpi_hint_text", skinclass="muted", props={"wordWrap": True}),
         *rows,
+        label("dpi_scale_hint", skinclass="muted", props={"wordWrap": True}),
         Stretch(),
     ])
 
@@ -76,16 +77,26 @@ def pointer_slider(name, value_name, title, maximum, tip):
     ]
 
 
-def pointer_page():
-    return W("QWidget", "mouse_pointer_page", layout="V", spacing=5, margins=(0, 4, 0, 0), children=[
+def mouse_system_page():
+    """The mouse's System page: the pointer values of the system kept in the
+    profile, and the profile's factory settings."""
+    left = W("QWidget", "mouse_system_left", layout="V", spacing=5, children=[
         *pointer_slider("pointer_speed_slider", "pointer_speed_value", "pointer_speed_text", 9, "pointer_speed_tip"),
         W("QCheckBox", "pointer_precision_check", text="pointer_precision_text", align=LEFT),
         *pointer_slider("scroll_speed_slider", "scroll_speed_value", "scroll_speed_text", 19, "scroll_speed_tip"),
         W("QCheckBox", "scrolls_page_check", text="scrolls_page_text", align=LEFT),
         *pointer_slider("double_click_slider", "double_click_value", "double_click_text", 10, "double_click_tip"),
-        label("pointer_hint", "pointer_hint_text", skinclass="muted", props={"wordWrap": True}),
         Stretch(),
     ])
+    right = W("QWidget", "mouse_system_right", layout="V", spacing=8, children=[
+        label("pointer_hint", "pointer_hint_plain_text", skinclass="muted", props={"wordWrap": True}),
+        Stretch(),
+        label("factory_hint", "mouse_factory_hint_text", skinclass="muted", props={"wordWrap": True}),
+        W("QPushButton", "default_btn", text="default_btn_text", minsize=(130, 30), align="Qt::AlignLeft",
+          icon="../../common/icons/reset.svg", iconsize=(14, 14)),
+    ])
+    return W("QWidget", "mouse_system_page", layout="H", spacing=24, margins=(4, 4, 4, 4), children=[left, right],
+             stretches=[3, 2])
 
 
 # --------------------------------------------------------------------------
@@ -120,17 +131,17 @@ def shoot_control():
               icon="../../common/icons/next.svg", iconsize=(14, 14), props=NO_FOCUS),
             Stretch(),
         ]),
-        label("bullet_x_label", "bullet_x_text", cell=(1, 0)),
+        label("bullet_x_label", "bullet_x_text", cell=(1, 0), props={"buddy": ("cstring", "bullet_x_eidt")}),
         W("QPushButton", "bullet_x_check", text="mouse_move_to_right_text", checkable=True, minsize=(110, 26),
           cell=(1, 1), skinclass="segment", props=NO_FOCUS),
         W("QLineEdit", "bullet_x_eidt", tip="bullet_distance_tip", cell=(1, 2), **field),
         label("bullet_x_unit", "bullet_pixels_text", skinclass="muted", cell=(1, 3)),
-        label("bullet_y_label", "bullet_y_text", cell=(2, 0)),
+        label("bullet_y_label", "bullet_y_text", cell=(2, 0), props={"buddy": ("cstring", "bullet_y_eidt")}),
         W("QPushButton", "bullet_y_check", text="mouse_move_to_down_text", checkable=True, minsize=(110, 26),
           cell=(2, 1), skinclass="segment", props=NO_FOCUS),
         W("QLineEdit", "bullet_y_eidt", tip="bullet_distance_tip", cell=(2, 2), **field),
         label("bullet_y_unit", "bullet_pixels_text", skinclass="muted", cell=(2, 3)),
-        label("bullet_delay_label", "bullet_delay_text", cell=(3, 0)),
+        label("bullet_delay_label", "bullet_delay_text", cell=(3, 0), props={"buddy": ("cstring", "bullet_delay_eidt")}),
         W("QLineEdit", "bullet_delay_eidt", tip="bullet_delay_tip", cell=(3, 2), **field),
         label("bullet_delay_unit", "bullet_ms_text", skinclass="muted", cell=(3, 3)),
     ])
@@ -154,7 +165,8 @@ def shoot_control():
         ]),
     ], stretches=[0, 1])
     root = W("QWidget", "ShootControl_root", layout="V", geo=(0, 0, 520, 400), spacing=8, margins=(4, 4, 4, 4),
-             children=[top, bullets, edit, Stretch(), buttons])
+             children=[top, bullets, edit, Stretch(),
+                       label("shoot_result_label", skinclass="muted", props={"alignment": RIGHT}), buttons])
     return document("ShootControl", root, "The recoil editor: four guns of 30 bullets.")
 
 
@@ -181,7 +193,9 @@ def voice_control():
             label(f"eq_band_value_{k}", skinclass="accenttext", props={"alignment": CENTER}),
             W("QSlider", f"6533_eq_hz_slider_{k}", minsize=(0, 110), align="Qt::AlignHCenter",
               props={"orientation": V_SLIDER, "minimum": -20, "maximum": 20, "value": 0, "pageStep": 1}),
-            label(f"eq_band_hz_{k}", skinclass="muted", props={"alignment": CENTER, "text": BAND_LABELS[k]}),
+            # The band's frequency names its slider for a screen reader.
+            label(f"eq_band_hz_{k}", skinclass="muted",
+                  props={"alignment": CENTER, "text": BAND_LABELS[k], "buddy": ("cstring", f"6533_eq_hz_slider_{k}")}),
         ]))
     custom = W("QWidget", "custom_eq_option_layout", layout="H", spacing=6, children=[
         W("QComboBox", "custom_eq_name_combo", tip="custom_eq_combo_tip", minsize=(140, 28)),

@@ -577,7 +577,7 @@ def mouse_page():
     options = W("QWidget", "mouse_option_layout", layout="H", spacing=4, children=[
         W("QPushButton", f"mouse_device_seting_option_{i}", text=t, checkable=True, checked=(i == 0),
           minsize=(0, 26), skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::NoFocus")})
-        for i, t in enumerate(["mouse_keys_text", "mouse_dpi_text", "mouse_polling_text", "mouse_pointer_text"])])
+        for i, t in enumerate(["mouse_keys_text", "mouse_dpi_text", "mouse_polling_text"])])
     left = W("QWidget", "mouse_picture_side", layout="V", spacing=6, fixed=None, minsize=(p["size"][0], 0),
              maxsize=(p["size"][0], 16777215), children=[
                  options,
@@ -585,7 +585,6 @@ def mouse_page():
                      W("QWidget", "mouse_keys_page", layout="V", children=[panel, Stretch()]),
                      layout_pointer.dpi_page(),
                      layout_pointer.polling_page(),
-                     layout_pointer.pointer_page(),
                  ]),
              ], stretches=[0, 1])
     function = W("QStackedWidget", "device_function_switch", children=[
@@ -599,14 +598,7 @@ def mouse_page():
         ], stretches=[0, 0, 1]),
         W("MacroSetControlUI", "MacroControlItem"),
         W("ShootKeySetControlUI", "ShootControlItem"),
-        W("QWidget", "mouse_system_page", layout="V", spacing=8, children=[
-            placeholder("mouse_system_settings"),
-            W("QWidget", "mouse_system_buttons", layout="H", children=[
-                Stretch(),
-                W("QPushButton", "default_btn", text="default_btn_text", minsize=(130, 30),
-                  icon="../../common/icons/reset.svg", iconsize=(14, 14)),
-            ]),
-        ], stretches=[1, 0]),
+        layout_pointer.mouse_system_page(),
     ])
     tip = W("QStackedWidget", "device_tishi_info", minsize=(0, 26), maxsize=(16777215, 26), children=[
         W("QWidget", "mouse_tip_keys", layout="H", children=[label("mouse_tip_keys_label", "device_tip_text", skinclass="tip")]),

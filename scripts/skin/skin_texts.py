@@ -86,7 +86,6 @@ TEXTS = [
     ("mouse_keys_text", "Buttons", "按键"),
     ("mouse_dpi_text", "DPI", "DPI"),
     ("mouse_polling_text", "Polling", "回报率"),
-    ("mouse_pointer_text", "Pointer", "指针"),
     ("device_tip_text", "Click a button on the picture to change what it does.", "点击图片上的按键以设置其功能。"),
     ("device_light_tip_text", "The picture shows the lighting as the device shows it.", "图片实时显示设备的灯光效果。"),
     ("key_info_title_text", "Key functions", "按键功能"),

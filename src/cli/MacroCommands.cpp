@@ -9,7 +9,7 @@
 #include "profiles/TextConvert.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -34,6 +34,19 @@ std::string Hex(const std::array<uint8_t, 4>& bytes)
 }
 
 const char* FullMessage() { return "a device kind holds at most 50 macros\n"; }
+
+const char* ImportProblem(MacroFileCheck::Problem problem)
+{
+    switch (problem) {
+    case MacroFileCheck::Problem::TooLarge: return "larger than a macro file can be (1 MiB)";
+    case MacroFileCheck::Problem::NotJson:
+    case MacroFileCheck::Problem::NotMacro: return "not a macro file (a JSON object with an \"Events\" array)";
+    case MacroFileCheck::Problem::TooManyEvents: return "more than 4000 events";
+    case MacroFileCheck::Problem::BadEvent: return "an event this program does not know";
+    case MacroFileCheck::Problem::None: break;
+    }
+    return nullptr;
+}
 
 // The kind's profile list as the profile bar loads it, and the selected
 // profile's key list standing for the device's in-memory list.
@@ -88,16 +101,28 @@ int RunMacro(CliContext& context, const std::vector<std::string>& args)
             out << i << ' ' << WideToUtf8(store.Items()[i].name) << ' ' << store.Items()[i].guid << '\n';
         return 0;
     }
-    if (action == "add" || action == "import") {
-        const std::wstring name = action == "add" ? store.AddMacro() : store.ImportMacro(args[2]);
+    if (action == "add") {
+        const std::wstring name = store.AddMacro();
         if (name.empty()) {
             if (store.Items().size() >= CMacroStore::kMaxMacros)
                 err << FullMessage();
-            else if (std::error_code ec; action == "import" && !std::filesystem::is_regular_file(args[2], ec))
-                err << "cannot read " << args[2] << '\n';
             return 1;
         }
         out << WideToUtf8(name) << '\n';
+        return 0;
+    }
+    if (action == "import") {
+        const CMacroStore::Imported imported = store.ImportMacro(args[2]);
+        if (imported.name.empty()) {
+            if (imported.listFull)
+                err << FullMessage();
+            else if (imported.readError != 0)
+                err << "cannot read " << args[2] << ": " << std::strerror(imported.readError) << '\n';
+            else if (const char* problem = ImportProblem(imported.problem))
+                err << args[2] << ": " << problem << "; the macro list is unchanged\n";
+            return 1;
+        }
+        out << WideToUtf8(imported.name) << '\n';
         return 0;
     }
 

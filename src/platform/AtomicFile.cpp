@@ -44,8 +44,8 @@ int SyncFolder(const std::filesystem::path& folder)
     return 0;
 }
 
-// A new file in the target's folder, created with the usual permissions (0666
-// less the umask), or the old file's permissions when it exists.
+// A new file in the target's folder, the user's alone (0600, less the umask),
+// or with the old file's permissions when it exists.
 UniqueFd CreateTempBeside(const std::filesystem::path& path, std::string& temp)
 {
     static std::atomic<unsigned> counter{0};
@@ -54,7 +54,7 @@ UniqueFd CreateTempBeside(const std::filesystem::path& path, std::string& temp)
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".%d.%u.%08x", static_cast<int>(::getpid()), counter++, random());
         temp = (path.parent_path() / ("." + path.filename().string() + suffix)).string();
-        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
         if (!fd) {
             if (errno == EEXIST)
                 continue;

@@ -5,7 +5,8 @@
 
 // Replaces the file at `path` with `data`: the bytes go to a temporary file in
 // the same folder, are flushed to disk, and the temporary file is renamed over
-// the old one (keeping the old file's permissions), so a crash or a full disk
+// the old one (keeping the old file's permissions; a new file is the user's
+// alone, 0600), so a crash or a full disk
 // mid-write leaves either the old or the new content. False when any step
 // failed; the old file is then untouched and no temporary file is left.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);

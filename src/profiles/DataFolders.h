@@ -13,8 +13,11 @@ public:
     explicit CDataFolders(std::filesystem::path appDataRoot = {}, std::filesystem::path defaultDataFolder = {});
 
     // The application data root, created when missing (errors are ignored).
+    // Its folders are the user's alone (0700) and so are its files (0600,
+    // as AtomicFile makes them); the first call of a process takes group and
+    // other access from what earlier versions left there.
     std::filesystem::path GetAppDataRoot() const;
-    // The root + the kind's folder name, created when missing.
+    // The root + the kind's folder name, created (0700) when missing.
     std::filesystem::path GetDeviceDataFolder(std::string_view folderName) const;
     std::filesystem::path GetDefaultDataFolder() const;
     // The factory profile of a device kind: folder name + ".Json" in the default data folder.

@@ -84,6 +84,22 @@ void CHs6533Profiledata::WriteEqBands(int32_t eqType, const std::vector<int32_t>
     WriteBands("EQHzValueInfo", EqSlot(eqType), bands);
 }
 
+std::optional<std::vector<int32_t>> CHs6533Profiledata::ReadCustomModeBands() const
+{
+    const Json::Value& curve = JsonAt(EntryMember("EQHzValueInfo"), static_cast<Json::ArrayIndex>(kCustomEqType));
+    if (!curve.isArray())
+        return std::nullopt;
+    std::vector<int32_t> bands;
+    for (Json::ArrayIndex i = 0; i < kBandCount; ++i)
+        bands.push_back(JsonField<int32_t>(JsonMember(JsonAt(curve, i), "value")));
+    return bands;
+}
+
+void CHs6533Profiledata::WriteCustomModeBands(const std::vector<int32_t>& bands)
+{
+    WriteBands("EQHzValueInfo", kCustomEqType, bands);
+}
+
 std::vector<std::wstring> CHs6533Profiledata::ReadCustomEqNames()
 {
     std::vector<std::wstring> names;

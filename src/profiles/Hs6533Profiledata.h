@@ -2,6 +2,7 @@
 
 #include "profiles/BasicProfiledata.h"
 
+#include <optional>
 #include <string>
 
 // Headset sections: "SystemSetStages", "EQHzValueInfo", "CustomEQNameInfo",
@@ -18,6 +19,11 @@ public:
     // use slot 1; type 13 has none). Missing bands are written as zeros.
     std::vector<int32_t> ReadEqBands(int32_t eqType);
     void WriteEqBands(int32_t eqType, const std::vector<int32_t>& bands);
+
+    // The curve the custom choice shows, as the user left it: slot 13 of
+    // "EQHzValueInfo". Nothing when the profile has none yet (nothing is added).
+    std::optional<std::vector<int32_t>> ReadCustomModeBands() const;
+    void WriteCustomModeBands(const std::vector<int32_t>& bands);
 
     std::vector<std::wstring> ReadCustomEqNames();
     void WriteCustomEqNames(const std::vector<std::wstring>& names);

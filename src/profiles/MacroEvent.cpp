@@ -2,6 +2,8 @@
 
 #include "profiles/JsonAccess.h"
 
+#include <algorithm>
+
 uint32_t ParseDelayText(std::string_view text)
 {
     size_t i = 0;
@@ -38,7 +40,9 @@ MacroEvent MacroEventFromJson(const Json::Value& event)
 std::array<uint8_t, 4> PackMacroEvent(const MacroEvent& event)
 {
     const auto type = static_cast<uint8_t>(event.type);
-    return {static_cast<uint8_t>(event.delay & 0xFF), static_cast<uint8_t>((event.delay >> 8) & 0xFF),
+    // A longer pause than 16 bits hold is the longest there is, not a short one.
+    const uint32_t delay = std::min<uint32_t>(event.delay, kMaxMacroDelay);
+    return {static_cast<uint8_t>(delay & 0xFF), static_cast<uint8_t>((delay >> 8) & 0xFF),
         static_cast<uint8_t>(event.action == "down" ? (type | 0x80) : type), static_cast<uint8_t>(event.button)};
 }
 

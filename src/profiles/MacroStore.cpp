@@ -82,6 +82,13 @@ std::wstring CMacroStore::AddMacro()
         name = L"macro_";
         name += std::to_wstring(n++);
     } while (NameTaken(name));
+    return AddNamed(name);
+}
+
+std::wstring CMacroStore::AddNamed(const std::wstring& name)
+{
+    if (m_items.size() >= kMaxMacros)
+        return {};
     const auto k = static_cast<Json::ArrayIndex>(m_items.size());
     const std::string guid = MakeUniqueTimeStampName([&](const std::string& candidate) {
         for (const auto& item : m_items) {
@@ -165,22 +172,45 @@ bool CMacroStore::SaveMacro(std::vector<MacroRow>& rows)
     return StoreJsonFile(target, document);
 }
 
-std::wstring CMacroStore::ImportMacro(const std::filesystem::path& source)
+CMacroStore::Imported CMacroStore::ImportMacro(const std::filesystem::path& source)
 {
-    std::error_code ec;
-    if (source.empty() || !std::filesystem::is_regular_file(source, ec) || m_items.size() >= kMaxMacros)
-        return {};
-    const std::string content = ReadFileText(source);
-    const std::wstring name = AddMacro();
-    if (name.empty())
-        return {};
-    const std::filesystem::path target = GetMacroFile(m_selected);
-    if (!target.empty() && !StoreFileText(target, content)) {
-        // A macro without the imported events is not kept.
-        DeleteMacro();
-        return {};
+    Imported imported;
+    if (m_items.size() >= kMaxMacros) {
+        imported.listFull = true;
+        return imported;
     }
-    return name;
+    const FileReadResult read = ReadFileChecked(source, MacroFileCheck::kMaxBytes);
+    if (read.tooLarge) {
+        imported.problem = MacroFileCheck::Problem::TooLarge;
+        return imported;
+    }
+    if (read.error != 0) {
+        imported.readError = read.error;
+        return imported;
+    }
+    const MacroFileCheck::Result checked = MacroFileCheck::Check(read.text);
+    imported.problem = checked.problem;
+    if (checked.problem != MacroFileCheck::Problem::None)
+        return imported;
+    imported.name = AddMacroWithEvents(checked.events, ImportName(checked.name));
+    return imported;
+}
+
+std::wstring CMacroStore::ImportName(const std::string& fileName) const
+{
+    const std::wstring name = Utf8ToWide(fileName);
+    if (CheckName(name) != NameProblem::None)
+        return {};
+    if (!NameTaken(name))
+        return name;
+    for (size_t n = 2; n <= kMaxMacros + 1; ++n) {
+        std::wstring numbered = name + L" (" + std::to_wstring(n) + L")";
+        if (numbered.size() > kMaxNameLength)
+            break;
+        if (!NameTaken(numbered))
+            return numbered;
+    }
+    return {};
 }
 
 CMacroStore::NameProblem CMacroStore::CheckName(const std::wstring& name)
@@ -195,9 +225,9 @@ CMacroStore::NameProblem CMacroStore::CheckName(const std::wstring& name)
     return IsPlainFileName(WideToUtf8(name)) ? NameProblem::None : NameProblem::NotPlain;
 }
 
-std::wstring CMacroStore::AddMacroWithEvents(const Json::Value& events)
+std::wstring CMacroStore::AddMacroWithEvents(const Json::Value& events, const std::wstring& wanted)
 {
-    const std::wstring name = AddMacro();
+    const std::wstring name = wanted.empty() ? AddMacro() : AddNamed(wanted);
     if (name.empty())
         return {};
     std::vector<MacroRow> rows;
@@ -217,4 +247,13 @@ bool CMacroStore::ExportMacro(const std::filesystem::path& target) const
     if (source.empty() || target.empty())
         return false;
     return StoreFileTextChecked(target, ReadFileText(source)).Ok();
+}
+
+std::filesystem::path CMacroStore::WithMacroExtension(const std::filesystem::path& chosen)
+{
+    if (chosen.empty() || chosen.filename().empty() || !chosen.extension().empty())
+        return chosen;
+    std::filesystem::path file = chosen;
+    file += ".mac";
+    return file;
 }

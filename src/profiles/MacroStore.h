@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profiles/MacroFileCheck.h"
+
 #include <json/value.h>
 
 #include <filesystem>
@@ -63,15 +65,26 @@ public:
     // becomes "0", and each row gets its event back with the stored "Delay".
     // False when there is no selected macro or the file was not written.
     bool SaveMacro(std::vector<MacroRow>& rows);
-    // A new macro holding a copy of the file; empty when the list is full or
-    // a file could not be written.
-    std::wstring ImportMacro(const std::filesystem::path& source);
+    struct Imported {
+        std::wstring name;  // the new macro's name, selected; empty when none was made
+        MacroFileCheck::Problem problem = MacroFileCheck::Problem::None;
+        bool listFull = false;
+        int readError = 0;  // errno when the file could not be read
+    };
+    // A new macro with the events of a macro file from elsewhere, after
+    // MacroFileCheck (a larger file than it allows is not read), saved in the
+    // program's form. It keeps the file's "MacroName" when that is a usable
+    // name ("name (2)" when it is in use), else it is named as AddMacro names.
+    Imported ImportMacro(const std::filesystem::path& source);
     // A new macro holding the events (an array MacroFileCheck passed), saved
-    // in the program's form; empty when the list is full or a file could not be written.
-    std::wstring AddMacroWithEvents(const Json::Value& events);
+    // in the program's form; empty when the list is full or a file could not
+    // be written. An empty name: named as AddMacro names.
+    std::wstring AddMacroWithEvents(const Json::Value& events, const std::wstring& name = {});
     // Copies the selected macro's event file (an unsaved macro gives an empty
     // file); false when it could not be written (the caller tells the user).
     bool ExportMacro(const std::filesystem::path& target) const;
+    // The chosen export file with ".mac" added when it has no extension.
+    static std::filesystem::path WithMacroExtension(const std::filesystem::path& chosen);
 
     // "<Guid>.mac" of macro i; empty when there is no such macro or its Guid is not usable.
     std::filesystem::path GetMacroFile(int index) const;
@@ -80,6 +93,11 @@ public:
 
 private:
     bool NameTaken(const std::wstring& name) const;
+    // A new macro of that name (it must be free), selected; empty when the
+    // list is full or the list file could not be written.
+    std::wstring AddNamed(const std::wstring& name);
+    // The name an imported macro gets from the file's name text.
+    std::wstring ImportName(const std::string& fileName) const;
 
     std::filesystem::path m_folder;
     std::string m_listFileName = "macro.config";

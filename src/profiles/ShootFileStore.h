@@ -3,22 +3,31 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // What a recoil (".Shoot") file holds, as this program reads it: a JSON object
-// whose "Events" array the mouse receives. Bad files are recognised here,
-// before they replace a gun's file.
+// whose "Events" array the mouse receives, whole bullets of six events as the
+// editor writes them (a left click down and up, a horizontal and a vertical
+// move, the two moves back to 0), each "Action" "down" or "up", each "Button"
+// within a byte and each "Delay" within 16 bits (an integer, or decimal digits
+// as text). Bad files are recognised here, before they replace a gun's file.
 enum class ShootFileError {
     None,
-    Unreadable,     // missing, empty, not a regular file, too large
+    Unreadable,     // missing, empty, not a regular file
+    TooLarge,       // more than kMaxFileBytes
     NotJson,        // not JSON, or JSON that is not an object
     NoEvents,       // no "Events" array
     TooManyEvents,  // more events than 30 bullets of six
+    BadBullet,      // a bullet that is not one (badBullet says which)
 };
 
 struct ShootFileCheck {
     ShootFileError error = ShootFileError::None;
     Json::Value document;  // the file's object when error is None
+    std::string text;      // the file's bytes when error is None
+    int bullets = 0;       // whole bullets of the file when error is None
+    int badBullet = -1;    // the first bullet that is not one (BadBullet), from 0
 };
 
 // A recoil file's text as a document; a plain function for the fuzzers.
@@ -52,8 +61,13 @@ public:
     // The factory file over the gun's file; a missing factory file leaves an
     // empty document ({}) there. False when the file could not be written.
     bool Reset(int gun);
-    // The chosen file over the gun's file, unchanged, when it is a recoil file;
-    // otherwise nothing changes and the check says why.
+    // A file chosen for import, read (at most kMaxFileBytes) and checked.
+    static ShootFileCheck CheckFile(const std::filesystem::path& source);
+    // The checked file's bytes, unchanged, over the gun's file; false when
+    // they could not be written.
+    bool Store(int gun, const ShootFileCheck& check);
+    // CheckFile, then Store when the file is a recoil file; otherwise nothing
+    // changes and the check says why.
     ShootFileCheck Import(int gun, const std::filesystem::path& source);
     // The gun's file, unchanged, to the chosen path.
     bool Export(int gun, const std::filesystem::path& target) const;

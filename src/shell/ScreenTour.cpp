@@ -46,9 +46,9 @@ constexpr std::array<TabName, 8> kTabs = {{{"deng_Op_tab", "lighting"},
                                            {"key_Op_tab", "buttons"},
                                            {"macro_Op_tab", "macro"},
                                            {"system_Op_tab", "system"},
-                                           {"cursor_Op_tab", "pointer"},
-                                           {"6533_voice_Op_tab", "voice"},
-                                           {"magic_Op_tab", "effects"},
+                                           {"cursor_Op_tab", "recoil"},
+                                           {"6533_voice_Op_tab", "equaliser"},
+                                           {"magic_Op_tab", "voice-changer"},
                                            {"Virtual7.1_Op_tab", "surround"}}};
 
 // Runs the event loop for a while: timers, device reports and paints go on.
@@ -260,13 +260,30 @@ bool ScreenTour::TakeEditors(DevicePageView& view, const QString& product, const
         return KeyMacroTour::TakeKeys(view, product, save, Pause);
     if (tab == QLatin1String("macro"))
         return KeyMacroTour::TakeMacro(view, product, save, Pause);
+    if (tab == QLatin1String("recoil"))
+        return TakeRecoilWritten(view, product, error);
     return true;
+}
+
+bool ScreenTour::TakeRecoilWritten(DevicePageView& view, const QString& product, QString* error)
+{
+    // The line beside "Write to mouse" once the patterns are in the (emulated) mouse.
+    auto* write = FindControlAs<QAbstractButton>(view.Page(), u"shootdate_save_btn");
+    if (!write || !write->isVisible())
+        return true;
+    write->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (view.Device().Busy() && waited.elapsed() < m_options.arrivalLimitMs)
+        Pause(kPollMs);
+    Pause(kSettleMs);
+    return Save(m_window.grab(), product + QStringLiteral("-recoil-written"), error);
 }
 
 bool ScreenTour::TakeSettingsTabs(QWidget* page, const QString& name, QString* error)
 {
-    // The mouse's settings tabs beside its picture (DPI, polling, pointer); the first shows already.
-    static constexpr std::array<const char*, 3> kSettings = {"dpi", "polling", "values"};
+    // The mouse's settings tabs beside its picture (DPI, polling); the first shows already.
+    static constexpr std::array<const char*, 2> kSettings = {"dpi", "polling"};
     for (size_t i = 0; i < kSettings.size(); ++i) {
         auto* option = FindControlAs<QAbstractButton>(page, QStringLiteral("mouse_device_seting_option_%1").arg(i + 1));
         if (!option || !option->isVisibleTo(page))

@@ -43,7 +43,9 @@ private:
     bool TakePages(QString* error);
     // The editors of a function tab shown at work (keys clicked, a macro recorded).
     bool TakeEditors(DevicePageView& view, const QString& product, const QString& tab, QString* error);
-    // The pictures of the mouse page's settings tabs: name-dpi, name-polling, name-values.
+    // The recoil tab after "Write to mouse".
+    bool TakeRecoilWritten(DevicePageView& view, const QString& product, QString* error);
+    // The pictures of the mouse page's settings tabs: name-dpi, name-polling.
     bool TakeSettingsTabs(QWidget* page, const QString& name, QString* error);
     bool TakeWindows(QString* error);
     // The keyboard's music and custom-key panels of the lighting editor.

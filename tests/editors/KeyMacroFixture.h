@@ -42,10 +42,15 @@ public:
     using EditorFixture::OnModel;
     using EditorFixture::Page;
     using EditorFixture::Settle;
+    using EditorFixture::Sim;
     using EditorFixture::View;
+    using EditorFixture::Window;
 
     void TearDown() override
     {
+        // As the program quits: the window hides first, while its pages are whole.
+        if (Window())
+            Window()->hide();
         InputGrab::SetFactory({});
         EditorFixture::TearDown();
     }

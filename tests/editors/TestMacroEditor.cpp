@@ -1,6 +1,7 @@
 #include "InputScripts.h"
 #include "KeyMacroFixture.h"
 
+#include "ReadOnlyFolder.h"
 #include "TempFolder.h"
 #include "editors/DeviceProfileUI.h"
 
@@ -8,8 +9,12 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <linux/input-event-codes.h>
+
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -37,6 +42,7 @@ struct RecordCase {
     const char* fixedText;
     std::vector<Press> presses;
     Texts saved;
+    friend void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Recording : public MacroEditor, public ::testing::WithParamInterface<RecordCase> {};
@@ -156,20 +162,61 @@ TEST_F(MacroEditor, WithoutDelaysEveryDelayTheRecorderWritesIsZero)
     EXPECT_EQ(saved[4], Row(kAUp, 10));
 }
 
-TEST_F(MacroEditor, ReplacingTheSelectedRowsKeyKeepsItsActionAndDelay)
+// Replacing takes the next key or button for the selected row and the other
+// half of its press and release pair, and ends with that key's release.
+struct ReplaceCase {
+    const char* name;
+    int row;              // of the seven rows A down, A up ... A down
+    bool mouse;           // a right click instead of right Alt
+    std::vector<int> changed;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Replacing : public MacroEditor, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(Replacing, TheNextKeyReplacesThePairAndEndsTheRecording)
 {
+    const ReplaceCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenMouse());
     ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
     RecordSevenRows(*this);
-    SelectRow(*this, 1);
+    SelectRow(*this, c.row);
     Macros().MenuCommand(QStringLiteral("macro_action_edit"));
-    RecordKey(KeyRow::RAlt, true);
-    RecordKey(KeyRow::RAlt, false);
-    StopRecording();
+    ASSERT_TRUE(Macros().Recording());
+    const QPoint outside(-300, 40);
+    if (c.mouse)
+        SendButton(StopButton(), Qt::RightButton, outside, true);
+    else
+        RecordKey(KeyRow::RAlt, true);
+    EXPECT_TRUE(Macros().Recording()) << "until the release";
+    // Another press before the release replaces nothing more.
+    RecordKey(KeyRow::B, true);
+    if (c.mouse)
+        SendButton(StopButton(), Qt::RightButton, outside, false);
+    else
+        RecordKey(KeyRow::RAlt, false);
+    EXPECT_FALSE(Macros().Recording());
+    Settle();
     const Texts saved = SavedRows(0);
     ASSERT_EQ(saved.size(), 7u);
-    EXPECT_EQ(saved[1], "9 64 up 10");
+    const std::string replacement = c.mouse ? "1 2 " : "9 64 ";
+    for (int r = 0; r < 7; ++r) {
+        const bool changed = std::find(c.changed.begin(), c.changed.end(), r) != c.changed.end();
+        // Action and delay stay; only the last row has no time to a next one.
+        const std::string rest = std::string(r % 2 == 0 ? "down " : "up ") + (r == 6 ? "0" : "10");
+        EXPECT_EQ(saved[static_cast<size_t>(r)], (changed ? replacement : std::string("10 4 ")) + rest) << r;
+    }
 }
+
+const ReplaceCase kReplaceCases[] = {
+    {"AReleaseAndItsPress", 1, false, {0, 1}},
+    {"APressAndItsRelease", 2, false, {2, 3}},
+    {"APressWithoutRelease", 6, false, {6}},
+    {"ByAMouseButton", 4, true, {4, 5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Replacing, ::testing::ValuesIn(kReplaceCases),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(MacroEditor, TheClickOnStopIsNotRecordedARightClickThereIs)
 {
@@ -224,6 +271,66 @@ TEST_F(MacroEditor, RecordingLocksThePageAndTheKeyEditorUntilItStops)
     EXPECT_TRUE(Find<QWidget>("macro_name_tab")->isEnabled());
     EXPECT_TRUE(Find<QWidget>("macro_btn_starredio")->isVisible());
 }
+
+// A grab that tells whether it is held.
+class HeldGrab : public InputGrab {
+public:
+    explicit HeldGrab(std::shared_ptr<bool> held) : m_held(std::move(held)) {}
+    bool Start(QWidget*) override { return *m_held = true; }
+    void Stop() override { *m_held = false; }
+
+private:
+    std::shared_ptr<bool> m_held;
+};
+
+// Whatever takes the recording's page, window or product away, or the stop
+// key, ends the recording, saves it and gives the keyboard and mouse back.
+struct GoneCase {
+    const char* name;
+    std::function<void(MacroEditor&)> away;
+    friend void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RecordingEnds : public MacroEditor, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(RecordingEnds, WhenItsPageWindowOrProductGoesOrThePauseKeyIsPressed)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    auto held = std::make_shared<bool>(false);
+    InputGrab::SetFactory([held] { return std::make_unique<HeldGrab>(held); });
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(Macros().Recording());
+    ASSERT_TRUE(*held);
+    ASSERT_FALSE(View().ProfileBar()->isEnabled());
+    RecordKey(KeyRow::A, true);
+    GetParam().away(*this);
+    EXPECT_FALSE(*held) << "the keyboard and mouse are given back";
+    EXPECT_FALSE(Macros().Recording());
+    EXPECT_TRUE(View().ProfileBar()->isEnabled());
+    Settle();
+    EXPECT_EQ(SavedRows(0), Texts{Row(kADown, 0)}) << "what was recorded is kept, the stop key is not";
+}
+
+const GoneCase kGoneCases[] = {
+    {"PageHidden", [](MacroEditor& t) { t.View().Page()->hide(); }},
+    {"WindowHidden", [](MacroEditor& t) { t.Window()->hide(); }},
+    {"ProductUnplugged",
+     [](MacroEditor& t) {
+         t.Sim().Unplug(SimProductKind::Mouse);
+         t.Page().Run([](CVarnokUSBDevice& model) { DeviceAttach::Detach(model.ChannelA()); });
+         t.Settle();
+     }},
+    {"PauseKeyAnywhere",
+     [](MacroEditor& t) {
+         // Wherever the keys go: here to the window, not to the stop button.
+         MacroEditor::SendNative(t.Window(), NativeScanCode::kEvdevOffset + KEY_PAUSE, true);
+         MacroEditor::SendNative(t.Window(), NativeScanCode::kEvdevOffset + KEY_PAUSE, false);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordingEnds, ::testing::ValuesIn(kGoneCases),
+                         [](const ::testing::TestParamInfo<GoneCase>& p) { return std::string(p.param.name); });
 
 // A grab the windowing system refuses.
 class RefusedGrab : public InputGrab {
@@ -294,9 +401,121 @@ TEST_F(MacroEditor, RowsMovedAndDeletedAreSavedInTheirNewOrder)
     Click("macro_btn_delete");
     Settle();
     EXPECT_EQ(SavedRows(0).size(), 6u);
+    Dialogs::QueueMessageBoxAnswer(1);
     Click("macro_btn_deleteall");
     Settle();
     EXPECT_TRUE(SavedRows(0).empty());
+}
+
+TEST_F(MacroEditor, DeleteAllAsksFirstNamingTheMacroAndTheCount)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    const Texts before = SavedRows(0);
+    Dialogs::QueueMessageBoxAnswer(0);
+    Click("macro_btn_deleteall");
+    Settle();
+    const auto asked = Dialogs::TakeShownMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttonKind, Dialogs::kConfirmCancel);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("7")) && asked[0].text.contains(QStringLiteral("macro_1")))
+        << asked[0].text.toStdString();
+    EXPECT_EQ(SavedRows(0), before);
+    EXPECT_EQ(Macros().Actions().Count(), 7);
+
+    Dialogs::QueueMessageBoxAnswer(1);
+    Click("macro_btn_deleteall");
+    Settle();
+    EXPECT_EQ(Dialogs::TakeShownMessages().size(), 1u);
+    EXPECT_TRUE(SavedRows(0).empty());
+    EXPECT_EQ(Macros().Actions().Count(), 0);
+}
+
+// Every edit is saved at once: Save and Revert are for a delay being typed
+// and for a save that failed, and look idle otherwise.
+TEST_F(MacroEditor, SaveAndRevertAreOfferedOnlyWhileSomethingIsPending)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    auto* save = Find<QAbstractButton>("macro_btn_save");
+    auto* revert = Find<QAbstractButton>("macro_btn_cancel");
+    const auto pending = [&] { return save->isEnabled() && revert->isEnabled(); };
+    const auto idle = [&] { return !save->isEnabled() && !revert->isEnabled(); };
+    GD_WAIT_TRUE(idle());
+
+    // A delay being typed: Save takes it.
+    auto* table = Find<QTableView>("macro_action_list");
+    table->edit(Macros().Actions().index(2, MacroActionModel::kDelay));
+    auto* field = table->findChild<QLineEdit*>(QStringLiteral("macro_delay"));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("250"));
+    GD_WAIT_TRUE(pending());
+    QTest::mouseClick(save, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(SavedRows(0)[2], Row(kADown, 250));
+    GD_WAIT_TRUE(idle());
+
+    // A save that fails leaves the rows pending; Revert shows the file again.
+    const Texts file = SavedRows(0);
+    {
+        const ReadOnlyFolder readOnly(MacroFolder());
+        // The worker writes the file: where tests run as root, it loses the override too.
+        OnModel([](CVarnokUSBDevice&) { ReadOnlyFolder::SetOverride(false); });
+        Click("macro_btn_uptop");
+        Settle();
+        OnModel([](CVarnokUSBDevice&) { ReadOnlyFolder::SetOverride(true); });
+        GD_WAIT_TRUE(pending());
+    }
+    Dialogs::TakeShownMessages();
+    EXPECT_EQ(SavedRows(0), file);
+    EXPECT_NE(Rows(), file);
+    Click("macro_btn_cancel");
+    Settle();
+    GD_WAIT_TRUE(Rows() == file);
+    GD_WAIT_TRUE(idle());
+}
+
+TEST_F(MacroEditor, ATypedDelayBeyondTheLimitIsTheLongestThereIsAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    auto* table = Find<QTableView>("macro_action_list");
+    table->edit(Macros().Actions().index(1, MacroActionModel::kDelay));
+    auto* field = table->findChild<QLineEdit*>(QStringLiteral("macro_delay"));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    Dialogs::QueueMessageBoxAnswer(1);
+    QTest::keyClicks(field, QStringLiteral("70000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    GD_WAIT_TRUE(Macros().Actions().At(1).delay == QStringLiteral("65535"));
+    Settle();
+    EXPECT_EQ(SavedRows(0)[1], Row(kAUp, 65535));
+    const auto shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("macro_delay_limit_text"));
+}
+
+TEST_F(MacroEditor, RecordWithoutAMacroSaysToAddOne)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    InputGrab::SetFactory([] { return std::make_unique<WidgetInputGrab>(); });
+    View().ShowFunctionPage(3);
+    ASSERT_EQ(Macros().SelectedMacro(), -1);
+    ASSERT_TRUE(Find<QWidget>("macro_btn_starredio")->isEnabled());
+    Dialogs::QueueMessageBoxAnswer(1);
+    Click("macro_btn_starredio");
+    const auto shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("macro_record_none_text"));
+    EXPECT_FALSE(Macros().Recording());
+    EXPECT_FALSE(Find<QWidget>("macro_action_list")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("macro_tab_macroaction_edit")->isEnabled());
 }
 
 TEST_F(MacroEditor, AnEmptiedDelayFieldIsSavedAsZero)

@@ -106,14 +106,16 @@ TEST_F(MacroList, DeletingAMacroResetsAndRenumbersTheKeysThatPlayMacros)
     Dialogs::QueueMessageBoxAnswer(0);
     Click("macro_btn_name_sub");
     Settle();
-    EXPECT_EQ(Shown(), (QStringList{"message_text_4", "message_text_2"}));
+    // The first question names the macro.
+    const QString named = QStringLiteral("Delete the macro \u201cmacro_2\u201d?");
+    EXPECT_EQ(Shown(), (QStringList{named, "message_text_2"}));
     EXPECT_EQ(StoredMacros().Items().size(), 3u);
 
     Dialogs::QueueMessageBoxAnswer(1);
     Dialogs::QueueMessageBoxAnswer(1);
     Click("macro_btn_name_sub");
     Settle();
-    EXPECT_EQ(Shown(), (QStringList{"message_text_4", "message_text_2"}));
+    EXPECT_EQ(Shown(), (QStringList{named, "message_text_2"}));
     GD_WAIT_TRUE(ListNames(*this) == (QStringList{"macro_1", "macro_3"}));
     EXPECT_EQ(Macros().SelectedMacro(), 0);
     // Back gets its factory function; forward now plays macro 1, and is written so.
@@ -130,6 +132,7 @@ struct ImportCase {
     const char* name;
     std::function<std::string()> content;
     const char* message;
+    friend void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MacroImport : public MacroList, public ::testing::WithParamInterface<ImportCase> {};
@@ -182,40 +185,110 @@ const ImportCase kImportCases[] = {
      "macro_import_event_text"},
     {"ButtonOutOfRange", [] { return Events(1, R"({"Type":1,"Button":4096,"Action":"up"})"); },
      "macro_import_event_text"},
+    {"TypeBeyondSixtyThreeBits",
+     [] { return Events(1, R"({"Type":9223372036854775808,"Button":4,"Action":"down"})"); },
+     "macro_import_event_text"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacroImport, ::testing::ValuesIn(kImportCases),
                          [](const ::testing::TestParamInfo<ImportCase>& p) { return std::string(p.param.name); });
 
-TEST_F(MacroList, AnImportedMacroIsAddedInTheProgramsFormAndExportedAsItIsKept)
+TEST_F(MacroList, AnImportedMacroKeepsItsNameAndIsExportedAsItIsKept)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMouse());
     ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
     TempFolder files("gd-macro-import");
     const auto in = std::filesystem::path(files.Path()) / "in.mac";
     // Integers for delays, an action of another case, members the program does not use.
-    WriteFile(in, R"({"MacroName":"../../evil","Guid":"../x","Version":1,"Events":[
+    WriteFile(in, R"({"MacroName":"Reload","Guid":"../x","Version":1,"Events":[
         {"Type":10,"Button":4,"Action":"down","Delay":120,"Extra":"x"},
         {"Type":10,"Button":4,"Action":"Down","Delay":"70000"}]})");
     Dialogs::QueueFileName(QString::fromStdString(in.string()));
     Click("macro_btn_import");
     Settle();
-    GD_WAIT_TRUE(ListNames(*this) == (QStringList{"macro_1", "macro_2"}));
+    GD_WAIT_TRUE(ListNames(*this) == (QStringList{"macro_1", "Reload"}));
     GD_WAIT_TRUE(Macros().SelectedMacro() == 1 && Macros().Actions().Count() == 2);
     const Json::Value events = StoredEvents(1);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["Delay"].asString(), "120");
     EXPECT_EQ(events[1]["Action"].asString(), "up");
-    EXPECT_EQ(events[1]["Delay"].asString(), "70000");
+    EXPECT_EQ(events[1]["Delay"].asString(), "65535") << "the longest pause a device holds";
     EXPECT_FALSE(events[0].isMember("Extra"));
     EXPECT_EQ(Macros().Actions().At(1).delay, QStringLiteral("65535"));
 
-    const auto out = std::filesystem::path(files.Path()) / "out.mac";
+    // A name without extension gets ".mac"; the user hears where the macro went.
+    const auto out = std::filesystem::path(files.Path()) / "out";
     Dialogs::QueueFileName(QString::fromStdString(out.string()));
+    Dialogs::QueueMessageBoxAnswer(1);
     Click("macro_btn_export");
     Settle();
-    EXPECT_EQ(ReadFile(out), ReadFile(StoredMacros().GetMacroFile(1)));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadFile(out.string() + ".mac"), ReadFile(StoredMacros().GetMacroFile(1)));
+    const QStringList told = Shown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Reload")) && told[0].contains(QStringLiteral("out.mac")))
+        << told[0].toStdString();
+
+    // The file with ".mac" is there now: the user is asked before it is replaced.
+    WriteFile(out.string() + ".mac", "mine");
+    Dialogs::QueueFileName(QString::fromStdString(out.string()));
+    Dialogs::QueueMessageBoxAnswer(0);
+    Click("macro_btn_export");
+    Settle();
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_EQ(ReadFile(out.string() + ".mac"), "mine");
 }
+
+// The number of times a key plays its macro: the device counts in one byte,
+// from 1; the field shows what the key got.
+struct RepeatCase {
+    const char* name;
+    const char* typed;
+    uint8_t count;
+    const char* shown;
+    friend void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MacroRepeat : public MacroList, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(MacroRepeat, TheCountIsWhatTheDeviceHoldsAndStartsAtOne)
+{
+    const RepeatCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    CMacroStore store = StoredMacros();
+    store.AddMacro();
+    std::vector<MacroRow> rows = {{"10", R"({"Type":10,"Button":4,"Action":"down"})"}};
+    store.SaveMacro(rows);
+    OnModel([](CVarnokUSBDevice&) {});  // the page learns the macro name
+    ASSERT_NO_FATAL_FAILURE(SelectKey(4));
+    ASSERT_NO_FATAL_FAILURE(ChoosePage(KeyAssignmentCodec::kMacro));
+    ASSERT_NO_FATAL_FAILURE(Choose("keyset_macro_combo", 0));
+    ASSERT_NO_FATAL_FAILURE(Choose("keyset_macro_over_combo", KeyAssignmentCodec::kCycleRepeat));
+    Settle();
+    EXPECT_EQ(FieldText("keyset_macro_cycle_edit"), QStringLiteral("1"));
+    EXPECT_EQ(ProfileKey(4), (Triple{0x71, 0, 1}));
+    if (c.typed) {
+        ASSERT_NO_FATAL_FAILURE(Type("keyset_macro_cycle_edit", QString::fromLatin1(c.typed)));
+    }
+    Settle();
+    EXPECT_EQ(ProfileKey(4), (Triple{0x71, 0, c.count}));
+    EXPECT_EQ(FieldText("keyset_macro_cycle_edit"), QString::fromLatin1(c.shown));
+    WriteToDevice();
+    EXPECT_EQ(DeviceKey(4), (Triple{0x71, 0, c.count}));
+}
+
+const RepeatCase kRepeatCases[] = {
+    {"StartsAtOne", nullptr, 1, "1"},
+    {"Five", "5", 5, "5"},
+    {"TheMost", "255", 255, "255"},
+    {"MoreThanAByteIsTheMost", "300", 255, "255"},
+    {"TwoHundredFiftySix", "256", 255, "255"},
+    {"FiveDigitsAreCutToThree", "99999", 255, "255"},
+    {"ZeroIsOnce", "0", 1, "1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MacroRepeat, ::testing::ValuesIn(kRepeatCases),
+                         [](const ::testing::TestParamInfo<RepeatCase>& p) { return std::string(p.param.name); });
 
 TEST_F(MacroList, ImportIntoAFullListIsRefused)
 {

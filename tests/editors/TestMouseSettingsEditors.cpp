@@ -14,13 +14,15 @@
 #include <QSlider>
 
 #include <fstream>
+#include <utility>
 
 namespace {
 
-// DPI stage i of profile 0 as the mouse keeps it: enabled flag, X step, colour.
+// DPI stage i of profile 0 as the mouse keeps it: enabled flag, X and Y steps, colour.
 struct StoredStage {
     int enabled;
     int dpiX;
+    int dpiY;
     int red;
     int green;
     int blue;
@@ -29,12 +31,12 @@ struct StoredStage {
 StoredStage Stage(SimProduct& product, int i)
 {
     const auto at = [&](size_t offset) { return product.Memory().At(SimRegion::Params, 14 + 9 * static_cast<size_t>(i) + offset); };
-    return {at(0), at(2) | (at(3) << 8), at(6), at(7), at(8)};
+    return {at(0), at(2) | (at(3) << 8), at(4) | (at(5) << 8), at(6), at(7), at(8)};
 }
 
 class MouseSettings : public EditorFixture {
 protected:
-    // The mouse page on its settings tab `tab` (1 DPI, 2 polling, 3 pointer).
+    // The mouse page on its settings tab `tab` (1 DPI, 2 polling).
     void OpenMouse(int tab = 1)
     {
         ASSERT_NO_FATAL_FAILURE(Open(kMouse, SimProductKind::Mouse));
@@ -73,6 +75,15 @@ protected:
     }
 
     QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
+
+    // "StageDPIX" and "StageDPIY" of stage i in the profile file.
+    std::pair<int, int> ProfileSteps(int i)
+    {
+        const Json::Value profile =
+            ReadJsonFile(Folders().GetDeviceDataFolder("mouse") / (WideToUtf8(Page().State().profileId) + ".Json"));
+        const Json::Value& stage = profile["Device"][0]["DPIStages"]["StageDPIs"][i];
+        return {stage["StageDPIX"].asInt(), stage["StageDPIY"].asInt()};
+    }
 };
 
 TEST_F(MouseSettings, TypedAndSlidValuesFollowTheStepsOfTheSensor)
@@ -106,8 +117,30 @@ TEST_F(MouseSettings, TypedAndSlidValuesFollowTheStepsOfTheSensor)
             Type("DPI_edit_2", c.input);
         EXPECT_EQ(Text("DPI_edit_2"), c.shown);
         EXPECT_EQ(Find<QSlider>("DPI_slider_2")->value(), c.storedIndex);
+        // The page shows one value: the mouse and the profile take it for X and Y.
         EXPECT_EQ(Stage(Product(), 2).dpiX, c.storedIndex);
+        EXPECT_EQ(Stage(Product(), 2).dpiY, c.storedIndex);
+        EXPECT_EQ(ProfileSteps(2), std::make_pair(c.storedIndex, c.storedIndex));
     }
+}
+
+TEST_F(MouseSettings, ThePageNamesTheMousesStepsAndSaysWhenATypedValueIsNotOne)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    const auto hint = [this] { return Find<QLabel>("dpi_scale_hint")->text(); };
+    const QString scale = "This mouse takes 100 to 9900 DPI: in steps of 50 up to 2500, then of 200. "
+                          "A value between steps goes to the step below it.";
+    EXPECT_EQ(hint(), scale);
+    Type("DPI_edit_1", "3333");
+    EXPECT_EQ(Text("DPI_edit_1"), "3300");
+    EXPECT_EQ(hint(), "3333 DPI is not a step of this mouse: stage 2 has 3300 DPI. " + scale);
+    // The note stays while the page refreshes, and goes with the next change.
+    Move("DPI_slider_1", 10);
+    EXPECT_EQ(hint(), scale);
+    Type("DPI_edit_1", "3300");
+    EXPECT_EQ(hint(), scale);
+    UseScale(100, 200, 0x1000);
+    EXPECT_EQ(hint(), "This mouse takes 200 to 5000 DPI in steps of 100; a value between steps goes to the step below it.");
 }
 
 TEST_F(MouseSettings, TheLastStageOnCannotBeSwitchedOff)
@@ -145,8 +178,10 @@ TEST_F(MouseSettings, SelectingAStageRewritesEveryStageFromItsSliderAndMakesItAc
     Click("DPI_select_check_4");
     Settle();
     EXPECT_EQ(Product().Memory().At(SimRegion::Params, 12), 4);
-    for (int n = 0; n < 6; ++n)
+    for (int n = 0; n < 6; ++n) {
         EXPECT_EQ(Stage(Product(), n).dpiX, 3 * n + 1) << n;
+        EXPECT_EQ(Stage(Product(), n).dpiY, 3 * n + 1) << n;
+    }
     EXPECT_FALSE(Find<QAbstractButton>("DPI_enable_check_4")->isEnabled());
 }
 
@@ -189,7 +224,13 @@ TEST_F(MouseSettings, PollingOptionsAndTheStoredStageBeyondTheOptions)
 
 TEST_F(MouseSettings, PointerValuesGoToTheProfileOnlyAndShowTheDesktopsValues)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenMouse(3));
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    // They are the System page's, beside the factory settings.
+    Click("system_Op_tab");
+    EXPECT_TRUE(Find<QWidget>("pointer_speed_slider")->isVisible());
+    EXPECT_TRUE(Find<QWidget>("default_btn")->isVisible());
+    // This window has no link to the desktop's mouse settings: the hint names none.
+    EXPECT_FALSE(Find<QLabel>("pointer_hint")->text().contains("link")) << Find<QLabel>("pointer_hint")->text().toStdString();
     Product().Trace().Clear();
     Move("pointer_speed_slider", 9);
     // The factory profile may have either; the click turns it over.

@@ -88,6 +88,46 @@ TEST_F(ShootEditor, ABulletIsWrittenAsSixEventsAndTheRestOfTheFileStays)
               (std::array<uint8_t, 4>{5, 0, 0x84, 3}));
 }
 
+TEST_F(ShootEditor, ADirectionTurnedAloneIsStoredAndStaysAcrossBulletsAndGuns)
+{
+    Click("bullet_op_3");
+    const bool left = Find<QAbstractButton>("bullet_x_check")->isChecked();
+    const bool up = Find<QAbstractButton>("bullet_y_check")->isChecked();
+    Click("bullet_x_check");
+    Click("bullet_y_check");
+    Settle();
+    const Json::Value events = ReadJsonFile(GunFile(0))["Events"];
+    EXPECT_EQ(events[6 * 3 + 2]["Action"].asString(), left ? "up" : "down");
+    EXPECT_EQ(events[6 * 3 + 3]["Action"].asString(), up ? "up" : "down");
+    // Another bullet and another gun, then back: the turned directions show.
+    Click("bullet_op_4");
+    Click("shoot_gun_op_1");
+    Click("shoot_gun_op_0");
+    Click("bullet_op_3");
+    EXPECT_EQ(Find<QAbstractButton>("bullet_x_check")->isChecked(), !left);
+    EXPECT_EQ(Find<QAbstractButton>("bullet_y_check")->isChecked(), !up);
+}
+
+TEST_F(ShootEditor, WriteToMouseSaysWhenThePatternsAreInTheMouseAndWhenNot)
+{
+    Click("shootdate_save_btn");
+    Settle();
+    EXPECT_EQ(Find<QLabel>("shoot_result_label")->text(), "The four patterns are in the mouse.");
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
+    // A bullet changed since: the mouse no longer holds what the page shows.
+    Type("bullet_delay_eidt", "33");
+    EXPECT_TRUE(Find<QLabel>("shoot_result_label")->text().isEmpty());
+
+    Product().Faults().Arm({SimFaultKind::StatusFailed, 1, 0, static_cast<uint8_t>(SimCommand::WriteShoot)});
+    Dialogs::QueueMessageBoxAnswer(1);
+    Click("shootdate_save_btn");
+    Settle();
+    const auto shown = Dialogs::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "shoot_write_failed_text");
+    EXPECT_TRUE(Find<QLabel>("shoot_result_label")->text().isEmpty()) << "no claim of a write that failed";
+}
+
 TEST_F(ShootEditor, FieldsTakeLeadingDigitsWithinWhatTheMouseHolds)
 {
     Click("bullet_op_4");
@@ -136,7 +176,21 @@ TEST_F(ShootEditor, ResetRestoresOneGunFromTheFactoryFile)
         EXPECT_EQ(ReadFileText(GunFile(gun)), "{\"Events\": []}\n") << gun;
 }
 
-TEST_F(ShootEditor, ImportTakesRecoilFilesOnlyAndExportCopiesTheFile)
+// A recoil file of `bullets` bullets as the editor writes them; `event` replaces
+// event `at` of it when given.
+std::string RecoilFile(int bullets, int at = -1, const std::string& event = {})
+{
+    static const char* const kBullet[] = {
+        R"({"Type":1,"Action":"down","Button":1,"Delay":10})", R"({"Type":1,"Action":"up","Button":1,"Delay":0})",
+        R"({"Type":4,"Action":"down","Button":3,"Delay":5})",  R"({"Type":5,"Action":"up","Button":9,"Delay":"45"})",
+        R"({"Type":4,"Action":"down","Button":0,"Delay":0})",  R"({"Type":5,"Action":"up","Button":0,"Delay":0})"};
+    std::string text = "{\"Note\": 1, \"Events\": [";
+    for (int i = 0; i < 6 * bullets; ++i)
+        text += std::string(i ? "," : "") + (i == at ? event : std::string(kBullet[i % 6]));
+    return text + "]}";
+}
+
+TEST_F(ShootEditor, ImportTakesRecoilPatternsOnlyAndAsksBeforeAShorterOne)
 {
     TempFolder folder("gd-shoot-import");
     const std::string before = ReadFileText(GunFile(0));
@@ -144,44 +198,60 @@ TEST_F(ShootEditor, ImportTakesRecoilFilesOnlyAndExportCopiesTheFile)
     for (int i = 0; i < 10000; ++i)
         tenThousand += std::string(i ? "," : "") + "{\"Type\":4,\"Action\":\"up\",\"Button\":1,\"Delay\":5}";
     tenThousand += "]}";
+    std::string eightEvents = RecoilFile(2);
+    eightEvents = eightEvents.substr(0, eightEvents.find(R"(,{"Type":4,"Action":"down","Button":3)", 300)) + "]}";
     struct Case {
         const char* name;
         std::string text;
-        const char* message;  // empty: taken
+        const char* message;  // the refusal shown; empty: none
+        const char* asked;    // the question asked before; empty: none
+        int answer;           // to the question
+        bool taken;
     };
     const Case cases[] = {
-        {"not-json.shoot", "this is not json", "shoot_import_bad_text"},
-        {"no-events.shoot", "{\"Other\": 1}", "shoot_import_bad_text"},
-        {"long.shoot", tenThousand, "shoot_import_long_text"},
-        {"ten.shoot",
-         "{\"Events\": [{\"Type\":1,\"Action\":\"down\",\"Button\":1,\"Delay\":10},{},"
-         "{\"Type\":4,\"Action\":\"down\",\"Button\":1099511627776,\"Delay\":5},"
-         "{\"Type\":5,\"Action\":\"up\",\"Button\":\"9\",\"Delay\":\"45\"},{},{},{},{},{},{}], \"Note\": 1}",
-         ""},
+        {"not-json.shoot", "this is not json", "shoot_import_bad_text", "", 0, false},
+        {"no-events.shoot", "{\"Other\": 1}", "shoot_import_bad_text", "", 0, false},
+        {"long.shoot", tenThousand, "shoot_import_long_text", "", 0, false},
+        {"large.shoot", RecoilFile(30) + std::string(CShootFileStore::kMaxFileBytes, ' '), "shoot_import_large_text",
+         "", 0, false},
+        {"action.shoot", RecoilFile(30, 6 * 4 + 2, R"({"Type":4,"Action":"sideways","Button":3,"Delay":5})"),
+         "Bullet 5 of this file", "", 0, false},
+        {"type.shoot", RecoilFile(30, 6 * 7, R"({"Type":9,"Action":"down","Button":1,"Delay":10})"),
+         "Bullet 8 of this file", "", 0, false},
+        {"wide.shoot", RecoilFile(30, 3, R"({"Type":5,"Action":"up","Button":1099511627776,"Delay":5})"),
+         "Bullet 1 of this file", "", 0, false},
+        {"eight.shoot", eightEvents, "Bullet 2 of this file", "", 0, false},
+        {"two-kept.shoot", RecoilFile(2), "", "This file holds 2 of 30 bullets", 0, false},
+        {"two.shoot", RecoilFile(2), "", "This file holds 2 of 30 bullets", 1, true},
+        {"thirty.shoot", RecoilFile(30), "", "", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StoreFileText(GunFile(0), before));
+        Click("bullet_op_0");
         const auto path = folder / c.name;
         ASSERT_TRUE(StoreFileText(path, c.text));
         Dialogs::QueueFileName(QString::fromStdString(path.string()));
-        Dialogs::QueueMessageBoxAnswer(1);
+        Dialogs::QueueMessageBoxAnswer(*c.asked ? c.answer : 1);
         Click("shootdate_import_btn");
         Settle();
         const auto shown = Dialogs::TakeShownMessages();
+        ASSERT_EQ(shown.size(), *c.message || *c.asked ? 1u : 0u);
         if (*c.message) {
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].text, c.message);
-            EXPECT_EQ(ReadFileText(GunFile(0)), before) << "nothing already stored is lost";
-        } else {
-            EXPECT_TRUE(shown.empty());
-            EXPECT_EQ(ReadFileText(GunFile(0)), c.text);
+            EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.message))) << shown[0].text.toStdString();
+        }
+        if (*c.asked) {
+            EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.asked))) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].buttonKind, Dialogs::kConfirmCancel);
+        }
+        EXPECT_EQ(ReadFileText(GunFile(0)), c.taken ? c.text : before) << "nothing stored is lost unasked";
+        if (c.taken) {
+            // Bullet 1 as the file has it.
+            EXPECT_TRUE(Find<QAbstractButton>("bullet_x_check")->isChecked());
+            EXPECT_EQ(Text("bullet_x_eidt"), "3");
+            EXPECT_EQ(Text("bullet_delay_eidt"), "45");
         }
     }
-    // The ten-event file: bullet 1 as far as it reads, within the mouse's range.
-    Click("bullet_op_0");
-    EXPECT_TRUE(Find<QAbstractButton>("bullet_x_check")->isChecked());
-    EXPECT_EQ(Text("bullet_x_eidt"), "255");
-    EXPECT_EQ(Text("bullet_delay_eidt"), "45");
 
     const auto exported = folder / "out.shoot";
     Dialogs::QueueFileName(QString::fromStdString(exported.string()));
@@ -229,6 +299,52 @@ TEST_F(HeadsetEditor, APresetShowsItsBandsAndABandMovedByHandMakesTheCurveCustom
     EXPECT_TRUE(Find<QWidget>("custom_eq_option_layout")->isEnabled());
     EXPECT_EQ(Profile()->ReadHeadsetSystem().eqType, 13);
     EXPECT_EQ(Page().State().equaliserBands[4], 20) << "beyond the slider's range: its end";
+}
+
+TEST_F(HeadsetEditor, TheCustomCurveStaysWhilePresetsAreTriedAndAfterAReconnect)
+{
+    Click("6533_eq_option_13");
+    Settle();
+    const std::vector<int32_t> mine = {3, -2, 5, 0, 1, -7, 4, 2, -1, 6};
+    for (int k = 0; k < 10; ++k) {
+        Find<QSlider>(("6533_eq_hz_slider_" + std::to_string(k)).c_str())->setValue(mine[static_cast<size_t>(k)]);
+        Settle();
+    }
+    Click("6533_eq_option_3");
+    Settle();
+    EXPECT_EQ(Sliders(), (std::vector<int32_t>{10, 4, 0, -3, -4, -3, -2, -1, 0, 0}));
+    Click("6533_eq_option_13");
+    Settle();
+    EXPECT_EQ(Sliders(), mine) << "the user's curve, not the preset tried";
+    EXPECT_EQ(Page().State().equaliserBands, mine);
+
+    // Kept in the profile file: a new connection reads it back.
+    Click("6533_eq_option_7");
+    Settle();
+    OnModel([](CVarnokUSBDevice& model) { model.Connect(); });
+    Settle();
+    Click("6533_eq_option_13");
+    Settle();
+    EXPECT_EQ(Sliders(), mine);
+}
+
+TEST_F(HeadsetEditor, MicrophoneAndMonitorSwitchesTurnAndAreKeptWithoutAMixer)
+{
+    for (const char* name : {"6533_MicIn_option", "6533_MicMoniter_option"}) {
+        SCOPED_TRACE(name);
+        auto* option = Find<QAbstractButton>(name);
+        const bool before = option->isChecked();
+        for (const bool expected : {!before, before}) {
+            // On the box itself, where a user clicks.
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
+            Settle();
+            EXPECT_EQ(option->isChecked(), expected);
+            const HeadsetSystemRecord audio = Profile()->ReadHeadsetSystem();
+            EXPECT_EQ((std::string(name) == "6533_MicIn_option" ? audio.micInSelect : audio.micMonitorSelect) != 0,
+                      expected);
+        }
+    }
+    EXPECT_TRUE(Dialogs::TakeShownMessages().empty());
 }
 
 TEST_F(HeadsetEditor, LevelsShowTheStoredPercentWithoutAMixer)

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <functional>
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -138,6 +140,63 @@ TEST_F(X11Fixture, ARecordingTakesTypedKeysAndClicksAnywhereButNotTheStopClick)
         expected.push_back(row);
     EXPECT_EQ(WithoutDelays(SavedRows(0)), expected);
 }
+
+// Whether another program could take the keyboard and the pointer now.
+bool DisplayFree()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer =
+        XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (keyboard == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    if (pointer == GrabSuccess)
+        XUngrabPointer(display, CurrentTime);
+    XCloseDisplay(display);
+    return keyboard == GrabSuccess && pointer == GrabSuccess;
+}
+
+struct GrabEndCase {
+    const char* name;
+    std::function<void(X11Fixture&)> end;
+    friend void PrintTo(const GrabEndCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class X11GrabEnd : public X11Fixture, public ::testing::WithParamInterface<GrabEndCase> {};
+
+// The display's own grab: whatever ends a recording gives the keyboard and
+// the pointer back to every other program.
+TEST_P(X11GrabEnd, TheDisplayIsFreeAgainWhenTheRecordingEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    InputGrab::SetFactory({});
+    ASSERT_TRUE(DisplayFree());
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(Macros().Recording()) << "the X server refused the grab";
+    EXPECT_FALSE(DisplayFree()) << "a recording holds the display";
+    GetParam().end(*this);
+    GD_WAIT_TRUE(!Macros().Recording());
+    EXPECT_TRUE(DisplayFree());
+    Settle();
+}
+
+const GrabEndCase kGrabEndCases[] = {
+    {"ProductUnplugged",
+     [](X11Fixture& t) {
+         t.Sim().Unplug(SimProductKind::Mouse);
+         t.Page().Run([](CVarnokUSBDevice& model) { DeviceAttach::Detach(model.ChannelA()); });
+     }},
+    {"PauseKey", [](X11Fixture&) { ASSERT_TRUE(TypeKeys("Pause")); }},
+    {"PageHidden", [](X11Fixture& t) { t.View().Page()->hide(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, X11GrabEnd, ::testing::ValuesIn(kGrabEndCases),
+                         [](const ::testing::TestParamInfo<GrabEndCase>& p) { return std::string(p.param.name); });
 
 TEST_F(X11Fixture, AFrenchLayoutCapturesTheSameKeyPositions)
 {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 namespace {
 
 // Loads a shipped factory profile through a profile data object, from a
@@ -187,4 +191,67 @@ TEST(DataFolders, PathsAndLazyCreation)
     ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
     EXPECT_EQ(CDataFolders::DefaultAppDataRoot(), dir / "xdg" / "Gaming device");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+
+unsigned Mode(const std::filesystem::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The umask most desktops run with, for one test.
+class UsualUmask {
+public:
+    UsualUmask() : m_old(::umask(022)) {}
+    ~UsualUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
+// Recorded macros hold keystrokes: the data folder is the user's alone, also
+// where an earlier version left it readable to everyone.
+TEST(DataFolders, TheDataIsTheUsersAloneAlsoWhatEarlierVersionsLeft)
+{
+    const UsualUmask umask;
+    TempFolder dir;
+    const auto root = dir / "root";
+    std::filesystem::create_directories(root / "mouse" / "old");
+    for (const auto& folder : {root, root / "mouse", root / "mouse" / "old"})
+        ::chmod(folder.c_str(), 0755);
+    for (const auto& file : {root / "main.ini", root / "mouse" / "2024_01_01_00_00_00_000.mac"}) {
+        std::ofstream(file) << "{}";
+        ::chmod(file.c_str(), 0644);
+    }
+    // A link out of the folder is not followed.
+    std::ofstream(dir / "elsewhere") << "x";
+    ::chmod((dir / "elsewhere").c_str(), 0644);
+    std::filesystem::create_symlink(dir / "elsewhere", root / "link");
+
+    const CDataFolders folders(root, dir / "DefaultData");
+    const auto keyboard = folders.GetDeviceDataFolder(NamesOf(DeviceKind::Keyboard).folderName);
+    ASSERT_TRUE(StoreFileText(keyboard / "macro.config", "{}"));
+    ASSERT_TRUE(StoreFileText(dir / "outside.txt", "x"));
+
+    struct Case {
+        std::filesystem::path path;
+        unsigned mode;
+    } cases[] = {
+        {root, 0700},
+        {root / "mouse", 0700},
+        {root / "mouse" / "old", 0700},
+        {root / "main.ini", 0600},
+        {root / "mouse" / "2024_01_01_00_00_00_000.mac", 0600},
+        {keyboard, 0700},
+        {keyboard / "macro.config", 0600},
+        {dir / "elsewhere", 0644},
+        {dir / "outside.txt", 0600},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mode(c.path), c.mode) << c.path;
 }

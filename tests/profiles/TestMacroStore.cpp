@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 struct StoreFixture {
@@ -78,7 +80,9 @@ TEST(MacroStore, AtMostFiftyMacros)
     EXPECT_TRUE(f.store.AddMacro().empty());
     WriteText(f.dir / "in.mac", R"({"Events": []})");
     const std::string before = ReadFileText(f.store.GetMacroFile(f.store.GetSelectedMacro()));
-    EXPECT_TRUE(f.store.ImportMacro(f.dir / "in.mac").empty());
+    const CMacroStore::Imported imported = f.store.ImportMacro(f.dir / "in.mac");
+    EXPECT_TRUE(imported.name.empty());
+    EXPECT_TRUE(imported.listFull);
     EXPECT_EQ(ReadFileText(f.store.GetMacroFile(f.store.GetSelectedMacro())), before)
         << "a refused import overwrites no macro";
     EXPECT_EQ(f.ListFile()["MacroInfo"].size(), 50u);
@@ -144,8 +148,10 @@ TEST(MacroStore, PackedEvents)
         {R"({"Type": 4, "Action": "down", "Button": 3, "Delay": "5"})", {5, 0, 0x84, 3}},
         {R"({"Type": 5, "Action": "up", "Button": 12, "Delay": "80"})", {80, 0, 0x05, 12}},
         {R"({"Type": 10, "Action": "Down", "Button": 4, "Delay": "1"})", {1, 0, 0x0A, 4}},
-        {R"({"Type": 1, "Action": "up", "Button": 1, "Delay": "70000"})", {0x70, 0x11, 0x01, 1}},
-        {R"({"Type": 1, "Action": "up", "Button": 1, "Delay": 70000})", {0x70, 0x11, 0x01, 1}},
+        // Longer than 16 bits hold: the longest pause, never a wrapped short one.
+        {R"({"Type": 1, "Action": "up", "Button": 1, "Delay": "70000"})", {0xFF, 0xFF, 0x01, 1}},
+        {R"({"Type": 1, "Action": "up", "Button": 1, "Delay": 70000})", {0xFF, 0xFF, 0x01, 1}},
+        {R"({"Type": 1, "Action": "up", "Button": 1, "Delay": "65535"})", {0xFF, 0xFF, 0x01, 1}},
         {R"({"Type": 9, "Action": "down", "Button": 2, "Delay": "abc"})", {0, 0, 0x89, 2}},
         {R"({"Type": 9, "Action": "down", "Button": 258})", {0, 0, 0x89, 2}},
         {R"({"Type": "x", "Action": 1, "Button": [], "Delay": {}})", {0, 0, 0, 0}},
@@ -157,25 +163,125 @@ TEST(MacroStore, PackedEvents)
     EXPECT_EQ(ParseDelayText(" 42ms"), 42u);
 }
 
-TEST(MacroStore, ImportCopiesTheFileAndExportCopiesItBack)
+TEST(MacroStore, ImportKeepsTheFilesNameAndEventsInTheProgramsForm)
 {
     StoreFixture f;
     f.Add(1);
-    const std::string content = "{\"Events\": [{\"Type\": 1, \"Action\": \"down\", \"Button\": 1, \"Delay\": 3}],"
-                                " \"MacroName\": \"ignored\"}\n";
-    WriteText(f.dir / "jump.mac", content);
-    EXPECT_EQ(f.store.ImportMacro(f.dir / "jump.mac"), L"macro_2");
-    EXPECT_EQ(f.store.GetSelectedMacro(), 1);
-    EXPECT_EQ(ReadFileText(f.store.GetMacroFile(1)), content);
-    EXPECT_TRUE(f.store.ImportMacro(f.dir / "missing.mac").empty());
-    EXPECT_EQ(f.store.Items().size(), 2u);
+    WriteText(f.dir / "jump.mac", "{\"Events\": [{\"Type\": 1, \"Action\": \"down\", \"Button\": 1, \"Delay\": 3,"
+                                  " \"Extra\": 1}], \"MacroName\": \"Jump\", \"Guid\": \"../x\"}\n");
+    struct Case {
+        const char* file;
+        const wchar_t* name;
+    } cases[] = {
+        {"jump.mac", L"Jump"},
+        {"jump.mac", L"Jump (2)"},
+        {"unnamed.mac", L"macro_2"},
+        {"slash.mac", L"macro_3"},
+    };
+    WriteText(f.dir / "unnamed.mac", R"({"Events": []})");
+    WriteText(f.dir / "slash.mac", R"({"Events": [], "MacroName": "a/b"})");
+    for (const Case& c : cases) {
+        const CMacroStore::Imported imported = f.store.ImportMacro(f.dir / c.file);
+        EXPECT_EQ(imported.name, c.name) << c.file;
+        EXPECT_EQ(f.store.Items()[static_cast<size_t>(f.store.GetSelectedMacro())].name, c.name);
+    }
+    EXPECT_EQ(f.ListFile()["MacroInfo"][1]["MacroName"].asString(), "Jump");
+    const Json::Value stored = ReadJsonFile(f.store.GetMacroFile(1));
+    EXPECT_EQ(stored["Guid"].asString(), f.store.Items()[1].guid);
+    EXPECT_EQ(stored["Events"], ParseJson(R"([{"Type": 1, "Action": "down", "Button": 1, "Delay": "3"}])"));
 
+    const CMacroStore::Imported missing = f.store.ImportMacro(f.dir / "missing.mac");
+    EXPECT_TRUE(missing.name.empty());
+    EXPECT_EQ(missing.readError, ENOENT);
+    EXPECT_EQ(f.store.Items().size(), 5u);
+
+    f.store.SelectMacro(1);
     EXPECT_TRUE(f.store.ExportMacro(f.dir / "out.mac"));
-    EXPECT_EQ(ReadFileText(f.dir / "out.mac"), content);
+    EXPECT_EQ(ReadFileText(f.dir / "out.mac"), ReadFileText(f.store.GetMacroFile(1)));
     f.store.SelectMacro(0);
     EXPECT_TRUE(f.store.ExportMacro(f.dir / "unsaved.mac"));
     EXPECT_TRUE(std::filesystem::exists(f.dir / "unsaved.mac"));
     EXPECT_EQ(std::filesystem::file_size(f.dir / "unsaved.mac"), 0u) << "a never saved macro exports empty";
+}
+
+TEST(MacroStore, AnExportFileWithoutExtensionGetsMac)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"/h/jump", "/h/jump.mac"}, {"/h/jump.mac", "/h/jump.mac"}, {"/h/jump.txt", "/h/jump.txt"},
+                 {"/h/.hidden", "/h/.hidden.mac"}, {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMacroStore::WithMacroExtension(c.chosen), std::filesystem::path(c.written)) << c.chosen;
+}
+
+// Numbers a crafted file puts where a macro event has small ones: refused,
+// or for a delay the longest pause a device holds; never a crash, never a
+// wrapped value on the device.
+TEST(MacroStore, ImportedNumbersAreRefusedOrLimitedNeverWrapped)
+{
+    struct Case {
+        const char* event;
+        const char* delay;  // nullptr: the file is refused
+    } cases[] = {
+        {R"({"Type": 9223372036854775808, "Action": "down", "Button": 1})", nullptr},
+        {R"({"Type": 18446744073709551615, "Action": "down", "Button": 1})", nullptr},
+        {R"({"Type": 10.0, "Action": "down", "Button": 4, "Delay": 7})", "7"},
+        {R"({"Type": 1, "Action": "down", "Button": 9223372036854775808})", nullptr},
+        {R"({"Type": 1, "Action": "down", "Button": -1})", nullptr},
+        {R"({"Type": 1, "Action": "down", "Button": 256})", nullptr},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 9223372036854775808})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 18446744073709551615})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 70000})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": "70000"})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": "9999999999"})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 65535})", "65535"},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 1e30})", nullptr},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": 1.5})", nullptr},
+        {R"({"Type": 1, "Action": "down", "Button": 1, "Delay": -1})", nullptr},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        WriteText(f.dir / "in.mac", std::string(R"({"Events": [)") + c.event + "]}");
+        CMacroStore::Imported imported;
+        ASSERT_NO_THROW(imported = f.store.ImportMacro(f.dir / "in.mac")) << c.event;
+        if (!c.delay) {
+            EXPECT_EQ(imported.problem, MacroFileCheck::Problem::BadEvent) << c.event;
+            EXPECT_TRUE(f.store.Items().empty()) << c.event;
+            continue;
+        }
+        ASSERT_FALSE(imported.name.empty()) << c.event;
+        const Json::Value events = f.store.ReadMacroEvents(0);
+        ASSERT_EQ(events.size(), 1u) << c.event;
+        EXPECT_EQ(events[0]["Delay"].asString(), c.delay) << c.event;
+        const auto bytes = PackMacroEvent(events[0]);
+        EXPECT_EQ(bytes[0] | bytes[1] << 8, std::stoi(c.delay)) << c.event;
+    }
+}
+
+TEST(MacroStore, FilesThatAreNoMacroAreRefusedBeforeTheListChanges)
+{
+    std::string many = R"({"Events": [)";
+    for (size_t i = 0; i <= MacroFileCheck::kMaxEvents; ++i)
+        many += std::string(i ? "," : "") + R"({"Type": 10, "Action": "down", "Button": 4})";
+    many += "]}";
+    struct Case {
+        std::string content;
+        MacroFileCheck::Problem problem;
+    } cases[] = {
+        {"[1,2,3]", MacroFileCheck::Problem::NotMacro},
+        {"", MacroFileCheck::Problem::NotJson},
+        {std::string(MacroFileCheck::kMaxBytes + 1, ' '), MacroFileCheck::Problem::TooLarge},
+        {many, MacroFileCheck::Problem::TooManyEvents},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        WriteText(f.dir / "in.mac", c.content);
+        const CMacroStore::Imported imported = f.store.ImportMacro(f.dir / "in.mac");
+        EXPECT_EQ(imported.problem, c.problem) << c.content.substr(0, 20);
+        EXPECT_TRUE(imported.name.empty());
+        EXPECT_FALSE(std::filesystem::exists(f.folder / "macro.config"));
+    }
 }
 
 TEST(MacroStore, HostileGuidsTouchNothingOutsideTheFolder)
@@ -312,7 +418,7 @@ TEST(MacroStore, ChangesThatCannotBeStoredAreNotMade)
     {
         const ReadOnlyFolder readOnly(f.folder);
         EXPECT_TRUE(f.store.AddMacro().empty());
-        EXPECT_TRUE(f.store.ImportMacro(f.dir / "m.mac").empty());
+        EXPECT_TRUE(f.store.ImportMacro(f.dir / "m.mac").name.empty());
         EXPECT_EQ(f.store.RenameMacro(L"jump"), CMacroStore::RenameResult::NotSaved);
         EXPECT_EQ(f.store.DeleteMacro(), -1);
         std::vector<MacroRow> rows{{"5", Event(1, "down", 1)}};

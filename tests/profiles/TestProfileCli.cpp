@@ -95,9 +95,12 @@ TEST(ProfileCli, MacroOperationsAndDeletionAcrossProfiles)
     WriteText(f.dir / "in.mac", R"({"Events": [{"Type": 1, "Action": "up", "Button": 1, "Delay": "70000"},
         {"Type": 4, "Action": "down", "Button": 3, "Delay": 5}]})");
     EXPECT_EQ(f.Lines({"macro", "mouse", "import", (f.dir / "in.mac").string()}), std::vector<std::string>{"macro_2"});
-    EXPECT_EQ(f.Lines({"macro", "mouse", "pack", "2"}), (std::vector<std::string>{"70 11 01 01", "05 00 84 03"}));
+    // A delay beyond 16 bits is the longest pause, not 4464 ms.
+    EXPECT_EQ(f.Lines({"macro", "mouse", "pack", "2"}), (std::vector<std::string>{"FF FF 01 01", "05 00 84 03"}));
     f.Lines({"macro", "mouse", "export", "2", (f.dir / "out.mac").string()});
-    EXPECT_EQ(ReadFileText(f.dir / "out.mac"), ReadFileText(f.dir / "in.mac"));
+    const Json::Value exported = ReadJsonFile(f.dir / "out.mac");
+    EXPECT_EQ(exported["Events"][0]["Delay"].asString(), "65535");
+    EXPECT_EQ(exported["Events"][1]["Delay"].asString(), "5");
 
     const auto macros = f.Lines({"macro", "mouse", "list"});
     ASSERT_EQ(macros.size(), 3u);
@@ -126,4 +129,36 @@ TEST(ProfileCli, MacroOperationsAndDeletionAcrossProfiles)
         EXPECT_EQ(keys[1]["Assignment"].asInt(), 0x710100) << file;
     }
     EXPECT_EQ(f.Lines({"macro", "mouse", "list"}).size(), 2u);
+}
+
+// The command line imports through the same check as the window.
+TEST(ProfileCli, MacroImportRefusesWhatIsNoMacro)
+{
+    CliFixture f;
+    const auto events = [](int count) {
+        std::string text = R"({"Events": [)";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + R"({"Type":10,"Action":"down","Button":4})";
+        return text + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"array", "[1,2,3]", "not a macro file"},
+        {"many", events(4001), "more than 4000 events"},
+        {"hundred_thousand", events(100000), "larger than a macro file"},
+        {"huge", std::string(2 * 1024 * 1024, ' '), "larger than a macro file"},
+        {"hostile_type", R"({"Events": [{"Type": 9223372036854775808, "Action": "down", "Button": 1}]})",
+         "an event this program does not know"},
+    };
+    for (const Case& c : cases) {
+        const auto file = f.dir / (std::string(c.name) + ".mac");
+        WriteText(file, c.content);
+        const CliRun r = f.Run({"macro", "mouse", "import", file.string()});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_TRUE(f.Lines({"macro", "mouse", "list"}).empty()) << c.name;
+    }
 }

@@ -173,6 +173,21 @@ TEST(Profiledata, EqualiserSlots)
     }
 }
 
+TEST(Profiledata, TheCustomChoicesCurveIsSlotThirteenAndReadsAsNoneWhenAbsent)
+{
+    Fixture<CHs6533Profiledata> f;
+    f.Load(R"({"Device": [{"SystemSetStages": {"EqType": 13}}]})");
+    const auto before = f.data.DeviceEntry();
+    EXPECT_FALSE(f.data.ReadCustomModeBands().has_value());
+    EXPECT_EQ(f.data.DeviceEntry(), before) << "reading it adds nothing";
+    f.data.WriteCustomModeBands({3, -2, 5, 0, 1, -7, 4, 2, -1, 6});
+    f.data.Save();
+    f.Load(ReadFileText(f.dir / "p.Json"));
+    EXPECT_EQ(f.data.ReadCustomModeBands(), (std::vector<int32_t>{3, -2, 5, 0, 1, -7, 4, 2, -1, 6}));
+    EXPECT_EQ(f.File()["Device"][0]["EQHzValueInfo"][13][1]["value"].asInt(), -2);
+    EXPECT_TRUE(f.data.ReadEqBands(13).empty()) << "the presets' reader keeps its slots";
+}
+
 TEST(Profiledata, ReadingMissingBandsAddsZeroBands)
 {
     Fixture<CHs6533Profiledata> f;

@@ -155,10 +155,11 @@ TEST(SkinLayouts, EveryLayoutHasTheControlsTheProgramLooksUp)
                      "device_reset_btn", "device_profile_edit_save_btn", "profile_fun_spread_btn"}
              + featureTabs},
         {"XML/DeviceXml/mousedevice.xml",
-         pageCommon + Numbered("key_", 11) + Numbered("light_0_", 2) + Numbered("mouse_device_seting_option_", 4)
+         pageCommon + Numbered("key_", 11) + Numbered("light_0_", 2) + Numbered("mouse_device_seting_option_", 3)
              + QStringList{"mouse_device_seting_layout", "mouse_device_key_light", "mouse_option_layout",
                            "KeySetControlItem", "MacroControlItem", "ShootControlItem", "device_setkeyinfo_list",
-                           "device_tishi_info", "default_btn"}},
+                           "device_tishi_info", "default_btn", "pointer_speed_slider", "pointer_precision_check",
+                           "scroll_speed_slider", "scrolls_page_check", "double_click_slider"}},
         {"XML/DeviceXml/keyboarddevice.xml",
          pageCommon + Numbered("key_", 170) + Numbered("light_", 170) + Numbered("polling_rate_option_", 4)
              + Numbered("repeat_delay_check_", 4)

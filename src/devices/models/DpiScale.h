@@ -23,6 +23,8 @@ struct DpiScale {
 
     int MaxIndex() const;
     int ToDpi(int index) const;
+    // Whether the steps widen to kExtendedStep above index kBaseSteps.
+    bool Extended() const { return sensor == kExtendedSensor && step > 0 && MaxIndex() > kBaseSteps; }
     // Leading digits of the text (blanks skipped; none, or a sign, give 0),
     // raised to the minimum, converted and limited to 0..MaxIndex().
     int TextToIndex(std::string_view text) const;

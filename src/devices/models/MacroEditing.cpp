@@ -1,10 +1,7 @@
 #include "devices/models/MacroEditing.h"
 
 #include "devices/models/VarnokKeyedDevice.h"
-#include "profiles/JsonFile.h"
 #include "profiles/MacroDeletion.h"
-
-#include <system_error>
 
 CMacroEditing::CMacroEditing(CVarnokKeyedDevice& device) : m_device(device) {}
 
@@ -74,28 +71,15 @@ Json::Value CMacroEditing::Events(int index, const std::string& id)
 
 CMacroEditing::Imported CMacroEditing::Import(const std::filesystem::path& source)
 {
-    Imported imported;
     CMacroStore store;
     store.SetFolder(m_device.GetDeviceDataFolder());
     store.LoadMacroList();
-    if (store.Items().size() >= CMacroStore::kMaxMacros) {
-        imported.listFull = true;
-        return imported;
-    }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(source, error);
-    if (!error && size > MacroFileCheck::kMaxBytes) {
-        imported.problem = MacroFileCheck::Problem::TooLarge;
-        return imported;
-    }
-    const MacroFileCheck::Result checked = MacroFileCheck::Check(ReadFileText(source));
-    imported.problem = checked.problem;
-    if (checked.problem != MacroFileCheck::Problem::None)
-        return imported;
-    // Without a new macro and room in the list, a file was not written: FileNotices tells the user.
-    if (store.AddMacroWithEvents(checked.events).empty())
-        imported.listFull = store.Items().size() >= CMacroStore::kMaxMacros;
-    else
+    const CMacroStore::Imported result = store.ImportMacro(source);
+    Imported imported;
+    imported.problem = result.problem;
+    imported.listFull = result.listFull;
+    imported.readError = result.readError;
+    if (!result.name.empty())
         imported.index = store.GetSelectedMacro();
     return imported;
 }

@@ -46,9 +46,9 @@ public:
         int index = -1;
         MacroFileCheck::Problem problem = MacroFileCheck::Problem::None;
         bool listFull = false;
+        int readError = 0;  // errno when the file could not be read
     };
-    // A new macro with the events of the file, after MacroFileCheck (the file
-    // is read only when not larger than it allows).
+    // A new macro with the events of the file (CMacroStore::ImportMacro).
     Imported Import(const std::filesystem::path& source);
     bool Export(int index, const std::string& id, const std::filesystem::path& target);
 

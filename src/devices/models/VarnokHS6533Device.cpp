@@ -104,9 +104,9 @@ void CVarnokHS6533Device::LoadProfileContents()
 {
     CVarnokPadStyleDevice::LoadProfileContents();
     m_audio = m_profile.ReadHeadsetSystem();
-    m_bands = m_audio.eqType == kCustomEq ? m_profile.ReadCustomEqBands(m_audio.customEqSelectIndex)
-                                          : m_profile.ReadEqBands(m_audio.eqType);
     m_customNames = m_profile.ReadCustomEqNames();
+    m_bands.clear();
+    m_bands = m_audio.eqType == kCustomEq ? CustomModeBands() : m_profile.ReadEqBands(m_audio.eqType);
 }
 
 void CVarnokHS6533Device::StartAudio()
@@ -218,9 +218,20 @@ void CVarnokHS6533Device::StoreAudio()
     SaveProfileData();
 }
 
+bool CVarnokHS6533Device::SwitchMixer(const char* mute, bool on)
+{
+    // Without the headset's mixer the switch is kept in the profile only, as the levels are.
+    if (!m_library || !m_recording)
+        return true;
+    if (m_library->SetInt(*m_recording, mute, on ? 0 : 1))
+        return true;
+    ShowMessage("mic_switch_failed_text");
+    return false;
+}
+
 void CVarnokHS6533Device::SetMicrophoneEnabled(bool enabled)
 {
-    if (!m_library || !m_recording || !m_library->SetInt(*m_recording, "MuteControl", enabled ? 0 : 1))
+    if (!SwitchMixer("MuteControl", enabled))
         return;
     m_audio.micInSelect = enabled ? 1 : 0;
     StoreAudio();
@@ -239,7 +250,7 @@ void CVarnokHS6533Device::SetMicrophoneVolume(int volume)
 
 void CVarnokHS6533Device::SetMonitorEnabled(bool enabled)
 {
-    if (!m_library || !m_recording || !m_library->SetInt(*m_recording, "AAMuteControl", enabled ? 0 : 1))
+    if (!SwitchMixer("AAMuteControl", enabled))
         return;
     m_audio.micMonitorSelect = enabled ? 1 : 0;
     StoreAudio();
@@ -305,6 +316,7 @@ void CVarnokHS6533Device::SetEqualiserBand(int band, int value)
     }
     m_bands.resize(CHs6533Profiledata::kBandCount, 0);
     m_bands[static_cast<size_t>(band)] = value;
+    m_profile.WriteCustomModeBands(m_bands);
     if (m_library && m_playback)
         m_equaliserPlays = m_library->SetInt(*m_playback, "EQ_Slider" + std::to_string(band + 1), value)
                            && m_library->GetInt(*m_playback, "Enable_EQ_GFX").value_or(0) == 1;
@@ -314,10 +326,10 @@ void CVarnokHS6533Device::SetEqualiserBand(int band, int value)
 void CVarnokHS6533Device::SetEqualiserOption(int option)
 {
     if (option == kCustomEq) {
+        // Back to the user's curve as it was left, not the preset shown last.
         m_audio.eqType = kCustomEq;
-        const int index = m_audio.customEqSelectIndex;
-        if (index >= 0 && static_cast<size_t>(index) < m_customNames.size())
-            ApplyBands(m_profile.ReadCustomEqBands(index));
+        ApplyBands(CustomModeBands());
+        m_profile.WriteCustomModeBands(m_bands);
         StoreAudio();
         return;
     }
@@ -338,7 +350,19 @@ void CVarnokHS6533Device::SelectCustomEqualiser(int index)
     m_audio.eqType = kCustomEq;
     m_audio.customEqSelectIndex = index;
     ApplyBands(m_profile.ReadCustomEqBands(index));
+    m_profile.WriteCustomModeBands(m_bands);
     StoreAudio();
+}
+
+std::vector<int32_t> CVarnokHS6533Device::CustomModeBands()
+{
+    if (auto kept = m_profile.ReadCustomModeBands())
+        return *kept;
+    // Profiles of earlier versions: the selected curve of the list, else what shows.
+    const int index = m_audio.customEqSelectIndex;
+    if (index >= 0 && static_cast<size_t>(index) < m_customNames.size())
+        return m_profile.ReadCustomEqBands(index);
+    return m_bands;
 }
 
 std::variant<std::wstring, int> CVarnokHS6533Device::CurveName(const std::wstring& name)
@@ -396,6 +420,7 @@ int CVarnokHS6533Device::SaveCustomEqualiser(const std::wstring& name, const std
     m_audio.eqType = kCustomEq;
     m_audio.customEqSelectIndex = index;
     ApplyBands(curve);
+    m_profile.WriteCustomModeBands(m_bands);
     StoreAudio();
     return kCurveSaved;
 }

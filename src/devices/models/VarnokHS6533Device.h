@@ -48,7 +48,8 @@ public:
     const HeadsetSystemRecord& AudioSettings() const { return m_audio; }
     bool VoiceChangerSupported() const { return (m_recordingFeatures.field0 & 0x20000) != 0; }
 
-    // Setters; each stores the settings into the profile and saves it.
+    // Setters; each stores the settings into the profile and saves it. A
+    // switch the headset's mixer refuses is not stored (the page shows it back).
     void SetMicrophoneEnabled(bool enabled);
     void SetMicrophoneVolume(int volume);
     void SetMonitorEnabled(bool enabled);
@@ -89,7 +90,12 @@ protected:
 private:
     void ProbeProperties();
     void StoreAudio();
+    // Unmutes (on) or mutes a mixer switch; false, and the user told, when the
+    // mixer refused. True without a mixer: the profile alone keeps it.
+    bool SwitchMixer(const char* mute, bool on);
     void ApplyBands(const std::vector<int32_t>& bands);
+    // The curve the custom choice shows: as the profile keeps it for that choice.
+    std::vector<int32_t> CustomModeBands();
     // The stored equaliser and voice changer into the library (at connect).
     void RestoreAudio();
     // A name as a curve takes it (blanks trimmed), or the result refusing it.

@@ -22,6 +22,13 @@ constexpr std::array<Triple, CVarnokMouseDevice::kLogicalKeys> kLogicalKeyTriple
 constexpr size_t kStageOffset = 14;
 constexpr size_t kStageSize = 9;
 
+// The page shows one value per stage: X and Y both take it.
+void SetStageSteps(DpiStage& stage, uint16_t stepIndex)
+{
+    stage.dpiX = stepIndex;
+    stage.dpiY = stepIndex;
+}
+
 void PutWord(uint8_t* at, unsigned value)
 {
     at[0] = static_cast<uint8_t>(value & 0xFF);
@@ -276,7 +283,7 @@ void CVarnokMouseDevice::SetDpiStageValue(int stage, uint16_t stepIndex)
     std::vector<DpiStage> stages = m_profile.ReadDpiStages();
     if (stages.size() <= static_cast<size_t>(stage))
         stages.resize(static_cast<size_t>(stage) + 1);
-    stages[static_cast<size_t>(stage)].dpiX = stepIndex;
+    SetStageSteps(stages[static_cast<size_t>(stage)], stepIndex);
     m_profile.WriteDpiStages(stages);
     m_stages = stages;
     SendSettings();
@@ -338,7 +345,7 @@ void CVarnokMouseDevice::SelectDpiStage(int stage, const std::array<uint16_t, kM
         stages.resize(kMaxDpiStages);
     const int top = Scale().MaxIndex();
     for (size_t i = 0; i < kMaxDpiStages; ++i)
-        stages[i].dpiX = static_cast<uint16_t>(std::min<int>(sliderValues[i], top));
+        SetStageSteps(stages[i], static_cast<uint16_t>(std::min<int>(sliderValues[i], top)));
     // The active stage is on.
     stages[static_cast<size_t>(stage)].active = 1;
     m_profile.WriteDpiStages(stages);

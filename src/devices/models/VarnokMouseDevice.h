@@ -38,13 +38,14 @@ public:
     std::vector<std::pair<std::string, int>> DescribeProfileBlock() const override;
 
     // Page settings: each stores into the profile, saves and sends the profile block.
+    // A stage's value is its X and its Y step.
     void SetDpiStageValue(int stage, uint16_t stepIndex);
     void SetActiveDpiStage(int stage);
     void SetPollingStage(int stage);
     // Switches a stage on or off (the list grows to it). The active stage and
     // the last stage on stay on.
     void SetDpiStageEnabled(int stage, bool on);
-    // Makes `stage` the active one and every stage's X step its slider's value.
+    // Makes `stage` the active one and every stage's steps its slider's value.
     void SelectDpiStage(int stage, const std::array<uint16_t, kMaxDpiStages>& sliderValues);
     void SetDpiStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
     // The pointer values of the page (the report-rate stage stays): stored

@@ -2,6 +2,7 @@
 
 #include "editors/capture/InputGrab.h"
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -30,19 +31,28 @@ struct MouseInput {
 // stop button) holds the keyboard and mouse grab and every key and mouse
 // button goes to the handlers. Keys are swallowed; the buttons still work
 // when clicked on the target itself, so the recording can be stopped.
+//
+// The grab never outlives what it is for: the stop key (Pause, anywhere in
+// the program) and the target going hidden (its page, or the window, hidden
+// or closed) call the stop handler, which is to end the recording; a target
+// that is destroyed takes the grab with it.
 class CMacroCapture : public QObject {
     Q_OBJECT
 public:
     using KeyHandler = std::function<void(const KeyInput&)>;
     using MouseHandler = std::function<void(const MouseInput&)>;
+    using StopHandler = std::function<void()>;
 
-    CMacroCapture(KeyHandler keys, MouseHandler mouse, QObject* parent);
+    CMacroCapture(KeyHandler keys, MouseHandler mouse, StopHandler stop, QObject* parent);
     ~CMacroCapture() override;
 
     // False when the grab could not be taken (nothing is captured then).
     bool Start(QWidget* target);
     void Stop();
     bool Running() const { return m_grab != nullptr; }
+
+    // The key that always ends a recording (and is never recorded).
+    static bool IsStopKey(const QKeyEvent& key);
 
     static constexpr int kLeftDown = 0x0201;
     static constexpr int kLeftUp = 0x0202;
@@ -57,8 +67,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool TargetEvent(QEvent* event);
+    void RequestStop();
+
     KeyHandler m_keys;
     MouseHandler m_mouse;
+    StopHandler m_stop;
     QPointer<QWidget> m_target;
     std::unique_ptr<InputGrab> m_grab;
 };

@@ -2,6 +2,8 @@
 
 #include "editors/keys/KeyNameTable.h"
 
+#include <algorithm>
+
 namespace {
 
 using List = KeyFunctionNames::List;
@@ -127,7 +129,7 @@ Triple KeyAssignmentCodec::Compose(int page, const KeyForm& form, const Triple& 
             return current;
         const auto index = static_cast<uint8_t>(form.macro);
         if (form.macroRepeat == kCycleRepeat)
-            return {kTypeMacroCycle, index, static_cast<uint8_t>(form.macroCycle & 0xFF)};
+            return {kTypeMacroCycle, index, static_cast<uint8_t>(std::clamp(form.macroCycle, kMinCycle, kMaxCycle))};
         return {kTypeMacro, index, static_cast<uint8_t>(form.macroRepeat > 0 ? form.macroRepeat : 0)};
     }
     default: return current;

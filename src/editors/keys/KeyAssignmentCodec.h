@@ -32,7 +32,7 @@ struct KeyForm {
     QString keyLabel;      // language key of the key field; empty: the field is empty
     int macro = -1;
     int macroRepeat = -1;  // 0-3 play modes, 4: repeat macroCycle times
-    int macroCycle = 0;
+    int macroCycle = 1;
 };
 
 // A function triple (type, parameter 1, parameter 2) to the editor's page of
@@ -48,6 +48,9 @@ public:
         kPageCount
     };
     static constexpr int kCycleRepeat = 4;
+    // How many times a key can play a macro: the device counts in one byte.
+    static constexpr int kMinCycle = 1;
+    static constexpr int kMaxCycle = 255;
 
     // The rows of the lists of pages 1, 4, 7, 8, 10 and 11, in list order.
     static const std::vector<KeyFunctionNames::Row>& ListRows(int page);

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -46,6 +47,7 @@ constexpr const char* kShortcuts[] = {"combokey_0_text", "combokey_1_text", "com
                                       "combokey_8_text", "combokey_9_text", "combokey_10_text"};
 
 constexpr uint8_t kLeftButton[] = {0x10, 0x01, 0x00};
+constexpr uint8_t kMacroCycleType = 0x71;
 
 // Decimal text as the fields hold it: leading digits, anything else 0.
 int Number(const QLineEdit* field)
@@ -122,6 +124,7 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
         if (m_cycleLayout)
             m_cycleLayout->setVisible(Position(m_macroRepeat) == Codec::kCycleRepeat);
         Apply();
+        ShowCycleCount();
     });
     m_swingCount = field("keyset_mouseswing_num_edit");
     m_swingDelay = field("keyset_mouseswing_delay_edit");
@@ -131,7 +134,15 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     m_wheelSpeed = field("keyset_mousewheel_speed_edit");
     m_fireInterval = field("keyset_mousefire_interval_edit");
     m_fireCount = field("keyset_mousefire_num_edit");
-    m_cycle = field("keyset_macro_cycle_edit");
+    // The repeat count: digits only, shown back as the device takes it (1-255).
+    m_cycle = bind.On<QLineEdit>(QStringLiteral("keyset_macro_cycle_edit"), &QLineEdit::editingFinished, [this] {
+        Apply();
+        ShowCycleCount();
+    });
+    if (m_cycle) {
+        m_cycle->setMaxLength(3);
+        m_cycle->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_cycle));
+    }
     m_cycleLayout = bind.Find<QWidget>(QStringLiteral("keyset_macro_cycle_layout"));
     m_keyField = bind.Find<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"));
     m_modifiers = bind.OnFamily<QAbstractButton>(QStringLiteral("key_ComBox_check_"), 0, 5, &QAbstractButton::clicked,
@@ -428,6 +439,12 @@ void CKeySetControlUI::WriteForm(const KeyForm& form)
     SetNumber(m_cycle, form.macroCycle);
     if (m_cycleLayout)
         m_cycleLayout->setVisible(form.macroRepeat == Codec::kCycleRepeat);
+}
+
+void CKeySetControlUI::ShowCycleCount()
+{
+    if (m_current[0] == kMacroCycleType)
+        SetNumber(m_cycle, m_current[2]);
 }
 
 void CKeySetControlUI::SelectModifierOption(int option)

@@ -61,6 +61,8 @@ private:
     KeyForm ReadForm() const;
     void WriteForm(const KeyForm& form);
     void SelectModifierOption(int option);
+    // The repeat count field shows the count the key was given.
+    void ShowCycleCount();
     void FunctionChosen();
     void Apply();
     void Default();

@@ -138,11 +138,17 @@ bool MacroActionModel::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (!index.isValid() || index.column() != kDelay || role != Qt::EditRole || index.row() >= Count())
         return false;
-    const QString text = value.toString();
-    if (text == At(index.row()).delay)
-        return true;
-    SetDelay(index.row(), text);
-    emit DelayEdited(index.row());
+    QString text = value.toString();
+    // A longer pause than a device holds is the longest it holds, and the user hears of it.
+    const bool limited = ParseDelayText(text.toStdString()) > static_cast<uint32_t>(kMaxDelay);
+    if (limited)
+        text = QString::number(kMaxDelay);
+    if (text != At(index.row()).delay) {
+        SetDelay(index.row(), text);
+        emit DelayEdited(index.row());
+    }
+    if (limited)
+        emit DelayLimited(index.row());
     return true;
 }
 

@@ -56,6 +56,8 @@ public:
 signals:
     // The user changed a row's delay field.
     void DelayEdited(int row);
+    // The user typed a longer delay than kMaxDelay; the row got kMaxDelay.
+    void DelayLimited(int row);
 
 private:
     std::vector<Row> m_rows;

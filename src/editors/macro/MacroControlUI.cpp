@@ -7,6 +7,7 @@
 #include "profiles/MacroDeletion.h"
 #include "profiles/MacroEvent.h"
 #include "ui/Dialogs.h"
+#include "ui/FileNoticeText.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
@@ -14,7 +15,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,7 @@
 #include <json/writer.h>
 
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -35,20 +37,34 @@ constexpr int kItemHeight = 30;
 constexpr int kMoveAhead = 5;    // a row moved up keeps the next rows in view
 constexpr int kMoveBehind = 7;   // a row moved down too
 
-// The delay field of a row: digits only, 0-65535.
+// The delay field of a row: digits only. A longer delay than a device holds
+// can be typed; the model makes it the longest there is and says so.
 class DelayDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Told true while the user types into a field, false when it closes.
+    using Typing = std::function<void(bool)>;
+    DelayDelegate(Typing typing, QObject* parent) : QStyledItemDelegate(parent), m_typing(std::move(typing)) {}
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("macro_delay"));
         edit->setMaxLength(6);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setValidator(new QIntValidator(0, MacroActionModel::kMaxDelay, edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setAccessibleName(SkinContext::Instance().Text(QStringLiteral("macro_col_delay_text")));
+        if (m_typing) {
+            connect(edit, &QLineEdit::textEdited, this, [typing = m_typing] { typing(true); });
+            connect(edit, &QObject::destroyed, this, [typing = m_typing] { typing(false); });
+        }
         return edit;
     }
+
+private:
+    Typing m_typing;
 };
+
+QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
 
 std::string Compact(const Json::Value& value)
 {
@@ -136,7 +152,7 @@ const char* ImportMessage(MacroFileCheck::Problem problem)
 CMacroControlUI::CMacroControlUI(EditorContext context, QWidget* root)
     : PageEditor(std::move(context), root, QStringLiteral("macro editor")),
       m_capture([this](const KeyInput& input) { RecordKey(input); },
-                [this](const MouseInput& input) { RecordMouse(input); }, this)
+                [this](const MouseInput& input) { RecordMouse(input); }, [this] { StopRecording(); }, this)
 {
     m_scroll.setSingleShot(true);
     m_scroll.setInterval(kScrollDelayMs);
@@ -149,15 +165,17 @@ CMacroControlUI::CMacroControlUI(EditorContext context, QWidget* root)
     LoadMenu();
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, &CMacroControlUI::Retranslate);
     connect(&m_actions, &MacroActionModel::DelayEdited, this, [this] { SaveMacro(); });
-    SetEditable(true);
-    EnableMacroPanels(false);
+    connect(&m_actions, &MacroActionModel::DelayLimited, this,
+            [this] { ShowMessage(QStringLiteral("macro_delay_limit_text")); });
+    UpdateControls();
 }
 
 CMacroControlUI::~CMacroControlUI()
 {
-    // A page that goes while recording gives the keyboard and mouse back.
-    if (m_recording)
-        Context().LockWindow(false);
+    // A page that goes while recording gives the keyboard and mouse back. The
+    // locks go with the page and its view, which may be gone already: a
+    // recording that ends normally (the window hides first) unlocks them.
+    m_capture.Stop();
 }
 
 void CMacroControlUI::BindList()
@@ -187,7 +205,12 @@ void CMacroControlUI::BindActions()
     m_table = bind.Find<QTableView>(QStringLiteral("macro_action_list"));
     if (m_table) {
         m_table->setModel(&m_actions);
-        m_table->setItemDelegateForColumn(MacroActionModel::kDelay, new DelayDelegate(m_table));
+        // The field closes as the table goes: the editor looks again once it is done.
+        const auto typing = [this](bool now) {
+            m_typing = now;
+            QMetaObject::invokeMethod(this, [this] { UpdateControls(); }, Qt::QueuedConnection);
+        };
+        m_table->setItemDelegateForColumn(MacroActionModel::kDelay, new DelayDelegate(typing, m_table));
         m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                  | QAbstractItemView::EditKeyPressed);
         m_table->verticalHeader()->hide();
@@ -227,8 +250,14 @@ void CMacroControlUI::BindActions()
     });
     m_stop = bind.On<QAbstractButton>(QStringLiteral("macro_btn_stopredio"), &QAbstractButton::clicked,
                                       [this] { StopRecording(); });
-    bind.On<QAbstractButton>(QStringLiteral("macro_btn_save"), &QAbstractButton::clicked, [this] { SaveMacro(); });
-    bind.On<QAbstractButton>(QStringLiteral("macro_btn_cancel"), &QAbstractButton::clicked, [this] { SelectMacro(); });
+    m_save = bind.On<QAbstractButton>(QStringLiteral("macro_btn_save"), &QAbstractButton::clicked, [this] {
+        // A delay still being typed is taken first (the button takes no focus from it).
+        if (m_typing && m_table)
+            m_table->setFocus();
+        SaveMacro();
+    });
+    m_cancel = bind.On<QAbstractButton>(QStringLiteral("macro_btn_cancel"), &QAbstractButton::clicked,
+                                        [this] { SelectMacro(); });
     bind.On<QAbstractButton>(QStringLiteral("macro_btn_up"), &QAbstractButton::clicked,
                              [this] { Move(SelectedRow() - 1, kMoveAhead); });
     bind.On<QAbstractButton>(QStringLiteral("macro_btn_down"), &QAbstractButton::clicked,
@@ -331,6 +360,11 @@ void CMacroControlUI::SelectRow(int row)
 
 void CMacroControlUI::StateChanged(const PageState& state)
 {
+    // A product that goes while its macro records takes the recording with it.
+    const bool unplugged = m_connected && !state.connected;
+    m_connected = state.connected;
+    if (unplugged)
+        StopRecording();
     if (state.macroIds != m_ids || static_cast<int>(state.macroNames.size()) != (m_list ? m_list->count() : 0))
         ShowMacroList(state.macroNames, state.macroIds);
     else if (m_list)
@@ -366,13 +400,42 @@ void CMacroControlUI::ShowMacroList(const std::vector<std::wstring>& names, cons
         SelectMacro();
 }
 
-void CMacroControlUI::EnableMacroPanels(bool enabled)
+void CMacroControlUI::UpdateControls()
 {
-    for (QWidget* widget : {static_cast<QWidget*>(m_actionLayout), static_cast<QWidget*>(m_moveLayout),
-                            static_cast<QWidget*>(m_export), static_cast<QWidget*>(m_delete),
-                            static_cast<QWidget*>(m_rename)})
+    const bool editable = !m_recording;
+    const bool macro = SelectedMacro() >= 0 && !SelectedId().empty();
+    const bool pending = m_typing || m_saveFailed;
+    const auto enable = [](QWidget* widget, bool enabled) {
         if (widget)
             widget->setEnabled(enabled);
+    };
+    enable(m_nameTab, editable);
+    for (QWidget* widget : {static_cast<QWidget*>(m_export), static_cast<QWidget*>(m_delete),
+                            static_cast<QWidget*>(m_rename)})
+        enable(widget, macro);
+    // Record stays clickable without a macro: it says what to do first.
+    enable(m_table, macro);
+    enable(m_actionEdits, editable && macro);
+    enable(m_delayEdits, editable && macro);
+    enable(m_moveLayout, editable && macro);
+    // Every edit is saved at once: Save and Revert matter only while a delay
+    // is being typed or after a save that failed.
+    enable(m_save, editable && macro && pending);
+    enable(m_cancel, editable && macro && pending);
+    if (m_table)
+        m_table->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    if (m_caption) {
+        const char* caption = !editable ? (m_handler == MacroRecorder::Handler::Replace ? "replace_text" : "stop_text")
+                                        : "star_text";
+        ResourceText::SetKey(m_caption, QString::fromLatin1(caption), SkinContext::Instance().Texts());
+    }
+    // One button at a time: both shown at once would widen the row for a moment.
+    QAbstractButton* shown = editable ? m_start : m_stop;
+    QAbstractButton* hidden = editable ? m_stop : m_start;
+    if (hidden)
+        hidden->setVisible(false);
+    if (shown)
+        shown->setVisible(true);
 }
 
 void CMacroControlUI::SelectMacro()
@@ -381,11 +444,10 @@ void CMacroControlUI::SelectMacro()
     const std::string id = SelectedId();
     ++m_loads;
     m_actions.Clear();
-    if (index < 0 || id.empty()) {
-        EnableMacroPanels(false);
+    m_saveFailed = false;
+    UpdateControls();
+    if (index < 0 || id.empty())
         return;
-    }
-    EnableMacroPanels(true);
     const int load = m_loads;
     OnMacros<Json::Value>(
         Page(), [index, id](CMacroEditing& macros) { return macros.Events(index, id); },
@@ -414,11 +476,9 @@ void CMacroControlUI::AddMacro()
 
 void CMacroControlUI::DeleteMacro()
 {
-    if (!Confirm(QStringLiteral("message_text_4")))
-        return;
     const int index = SelectedMacro();
     const std::string id = SelectedId();
-    if (index < 0)
+    if (index < 0 || !Ask(Text("macro_delete_named_text").arg(m_list->item(index)->text())))
         return;
     const bool used = CMacroDeletion::UsesMacro(State().keys, index);
     if (used && !Confirm(QStringLiteral("message_text_2")))
@@ -486,12 +546,22 @@ void CMacroControlUI::ExportMacro()
     const QString file = Dialogs::GetSaveFileName(Owner(), QString(), QString(), QString::fromLatin1(kMacroFilter));
     if (file.isEmpty())
         return;
+    const std::filesystem::path chosen = ToPath(file);
+    const std::filesystem::path target = CMacroStore::WithMacroExtension(chosen);
+    // The dialog asked about the name as typed, not about the one with ".mac".
+    std::error_code ec;
+    if (target != chosen && std::filesystem::exists(target, ec)
+        && !Ask(Text("macro_export_replace_text").arg(FileNoticeText::PathText(target))))
+        return;
     const std::string id = SelectedId();
+    const QString name = m_list->item(index)->text();
     OnMacros<bool>(
-        Page(), [index, id, path = ToPath(file)](CMacroEditing& macros) { return macros.Export(index, id, path); },
-        [this](bool written) {
+        Page(), [index, id, target](CMacroEditing& macros) { return macros.Export(index, id, target); },
+        [this, name, target](bool written) {
             if (!written)
                 ShowMessage(QStringLiteral("macro_export_failed_text"));
+            else
+                Tell(Text("macro_exported_text").arg(name, FileNoticeText::PathText(target)));
         });
 }
 
@@ -513,33 +583,18 @@ void CMacroControlUI::SaveMacro()
             m_actions.SetEvent(r, event);
         rows.push_back({delay, Compact(event)});
     }
+    const int save = ++m_saves;
     OnMacros<bool>(
         Page(), [index, id, rows = std::move(rows)](CMacroEditing& macros) mutable {
             return macros.Save(index, id, std::move(rows));
         },
-        {});
-}
-
-void CMacroControlUI::SetEditable(bool editable)
-{
-    if (m_nameTab)
-        m_nameTab->setEnabled(editable);
-    if (m_table)
-        m_table->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
-    if (m_actionEdits)
-        m_actionEdits->setEnabled(editable);
-    if (m_delayEdits)
-        m_delayEdits->setEnabled(editable);
-    if (m_caption)
-        ResourceText::SetKey(m_caption, editable ? QStringLiteral("star_text") : QStringLiteral("stop_text"),
-                             SkinContext::Instance().Texts());
-    // One button at a time: both shown at once would widen the row for a moment.
-    QAbstractButton* shown = editable ? m_start : m_stop;
-    QAbstractButton* hidden = editable ? m_stop : m_start;
-    if (hidden)
-        hidden->setVisible(false);
-    if (shown)
-        shown->setVisible(true);
+        [this, save](bool saved) {
+            // Only the last save tells what the file holds.
+            if (save != m_saves)
+                return;
+            m_saveFailed = !saved;
+            UpdateControls();
+        });
 }
 
 void CMacroControlUI::ReadFixedDelay()
@@ -556,22 +611,28 @@ void CMacroControlUI::ReadFixedDelay()
 
 void CMacroControlUI::StartRecording(int timing, MacroRecorder::Handler handler)
 {
-    if (m_recording || SelectedMacro() < 0)
+    if (m_recording)
         return;
+    if (SelectedMacro() < 0) {
+        ShowMessage(QStringLiteral("macro_record_none_text"));
+        return;
+    }
     if (timing == 0)
         timing = m_fixed && m_fixed->isChecked() ? MacroRecorder::kFixedDelay : MacroRecorder::kRealTime;
     m_recorder.Start(timing);
     if (timing == MacroRecorder::kFixedDelay)
         ReadFixedDelay();
     // The stop button takes the grab, so it must be shown first.
-    SetEditable(false);
+    m_handler = handler;
+    m_recording = true;
+    m_replaced = false;
+    UpdateControls();
     if (!m_capture.Start(m_stop)) {
-        SetEditable(true);
+        m_recording = false;
+        UpdateControls();
         ShowMessage(QStringLiteral("macro_grab_failed_text"));
         return;
     }
-    m_handler = handler;
-    m_recording = true;
     Context().LockWindow(true);
 }
 
@@ -580,17 +641,31 @@ void CMacroControlUI::StopRecording()
     if (!m_recording)
         return;
     m_recording = false;
-    SetEditable(true);
     m_capture.Stop();
+    UpdateControls();
     Context().LockWindow(false);
     SaveMacro();
 }
 
 void CMacroControlUI::RecordKey(const KeyInput& input)
 {
+    if (!m_recording)
+        return;
     int row = SelectedRow();
-    if (m_recording && m_recorder.Key(m_handler, input, m_actions, row))
-        Added(row);
+    if (m_handler != MacroRecorder::Handler::Replace) {
+        if (m_recorder.Key(m_handler, input, m_actions, row))
+            Added(row);
+        return;
+    }
+    // One replacement: the press replaces, the release that follows ends it.
+    if (m_replaced) {
+        if (!input.down) {
+            m_recorder.Key(m_handler, input, m_actions, row);
+            StopRecording();
+        }
+        return;
+    }
+    m_replaced = m_recorder.Key(m_handler, input, m_actions, row);
 }
 
 void CMacroControlUI::RecordMouse(const MouseInput& input)
@@ -599,8 +674,21 @@ void CMacroControlUI::RecordMouse(const MouseInput& input)
         return;
     const QRect stop(m_stop->mapToGlobal(QPoint(0, 0)), m_stop->size());
     int row = SelectedRow();
-    if (m_recorder.Mouse(m_handler, input, stop, m_actions, row))
-        Added(row);
+    if (m_handler != MacroRecorder::Handler::Replace) {
+        if (m_recorder.Mouse(m_handler, input, stop, m_actions, row))
+            Added(row);
+        return;
+    }
+    const bool press = input.message == CMacroCapture::kLeftDown || input.message == CMacroCapture::kRightDown
+                       || input.message == CMacroCapture::kMiddleDown || input.message == CMacroCapture::kXDown;
+    if (m_replaced) {
+        if (!press) {
+            m_recorder.Mouse(m_handler, input, stop, m_actions, row);
+            StopRecording();
+        }
+        return;
+    }
+    m_replaced = m_recorder.Mouse(m_handler, input, stop, m_actions, row);
 }
 
 void CMacroControlUI::Added(int row)
@@ -667,6 +755,22 @@ void CMacroControlUI::DeleteAction()
 
 void CMacroControlUI::DeleteAllActions()
 {
+    const int index = SelectedMacro();
+    if (index < 0 || m_actions.Count() == 0)
+        return;
+    // Saved at once, so Revert cannot bring them back: asked first.
+    if (!Ask(Text("macro_delete_all_text").arg(m_actions.Count()).arg(m_list->item(index)->text())))
+        return;
     m_actions.Clear();
     SaveMacro();
+}
+
+bool CMacroControlUI::Ask(const QString& text) const
+{
+    return Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmCancel) == 1;
+}
+
+void CMacroControlUI::Tell(const QString& text) const
+{
+    Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmOnly);
 }

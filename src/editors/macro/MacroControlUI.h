@@ -23,8 +23,9 @@ class QTableView;
 // delete, rename, import, export), the selected macro's action rows (edited,
 // moved, deleted, mouse buttons and moves inserted by hand, each step saved)
 // and the recorder, which takes the keyboard and mouse until its stop button
-// is clicked. The list's files are the worker's: every list operation and
-// save is queued on the product's worker.
+// is clicked or the stop key pressed, and gives them back when the page, the
+// window or the product goes away. The list's files are the worker's: every
+// list operation and save is queued on the product's worker.
 class CMacroControlUI : public PageEditor {
     Q_OBJECT
 public:
@@ -57,7 +58,9 @@ private:
     void ShowMacroList(const std::vector<std::wstring>& names, const std::vector<std::string>& ids);
     std::string SelectedId() const;
     void SelectMacro();
-    void EnableMacroPanels(bool enabled);
+    // What can be clicked: the recording, the selected macro and whether
+    // anything is pending decide it.
+    void UpdateControls();
     void AddMacro();
     void DeleteMacro();
     void RenameMacro();
@@ -66,7 +69,6 @@ private:
     void SaveMacro();
     void StartRecording(int timing, MacroRecorder::Handler handler);
     void StopRecording();
-    void SetEditable(bool editable);
     void ReadFixedDelay();
     void RecordKey(const KeyInput& input);
     void RecordMouse(const MouseInput& input);
@@ -77,12 +79,22 @@ private:
     void DeleteAction();
     void DeleteAllActions();
     void OpenMenu(const QPoint& screen);
+    // Message boxes with a text in hand (a name in it).
+    bool Ask(const QString& text) const;
+    void Tell(const QString& text) const;
 
     MacroActionModel m_actions;
     MacroRecorder m_recorder;
     CMacroCapture m_capture;
     MacroRecorder::Handler m_handler = MacroRecorder::Handler::Append;
     bool m_recording = false;
+    // Replacing: the press was taken, its release ends the recording.
+    bool m_replaced = false;
+    bool m_connected = false;
+    // Pending: a delay being typed, or the last save failed.
+    bool m_typing = false;
+    bool m_saveFailed = false;
+    int m_saves = 0;  // saves started; only the last one's result counts
     QTimer m_scroll;
     std::unique_ptr<QMenu> m_menu;
 
@@ -99,6 +111,8 @@ private:
     QPointer<QAbstractButton> m_rename;
     QPointer<QAbstractButton> m_start;
     QPointer<QAbstractButton> m_stop;
+    QPointer<QAbstractButton> m_save;
+    QPointer<QAbstractButton> m_cancel;
     QPointer<QLabel> m_caption;
     QPointer<QAbstractButton> m_fixed;
     QPointer<QLineEdit> m_fixedTime;

@@ -4,14 +4,17 @@
 #include "editors/keys/KeyNameTable.h"
 #include "editors/keys/KeyScanTable.h"
 #include "editors/macro/MouseActionTable.h"
+#include "profiles/JsonAccess.h"
 
 #include <chrono>
+#include <tuple>
 
 namespace {
 
 constexpr uint8_t kDownBit = 0x80;
 constexpr int kModifierEvent = 9;
 constexpr int kKeyEvent = 10;
+constexpr int kButtonEvent = 1;
 
 Json::Value Event(int type, int button, bool down)
 {
@@ -68,12 +71,8 @@ bool MacroRecorder::Key(Handler handler, const KeyInput& input, MacroActionModel
     const auto function = KeyNameTable::Function(row);
     const Json::Value event = function[2] != 0 ? Event(kKeyEvent, function[2], input.down)
                                                : Event(kModifierEvent, function[1], input.down);
-    if (handler == Handler::Replace) {
-        if (selected < 0 || selected >= model.Count())
-            return false;
-        Replace(event, model, selected);
-        return true;
-    }
+    if (handler == Handler::Replace)
+        return input.down && Replace(event, model, selected);
     return Add(handler, event, model, selected);
 }
 
@@ -98,21 +97,47 @@ bool MacroRecorder::Mouse(Handler handler, const MouseInput& input, const QRect&
     if (left && stopButton.contains(input.screen))
         return false;
     const Json::Value event = TableEvent(row, MouseActionTable::At(row).button);
-    if (handler == Handler::Replace) {
-        if (selected < 0 || selected >= model.Count())
-            return false;
-        Replace(event, model, selected);
-        return true;
-    }
+    if (handler == Handler::Replace)
+        return (MouseActionTable::At(row).eventByte & kDownBit) != 0 && Replace(event, model, selected);
     return Add(handler, event, model, selected);
 }
 
-void MacroRecorder::Replace(const Json::Value& event, MacroActionModel& model, int selected)
+int MacroRecorder::PairOf(const MacroActionModel& model, int row)
 {
-    Json::Value changed = model.At(selected).event;
-    changed["Type"] = event["Type"];
-    changed["Button"] = event["Button"];
-    model.SetEvent(selected, changed);
+    if (row < 0 || row >= model.Count())
+        return -1;
+    const auto key = [&model](int r) {
+        const Json::Value& event = model.At(r).event;
+        return std::tuple(JsonInt(JsonMember(event, "Type")), JsonInt(JsonMember(event, "Button")),
+                          JsonText(JsonMember(event, "Action")) == "down");
+    };
+    const auto [type, button, down] = key(row);
+    if (type != kButtonEvent && type != kModifierEvent && type != kKeyEvent)
+        return -1;
+    // The nearest row of the same key or button after a press, before a
+    // release; it is the other half when it goes the other way.
+    for (int r = down ? row + 1 : row - 1; r >= 0 && r < model.Count(); r += down ? 1 : -1) {
+        const auto [otherType, otherButton, otherDown] = key(r);
+        if (otherType == type && otherButton == button)
+            return otherDown != down ? r : -1;
+    }
+    return -1;
+}
+
+bool MacroRecorder::Replace(const Json::Value& event, MacroActionModel& model, int selected)
+{
+    if (selected < 0 || selected >= model.Count())
+        return false;
+    const int pair = PairOf(model, selected);
+    for (const int row : {selected, pair}) {
+        if (row < 0)
+            continue;
+        Json::Value changed = model.At(row).event;
+        changed["Type"] = event["Type"];
+        changed["Button"] = event["Button"];
+        model.SetEvent(row, changed);
+    }
+    return true;
 }
 
 bool MacroRecorder::Add(Handler handler, Json::Value event, MacroActionModel& model, int& selected)

@@ -13,7 +13,9 @@
 // How recorded and hand-made events become action rows: the timing of a
 // recording (1 the real time between events, 2 a fixed delay, 3 no delays),
 // the four ways a recorded event lands (appended, before or after the
-// selected row, or replacing its key or button), the filter that drops a
+// selected row, or replacing its key or button: the press of the next key or
+// button replaces the selected row and the other half of its press and
+// release pair, so that the pair stays whole), the filter that drops a
 // held key's repeats and a button message seen twice, and the rule that the
 // time to the next event is stored on the earlier one.
 class MacroRecorder {
@@ -38,7 +40,8 @@ public:
     void SetFixedDelay(uint32_t delay) { m_fixedDelay = std::min(delay, kMaxDelay); }
 
     // A recorded key or button. `selected` is the selected row (-1: none);
-    // true when a row was added or changed, `selected` then names the row to select.
+    // true when a row was added or changed, `selected` then names the row to
+    // select. Replacing takes presses only.
     bool Key(Handler handler, const KeyInput& input, MacroActionModel& model, int& selected);
     bool Mouse(Handler handler, const MouseInput& input, const QRect& stopButton, MacroActionModel& model,
                int& selected);
@@ -47,9 +50,13 @@ public:
     // down and the distance; X buttons: variant 0 forward, 1 back.
     bool Insert(int message, int variant, int distance, MacroActionModel& model, int& selected) const;
 
+    // The row of the press or release that goes with row `row` (a key's or a
+    // button's), -1 when there is none.
+    static int PairOf(const MacroActionModel& model, int row);
+
 private:
     bool Add(Handler handler, Json::Value event, MacroActionModel& model, int& selected);
-    static void Replace(const Json::Value& event, MacroActionModel& model, int selected);
+    static bool Replace(const Json::Value& event, MacroActionModel& model, int selected);
     uint32_t Now() const;
 
     Clock m_clock;

@@ -4,8 +4,10 @@
 #include "devices/models/VarnokMouseDevice.h"
 #include "editors/common/ColorSelectWnd.h"
 #include "profiles/MouseProfiledata.h"
+#include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -49,6 +51,13 @@ DpiStagesEditor::DpiStagesEditor(EditorContext context, QWidget* page)
             slider->setTracking(false);
             connect(slider, &QSlider::sliderMoved, this, [this, n](int value) { ShowStage(n, value); });
         }
+
+    m_scaleHint = bind.Optional<QLabel>(QStringLiteral("dpi_scale_hint"));
+    NameStages();
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        NameStages();
+        ShowScale();
+    });
 
     m_mirvaSliders = bind.OnPresent<QSlider>(QStringLiteral("mirva_DPI_slider_"), &QSlider::valueChanged,
                                              [this](int n, int value) {
@@ -152,6 +161,52 @@ void DpiStagesEditor::StateChanged(const PageState& state)
         SetSwatch(n, qRgb(stages[i].red, stages[i].green, stages[i].blue));
     }
     SelectPolling(profile->ReadMouseSystem().reportStage);
+    ShowScale();
+}
+
+void DpiStagesEditor::NameStages()
+{
+    const SkinContext& skin = SkinContext::Instance();
+    const auto name = [&](QWidget* control, const char* key, int n) {
+        if (control)
+            control->setAccessibleName(skin.Text(QString::fromLatin1(key)).arg(n + 1));
+    };
+    for (int n = 0; n < kStages; ++n) {
+        const auto i = static_cast<size_t>(n);
+        name(m_enable[i], "dpi_stage_on_name", n);
+        name(m_select[i], "dpi_stage_in_use_name", n);
+        name(m_sliders[i], "dpi_stage_slider_name", n);
+        name(m_edits[i], "dpi_stage_edit_name", n);
+        name(m_colours[i], "dpi_stage_colour_name", n);
+    }
+}
+
+void DpiStagesEditor::ShowScale()
+{
+    if (!m_scaleHint)
+        return;
+    const SkinContext& skin = SkinContext::Instance();
+    QString text;
+    if (m_snapped)
+        text = skin.Text(QStringLiteral("dpi_snapped_text"))
+                   .arg(m_snapped->typed)
+                   .arg(m_snapped->stage + 1)
+                   .arg(m_snapped->dpi)
+               + u' ';
+    if (m_scale.Extended())
+        text += skin.Text(QStringLiteral("dpi_scale_extended_text"))
+                    .arg(m_scale.ToDpi(0))
+                    .arg(m_scale.ToDpi(m_scale.MaxIndex()))
+                    .arg(m_scale.step)
+                    .arg(m_scale.ToDpi(DpiScale::kBaseSteps))
+                    .arg(DpiScale::kExtendedStep);
+    else if (m_scale.step > 0)
+        text += skin.Text(QStringLiteral("dpi_scale_text"))
+                    .arg(m_scale.ToDpi(0))
+                    .arg(m_scale.ToDpi(m_scale.MaxIndex()))
+                    .arg(m_scale.step);
+    m_scaleHint->setText(text);
+    m_scaleHint->setVisible(!text.isEmpty());
 }
 
 void DpiStagesEditor::OnEnable(int n, bool on)
@@ -170,6 +225,7 @@ void DpiStagesEditor::SetActive(int n)
 
 void DpiStagesEditor::OnSelect(int n)
 {
+    m_snapped.reset();
     SetActive(n);
     std::array<uint16_t, kStages> values{};
     for (int i = 0; i < kStages; ++i)
@@ -179,6 +235,7 @@ void DpiStagesEditor::OnSelect(int n)
 
 void DpiStagesEditor::OnSlider(int n, int value)
 {
+    m_snapped.reset();
     ShowStage(n, value);
     Page().Run([n, value](CVarnokUSBDevice& model) {
         Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(value));
@@ -190,8 +247,17 @@ void DpiStagesEditor::OnEdit(int n)
     QLineEdit* edit = m_edits[static_cast<size_t>(n)];
     if (!edit)
         return;
-    const int index = m_scale.TextToIndex(edit->text().toStdString());
+    const QString typed = edit->text().trimmed();
+    const int index = m_scale.TextToIndex(typed.toStdString());
     ShowStage(n, index);
+    // A value between the mouse's steps is not kept as typed: the page says what it took.
+    bool number = false;
+    const long long value = typed.toLongLong(&number);
+    if (number && value != m_scale.ToDpi(index))
+        m_snapped = Snapped{typed, n, m_scale.ToDpi(index)};
+    else
+        m_snapped.reset();
+    ShowScale();
     Page().Run([n, index](CVarnokUSBDevice& model) {
         Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(index));
     });

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QSlider;
 
@@ -42,6 +44,11 @@ private:
     void OnColour(int n);
     void OnPolling(int n);
     void OnMirvaEdit(int n);
+    // Each stage's controls named by the stage's number, as a screen reader says them.
+    void NameStages();
+    // The scale of this mouse under the stages, after the note of a typed
+    // value that was not a step (empty: none).
+    void ShowScale();
 
     std::array<QWidget*, kStages> m_layouts{};
     std::array<QAbstractButton*, kStages> m_enable{};
@@ -53,6 +60,14 @@ private:
     std::array<QAbstractButton*, kPollingOptions> m_polling{};
     std::map<int, QSlider*> m_mirvaSliders;
     std::map<int, QLineEdit*> m_mirvaEdits;
+    QLabel* m_scaleHint = nullptr;
     DpiScale m_scale;
     int m_active = 0;
+    // A typed value that was not a step: what was typed, the stage, what it has.
+    struct Snapped {
+        QString typed;
+        int stage = 0;
+        int dpi = 0;
+    };
+    std::optional<Snapped> m_snapped;
 };

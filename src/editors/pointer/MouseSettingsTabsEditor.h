@@ -7,12 +7,13 @@
 class QAbstractButton;
 class QStackedWidget;
 
-// The mouse page's settings tabs: "mouse_device_seting_option_" 0..3
-// (buttons, DPI, polling, pointer) show that page of "mouse_device_seting_layout".
+// The mouse page's settings tabs: "mouse_device_seting_option_" 0..2
+// (buttons, DPI, polling) show that page of "mouse_device_seting_layout".
+// The pointer values are on the System page.
 class MouseSettingsTabsEditor : public PageEditor {
     Q_OBJECT
 public:
-    static constexpr int kTabs = 4;
+    static constexpr int kTabs = 3;
 
     MouseSettingsTabsEditor(EditorContext context, QWidget* page);
 

@@ -3,6 +3,8 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "profiles/MouseProfiledata.h"
+#include "ui/ControlFinder.h"
+#include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
@@ -39,6 +41,13 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
             slider->setTracking(false);
     // The value texts ("3 lines", "500 ms") come from the language table.
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] { ShowValues(); });
+    // The hint names the window's link to the desktop's mouse settings only where the window shows it.
+    if (auto* hint = bind.Optional<QLabel>(QStringLiteral("pointer_hint"))) {
+        const QWidget* link = Owner() ? FindControlAs<QWidget>(Owner(), u"windowdeviceset_0") : nullptr;
+        ResourceText::SetKey(hint, link && !link->isHidden() ? QStringLiteral("pointer_hint_text")
+                                                             : QStringLiteral("pointer_hint_plain_text"),
+                             SkinContext::Instance().Texts());
+    }
 }
 
 int PointerSettingsEditor::HostPointerSpeed(int value) { return std::clamp(2 * value + 2, 1, 20); }

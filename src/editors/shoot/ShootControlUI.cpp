@@ -72,11 +72,15 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
                              [this] { SelectBullet(m_bullet - 1); });
     bind.On<QAbstractButton>(QStringLiteral("bullet_selected_next"), &QAbstractButton::clicked,
                              [this] { SelectBullet(m_bullet + 1); });
-    // A direction alone is not stored: it goes with the next field that loses the focus.
-    m_xCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_x_check"), &QAbstractButton::toggled,
-                                        [this] { ShowDirections(); });
-    m_yCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_y_check"), &QAbstractButton::toggled,
-                                        [this] { ShowDirections(); });
+    // A direction is stored as it turns, like a field that loses the focus.
+    m_xCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_x_check"), &QAbstractButton::toggled, [this] {
+        ShowDirections();
+        SaveBullet();
+    });
+    m_yCheck = bind.On<QAbstractButton>(QStringLiteral("bullet_y_check"), &QAbstractButton::toggled, [this] {
+        ShowDirections();
+        SaveBullet();
+    });
     m_x = bind.On<QLineEdit>(QStringLiteral("bullet_x_eidt"), &QLineEdit::editingFinished, [this] { SaveBullet(); });
     m_y = bind.On<QLineEdit>(QStringLiteral("bullet_y_eidt"), &QLineEdit::editingFinished, [this] { SaveBullet(); });
     m_delay = bind.On<QLineEdit>(QStringLiteral("bullet_delay_eidt"), &QLineEdit::editingFinished,
@@ -86,6 +90,7 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
     bind.On<QAbstractButton>(QStringLiteral("shootdate_export_btn"), &QAbstractButton::clicked, [this] { Export(); });
     bind.On<QAbstractButton>(QStringLiteral("shootdate_save_btn"), &QAbstractButton::clicked,
                              [this] { WriteToMouse(); });
+    m_result = bind.Optional<QLabel>(QStringLiteral("shoot_result_label"));
 
     SelectGun(0);
     SelectBullet(0);
@@ -111,6 +116,8 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
 
 void CShootControlUI::TakeDocument(int gun, Json::Value document)
 {
+    // The mouse no longer holds what the page shows.
+    ShowResult(nullptr);
     auto& kept = m_documents[static_cast<size_t>(gun)];
     kept = document.isObject() ? std::move(document) : Json::Value(Json::objectValue);
     m_events[static_cast<size_t>(gun)]->Load(kept["Events"]);
@@ -172,6 +179,7 @@ void CShootControlUI::SaveBullet()
         return;
     }
     events.SetBullet(m_bullet, bullet);
+    ShowResult(nullptr);
     Json::Value& document = m_documents[static_cast<size_t>(m_gun)];
     document["Events"] = events.ToJson();
     ShowBullet();
@@ -206,24 +214,50 @@ void CShootControlUI::Import()
                                                   Text("shoot_file_filter_text"));
     if (path.isEmpty())
         return;
-    const int gun = m_gun;
     const std::filesystem::path source = path.toStdString();
     Page().RunFor<ShootFileCheck>(
-        [gun, source](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Import(gun, source); },
-        [self = QPointer<CShootControlUI>(this), gun](ShootFileCheck check) {
-            if (!self)
-                return;
-            if (check.error == ShootFileError::TooManyEvents) {
-                self->ShowMessage(QStringLiteral("shoot_import_long_text"));
-                return;
-            }
-            if (check.error != ShootFileError::None) {
-                self->ShowMessage(QStringLiteral("shoot_import_bad_text"));
-                return;
-            }
-            self->TakeDocument(gun, std::move(check.document));
-            self->SelectBullet(self->m_bullet);
+        [source](CVarnokUSBDevice&) { return CShootFileStore::CheckFile(source); },
+        [self = QPointer<CShootControlUI>(this), gun = m_gun](ShootFileCheck check) {
+            if (self)
+                self->TakeImport(gun, std::move(check));
         });
+}
+
+void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
+{
+    switch (check.error) {
+    case ShootFileError::None: break;
+    case ShootFileError::TooManyEvents: ShowMessage(QStringLiteral("shoot_import_long_text")); return;
+    case ShootFileError::TooLarge: ShowMessage(QStringLiteral("shoot_import_large_text")); return;
+    case ShootFileError::BadBullet: {
+        QString text = Text("shoot_import_bullet_text");
+        text.replace(QStringLiteral("%1"), QString::number(check.badBullet + 1));
+        Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmOnly);
+        return;
+    }
+    default: ShowMessage(QStringLiteral("shoot_import_bad_text")); return;
+    }
+    // A shorter pattern leaves the gun's later bullets empty: only when the user says so.
+    if (check.bullets < kBullets) {
+        QString text = Text("shoot_import_short_text");
+        text.replace(QStringLiteral("%1"), QString::number(check.bullets));
+        text.replace(QStringLiteral("%2"), QString::number(kBullets));
+        text.replace(QStringLiteral("%3"), QString::number(gun + 1));
+        if (Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmCancel) != 1)
+            return;
+    }
+    auto shared = std::make_shared<ShootFileCheck>(std::move(check));
+    Page().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
+                        [self = QPointer<CShootControlUI>(this), gun, shared](bool written) {
+                            if (!self)
+                                return;
+                            if (!written) {
+                                self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
+                                return;
+                            }
+                            self->TakeDocument(gun, shared->document);
+                            self->SelectBullet(self->m_bullet);
+                        });
 }
 
 void CShootControlUI::Export()
@@ -244,6 +278,7 @@ void CShootControlUI::Export()
 
 void CShootControlUI::WriteToMouse()
 {
+    ShowResult("shoot_writing_text");
     Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
                        [self = QPointer<CShootControlUI>(this)](int result) {
                            if (self)
@@ -251,11 +286,24 @@ void CShootControlUI::WriteToMouse()
                        });
 }
 
+void CShootControlUI::ShowResult(const char* key)
+{
+    if (!m_result)
+        return;
+    m_result->setProperty("resourcetext", key ? QString::fromLatin1(key) : QString());
+    m_result->setText(key ? Text(key) : QString());
+}
+
 void CShootControlUI::ShowWriteResult(int result)
 {
+    if (result == 0) {
+        ShowResult("shoot_written_text");
+        return;
+    }
+    ShowResult(nullptr);
     if (result < 0) {
         ShowMessage(QStringLiteral("shoot_write_failed_text"));
-    } else if (result > 0) {
+    } else {
         QString text = Text("shoot_too_long_text");
         text.replace(QStringLiteral("%d"), QString::number(result));
         Dialogs::ShowMessageBox(Owner(), QString(), text, Dpi(), false, Dialogs::kConfirmOnly);

@@ -42,10 +42,16 @@ private:
     void TakeDocument(int gun, Json::Value document);
     void Reset();
     void Import();
+    // A checked file for the gun: refused in words, or stored (a shorter
+    // pattern than the gun's only when the user confirms).
+    void TakeImport(int gun, ShootFileCheck check);
     void Export();
     void WriteToMouse();
-    // WriteRecoil's result in words: refused, or the events that do not fit.
+    // WriteRecoil's result in words: written (beside the button), refused,
+    // or the events that do not fit.
     void ShowWriteResult(int result);
+    // The line beside "Write to mouse" (a language key; null clears it).
+    void ShowResult(const char* key);
 
     std::array<QAbstractButton*, kGuns> m_gunOptions{};
     std::array<QAbstractButton*, kBullets> m_bulletOptions{};
@@ -56,6 +62,7 @@ private:
     QLineEdit* m_x = nullptr;
     QLineEdit* m_y = nullptr;
     QLineEdit* m_delay = nullptr;
+    QLabel* m_result = nullptr;
     std::array<Json::Value, kGuns> m_documents;
     std::array<EventListModel*, kGuns> m_events{};
     int m_gun = 0;

@@ -401,12 +401,14 @@ TEST_F(HeadsetAudioTest, TheAudioStartsOnceAtTheFirstConnectNotWhenThePageIsMade
     EXPECT_TRUE(headset.AudioReady());
 }
 
-TEST_F(HeadsetAudioTest, FailedMuteSetStoresNothing)
+TEST_F(HeadsetAudioTest, FailedMuteSetStoresNothingAndSaysSo)
 {
     headset.StartAudio();
     fake.SetAnswer("MuteControl", -1, nullptr, 0);
     headset.SetMicrophoneEnabled(true);
     EXPECT_EQ(headset.AudioSettings().micInSelect, 0);
+    EXPECT_EQ(headset.Profile().ReadHeadsetSystem().micInSelect, 0);
+    EXPECT_EQ(page.messages, (std::vector<std::string>{"mic_switch_failed_text"}));
 }
 
 TEST_F(HeadsetAudioTest, InitFailureAndShortFeatureAnswerAreShown)

@@ -101,7 +101,9 @@ TEST(GamingDeviceProcess, TheScreenTourWritesEveryPageAndWindowInEveryLanguage)
             EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& name) { return name.startsWith(prefix); }))
                 << prefix.toStdString();
         }
-        for (const char* what : {"settings", "about", "message", "skin", "tray-menu"}) {
+        // Each function tab under the name it shows.
+        for (const char* what : {"settings", "about", "message", "skin", "tray-menu", "mouse-system", "mouse-recoil",
+                                 "headset-equaliser", "headset-voice-changer", "headset-surround"}) {
             const QString name = QString::fromLatin1(language) + u'-' + QString::fromLatin1(what);
             EXPECT_EQ(names.count(name), 1U) << name.toStdString();
         }
