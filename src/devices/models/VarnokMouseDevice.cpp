@@ -131,7 +131,7 @@ bool CVarnokMouseDevice::ReadProfileBlock(int& profileNumber)
     info.clColor = block[9];
     SetLightInfoRecord(info);
     m_profile.WriteActiveStage(block[12]);
-    m_profile.WriteLightInfo(info);
+    m_profile.WriteLightInfo(AsStored(info));
     SaveProfileData();
     return true;
 }

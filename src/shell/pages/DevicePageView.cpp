@@ -188,9 +188,12 @@ void DevicePageView::MakeEditors()
     if (IsKeyboard(Kind()))
         m_editors.push_back(new KeyboardSystemEditor(context, m_page));
     if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
-        m_editors.push_back(new CLightControlUI(context, lighting));
-        if (IsKeyboard(Kind()))
+        auto* editor = new CLightControlUI(context, lighting);
+        m_editors.push_back(editor);
+        if (IsKeyboard(Kind())) {
+            editor->SetKeyButtons(m_keyButtons);
             m_editors.push_back(new CAudioLightEditor(context, lighting));
+        }
     }
     if (IsMouse(Kind())) {
         m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
@@ -231,6 +234,8 @@ void DevicePageView::SetSelectorItem(QWidget* item)
 void DevicePageView::SetLightControl(int flag)
 {
     m_lightControl = flag;
+    if (auto* lighting = EditorOf<CLightControlUI>())
+        lighting->SetLightingDriven(flag != 0);
     m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetLightControl(flag); });
 }
 
