@@ -5,6 +5,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +31,15 @@ public:
     const std::string& BusAddress() const { return m_address; }
     const std::filesystem::path& ConfigFolder() const { return m_config; }
 
-    // What `gsettings ARGUMENTS` prints, without its line end.
+    // What `gsettings ARGUMENTS` prints, without its line end. It reads dconf's
+    // database in the session's folder, wherever a test has since pointed
+    // $XDG_CONFIG_HOME.
     static std::string Gsettings(const std::string& arguments)
     {
         std::string output;
-        if (FILE* pipe = ::popen(("gsettings " + arguments + " 2>&1").c_str(), "r")) {
+        const std::string command =
+            "XDG_CONFIG_HOME='" + Instance().ConfigFolder().string() + "' gsettings " + arguments + " 2>&1";
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[256];
             while (std::fgets(buffer, sizeof buffer, pipe))
                 output += buffer;
@@ -88,6 +93,8 @@ private:
 
     ~PrivateSettingsSession()
     {
+        // dconf's connection raises SIGTERM when its bus goes; the program is ending here anyway.
+        ::signal(SIGTERM, SIG_IGN);
         m_bus.Stop();
         std::error_code error;
         if (!m_root.empty())

@@ -168,6 +168,8 @@ std::string KdeInputStore::Signal(const char* path, const char* interface, const
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     std::string problem;
     if (bus) {
+        // GLib would end the program when the bus goes; the program has its own answer to that.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
         GVariant* arguments = mouseSettings ? g_variant_new("(ii)", kNotifySettingsChanged, kNotifyMouseCategory) : nullptr;
         if (!g_dbus_connection_emit_signal(bus, nullptr, path, interface, member, arguments, &error) ||
             !g_dbus_connection_flush_sync(bus, nullptr, &error))
