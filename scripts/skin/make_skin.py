@@ -653,7 +653,8 @@ def keyboard_page():
                 label("repeat_rate_value", skinclass="accenttext"),
             ]),
             W("QSlider", "repeat_rate_slider", props={"orientation": ("enum", "Qt::Horizontal"),
-                                                      "minimum": 0, "maximum": 100, "value": 50}),
+                                                      "minimum": 0, "maximum": 100, "value": 50},
+              dyn={"resourcename": "repeat_rate_text"}),
             label("repeat_delay_time_label1", "repeat_delay_text", skinclass="section"),
             delays,
             W("QWidget", "repeat_test_row", layout="H", spacing=6, children=[

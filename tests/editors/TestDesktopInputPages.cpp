@@ -3,9 +3,13 @@
 #include "platform/GnomeInputStore.h"
 #include "platform/KdeInputStore.h"
 #include "profiles/TextConvert.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
+#include <QStackedWidget>
 
 #include <fstream>
 
@@ -140,7 +144,7 @@ TEST_F(GnomePages, TheKeyboardsRepeatRowsShowGnomesValuesAndChangeThemAtOnce)
     GD_WAIT_TRUE(Slider("repeat_rate_slider") == 55);
     EXPECT_TRUE(Checked("repeat_delay_check_2"));
     EXPECT_EQ(Text("repeat_rate_value"), "20 a second");
-    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 750ms");
+    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 750 ms");
     EXPECT_TRUE(Find<QLabel>("repeat_hint")->isVisible());
     EXPECT_TRUE(Text("repeat_hint").contains("GNOME's own keyboard settings")) << Text("repeat_hint").toStdString();
 
@@ -150,7 +154,7 @@ TEST_F(GnomePages, TheKeyboardsRepeatRowsShowGnomesValuesAndChangeThemAtOnce)
     Click("repeat_delay_check_0");
     Settle();
     GD_WAIT_TRUE(Get("org.gnome.desktop.peripherals.keyboard delay") == "uint32 250");
-    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 250ms");
+    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 250 ms");
     const Json::Value system = Profile("keyboard")["Device"][0]["SystemStages"];
     EXPECT_EQ(system["Repeat"].asInt(), 100);
     EXPECT_EQ(system["RepeatDelay"].asInt(), 0);
@@ -198,7 +202,7 @@ TEST_F(KdePages, AChangePlasmaDoesNotTakeIsSaidOnThePage)
     std::ofstream(kde / "kcminputrc") << "[Keyboard]\nRepeatDelay[$i]=600\n";
     ASSERT_NO_FATAL_FAILURE(OpenKeyboardSystem());
     GD_WAIT_TRUE(Checked("repeat_delay_check_1"));
-    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 600ms");
+    EXPECT_EQ(Text("repeat_delay_time_label1"), "Repeat delay: 600 ms");
     Click("repeat_delay_check_3");
     Settle();
     GD_WAIT_TRUE(Text("repeat_hint").contains("did not take"));
@@ -261,6 +265,38 @@ TEST_F(HintPages, EachPageSaysWhatTheDesktopTakesAndWithoutOneWhatItSaidBefore)
         }
         TearDown();
     }
+}
+
+// ---------------------------------------------------------------- names
+
+// Every control a user reaches on the two pages has a name a screen reader says.
+TEST_F(HintPages, EveryControlOfThePagesHasAnAccessibleName)
+{
+    kind = DesktopKind::Gnome;
+    const auto unnamed = [this](const char* inside) {
+        // The texts as the window gives them to its pages.
+        ResourceText::Retranslate(Window(), SkinContext::Instance().Texts());
+        // The page of the tab the control is on.
+        QWidget* page = Find<QWidget>(inside);
+        while (page && page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
+            page = page->parentWidget();
+        QStringList missing;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            const bool reached = qobject_cast<QAbstractSlider*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                                 qobject_cast<QLineEdit*>(control);
+            if (!reached || !control->isVisibleTo(page))
+                continue;
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            if (control->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
+                missing << control->objectName();
+        }
+        return missing.join(u' ').toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenMouseSystem());
+    EXPECT_EQ(unnamed("pointer_speed_slider"), "");
+    TearDown();
+    ASSERT_NO_FATAL_FAILURE(OpenKeyboardSystem());
+    EXPECT_EQ(unnamed("repeat_rate_slider"), "");
 }
 
 } // namespace

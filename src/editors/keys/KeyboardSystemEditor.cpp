@@ -180,8 +180,8 @@ void KeyboardSystemEditor::ShowRepeatDelay(int ms)
 {
     m_delayMs = ms;
     if (m_delayLabel)
-        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time")) + QString::number(ms) +
-                              QStringLiteral("ms"));
+        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time")) +
+                              SkinContext::Instance().Text(QStringLiteral("pointer_ms_text")).arg(ms));
 }
 
 void KeyboardSystemEditor::StateChanged(const PageState& state)

@@ -26,7 +26,7 @@ public:
     void StateChanged(const PageState& state) override;
 
 private:
-    // "Repeat delay: <ms>ms".
+    // "Repeat delay: <ms> ms", the unit in the page's language.
     void ShowRepeatDelay(int ms);
     // "<rate> a second" beside the rate slider.
     void ShowRate(double rate);
