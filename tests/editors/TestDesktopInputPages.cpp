@@ -95,18 +95,20 @@ protected:
 
 TEST_F(GnomePages, ThePointerPageShowsGnomesValuesAndChangesThemAtOnce)
 {
-    Set("org.gnome.desktop.peripherals.mouse speed 0.6");
+    // Values between the sliders' steps: the sliders go to the nearest, the labels say GNOME's own.
+    Set("org.gnome.desktop.peripherals.mouse speed 0.3");
     Set("org.gnome.desktop.peripherals.mouse accel-profile flat");
-    Set("org.gnome.desktop.peripherals.mouse double-click 700");
+    Set("org.gnome.desktop.peripherals.mouse double-click 720");
     ASSERT_NO_FATAL_FAILURE(OpenMouseSystem());
-    GD_WAIT_TRUE(Slider("pointer_speed_slider") == 7);
+    GD_WAIT_TRUE(Text("pointer_speed_value") == "13");
+    EXPECT_NEAR(Slider("pointer_speed_slider"), 5.5, 0.5);
     EXPECT_FALSE(Checked("pointer_precision_check"));
     EXPECT_EQ(Slider("double_click_slider"), 4);
-    EXPECT_EQ(Text("pointer_speed_value"), "16");
-    EXPECT_EQ(Text("double_click_value"), "700 ms");
+    EXPECT_EQ(Text("double_click_value"), "720 ms");
     EXPECT_TRUE(Text("pointer_hint").contains("GNOME has no wheel setting")) << Text("pointer_hint").toStdString();
 
     Move("pointer_speed_slider", 2);
+    EXPECT_EQ(Text("pointer_speed_value"), "6");
     GD_WAIT_TRUE(Number(Get("org.gnome.desktop.peripherals.mouse speed")) == -0.4);
     Click("pointer_precision_check");
     GD_WAIT_TRUE(Get("org.gnome.desktop.peripherals.mouse accel-profile") == "'adaptive'");

@@ -105,14 +105,17 @@ void PointerSettingsEditor::ShowDesktop(const DesktopInputInfo& info, const Poin
     if (!m_awaitingDesktop)
         return;
     m_awaitingDesktop = false;
+    m_shown = {};
     const auto set = [](QSlider* slider, int value) {
         if (slider) {
             const QSignalBlocker block(slider);
             slider->setValue(value);
         }
     };
-    if (values.speed)
+    if (values.speed) {
         set(m_speed, InputValueScale::SpeedSlider(*values.speed));
+        m_shown.speed = values.speed;
+    }
     if (values.precision && m_precision) {
         const QSignalBlocker block(m_precision);
         m_precision->setChecked(*values.precision);
@@ -122,11 +125,15 @@ void PointerSettingsEditor::ShowDesktop(const DesktopInputInfo& info, const Poin
             const QSignalBlocker block(m_page);
             m_page->setChecked(*values.wheelLines == kWheelPage);
         }
-        if (*values.wheelLines != kWheelPage)
+        if (*values.wheelLines != kWheelPage) {
             set(m_scroll, InputValueScale::WheelSlider(*values.wheelLines));
+            m_shown.wheelLines = values.wheelLines;
+        }
     }
-    if (values.doubleClickMs && m_doubleClick)
+    if (values.doubleClickMs && m_doubleClick) {
         set(m_doubleClick, InputValueScale::DoubleClickSlider(*values.doubleClickMs, m_doubleClick->maximum()));
+        m_shown.doubleClickMs = values.doubleClickMs;
+    }
     ShowValues();
 }
 
@@ -154,19 +161,28 @@ void PointerSettingsEditor::ShowValues()
 {
     const SkinContext& skin = SkinContext::Instance();
     const MouseSystemRecord record = FromControls();
+    // The desktop's own values where they lie between the sliders' steps.
     if (m_speedValue)
-        m_speedValue->setText(QString::number(HostPointerSpeed(record.mouseSpeed)));
+        m_speedValue->setText(QString::number(m_shown.speed.value_or(HostPointerSpeed(record.mouseSpeed))));
     if (m_scrollValue)
-        m_scrollValue->setText(record.scrollPage ? skin.Text(QStringLiteral("pointer_page_text"))
-                                                 : skin.Text(QStringLiteral("pointer_lines_text"))
-                                                       .arg(HostWheelLines(record.wheelScrollLines, false)));
+        m_scrollValue->setText(record.scrollPage
+                                   ? skin.Text(QStringLiteral("pointer_page_text"))
+                                   : skin.Text(QStringLiteral("pointer_lines_text"))
+                                         .arg(m_shown.wheelLines.value_or(HostWheelLines(record.wheelScrollLines, false))));
     if (m_doubleClickValue && m_doubleClick)
-        m_doubleClickValue->setText(skin.Text(QStringLiteral("pointer_ms_text"))
-                                        .arg(HostDoubleClickMs(record.doubleClickTime, m_doubleClick->maximum())));
+        m_doubleClickValue->setText(
+            skin.Text(QStringLiteral("pointer_ms_text"))
+                .arg(m_shown.doubleClickMs.value_or(HostDoubleClickMs(record.doubleClickTime, m_doubleClick->maximum()))));
 }
 
 void PointerSettingsEditor::Store(unsigned changed)
 {
+    if (changed & kSpeed)
+        m_shown.speed.reset();
+    if (changed & kWheel)
+        m_shown.wheelLines.reset();
+    if (changed & kDoubleClick)
+        m_shown.doubleClickMs.reset();
     ShowValues();
     const MouseSystemRecord record = FromControls();
     Page().Run([record](CVarnokUSBDevice& model) {

@@ -54,4 +54,6 @@ private:
     QString m_desktopProblem;
     // A read of the desktop's values is on its way and nothing changed since.
     bool m_awaitingDesktop = false;
+    // The desktop's values as read, shown beside their sliders until moved.
+    PointerValues m_shown;
 };
