@@ -7,15 +7,19 @@ set -euo pipefail
 # libqt6opengl6-dev: the Qt6 UiTools CMake package asks for Qt6 OpenGL.
 # qt6-translations-l10n: Qt's own texts (file dialogs, standard buttons) in the program's languages.
 # xdotool, x11-xkb-utils (setxkbmap): the tests that type and click on a real X server.
+# libglib2.0-dev, libx11-dev: the desktop's pointer and keyboard settings (GSettings, the X server);
+# dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
+# x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
 packages=(
   build-essential cmake pkg-config
   libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
-  libpulse-dev
+  libpulse-dev libglib2.0-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-xkb-utils dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
   at-spi2-core python3-pyatspi xdotool
+  dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
   "$@"
 )
 
