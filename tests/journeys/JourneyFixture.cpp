@@ -197,7 +197,9 @@ void JourneyFixture::Quit()
 void JourneyFixture::WaitForExit()
 {
     ASSERT_TRUE(m_program);
-    ASSERT_TRUE(m_program->waitForFinished(kStartLimitMs)) << "the program did not end\n" << Output().toStdString();
+    // waitForFinished is false for a program that ended already.
+    ASSERT_TRUE(!Running() || m_program->waitForFinished(kStartLimitMs))
+        << "the program did not end\n" << Output().toStdString();
     EXPECT_EQ(m_program->exitStatus(), QProcess::NormalExit) << Output().toStdString();
     EXPECT_EQ(m_program->exitCode(), 0) << Output().toStdString();
 }
