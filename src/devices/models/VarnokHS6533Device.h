@@ -46,7 +46,10 @@ public:
     // Reads the microphone and monitor values into the settings.
     void ReadAudioValues();
     const HeadsetSystemRecord& AudioSettings() const { return m_audio; }
-    bool VoiceChangerSupported() const { return (m_recordingFeatures.field0 & 0x20000) != 0; }
+    bool VoiceChangerSupported() const { return (m_recordingFeatures.field0 & OSCONF_FEATURE_VOICE_CHANGER) != 0; }
+    // The library serves the microphone but says it cannot change the voice:
+    // what it needs is not installed.
+    bool VoiceChangerNeedsPlugins() const { return m_recording.has_value() && !VoiceChangerSupported(); }
 
     // Setters; each stores the settings into the profile and saves it. A
     // switch the headset's mixer refuses is not stored (the page shows it back).
