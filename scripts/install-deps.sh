@@ -7,6 +7,8 @@ set -euo pipefail
 # libqt6opengl6-dev: the Qt6 UiTools CMake package asks for Qt6 OpenGL.
 # qt6-translations-l10n: Qt's own texts (file dialogs, standard buttons) in the program's languages.
 # xdotool, x11-xkb-utils (setxkbmap): the tests that type and click on a real X server.
+# libmysofa-dev: the surround's head-related responses are made at build time from its SOFA set;
+# rubberband-ladspa, swh-plugins: the voice changer's plugins, which its PipeWire test plays.
 packages=(
   build-essential cmake pkg-config
   libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
@@ -15,6 +17,7 @@ packages=(
   xvfb x11-xkb-utils dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
+  libmysofa-dev rubberband-ladspa swh-plugins
   at-spi2-core python3-pyatspi xdotool
   "$@"
 )

@@ -170,6 +170,7 @@ void CVarnokHS6533Device::ProbeProperties()
     probeVolume(m_recording, "AAVolumeControl", kFirstChannel);
     probe(m_recording, "AAMuteControl", {});
     probeVolume(m_recording, "AAVolumeScalarControl", kFirstChannel);
+    m_voiceChangerKnown = m_recording && lib.Get(*m_recording, "Enable_MAGICVOICE", {}).has_value();
     probe(m_recording, "Enable_MAGICVOICE", {});
     probe(m_recording, "MagicVoice_Selection", {});
 }
