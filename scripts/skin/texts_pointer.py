@@ -152,8 +152,10 @@ TEXTS = [
      "swh-plugins）并重新启动本程序。在此之前，此设置仅保存在配置中。"),
     ("virtual_title_text", "Virtual 7.1 surround", "虚拟 7.1 环绕声"),
     ("virtual71_enable_text", "Virtual 7.1 surround", "虚拟 7.1 环绕声"),
-    ("virtual71_hint_text", "Places the sound of games and films around you in the headphones.",
-     "在耳机中营造环绕的游戏和影音效果。"),
+    ("virtual71_hint_text",
+     "Places the sound of games and films around you in the headphones: choose the output "
+     "\u201cGaming headset 7.1 surround\u201d for their 7.1 sound.",
+     "在耳机中营造环绕的游戏和影音效果：请将游戏和影音的 7.1 声音输出选为\u201cGaming headset 7.1 surround\u201d。"),
     ("virtual71_kept_only_text",
      "The surround is kept in the profile only: no PipeWire sound server or no headset output was found.",
      "环绕声仅保存在配置中：未找到 PipeWire 音频服务或耳机输出。"),
