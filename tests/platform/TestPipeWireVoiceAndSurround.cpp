@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ::setenv("GD_OSCONF_SOURCE", kMicrophone, 1);
+        // The plugins of the system folders.
+        ::unsetenv("LADSPA_PATH");
         PrivatePipeWireTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -76,8 +78,11 @@ protected:
 
 TEST_F(PipeWireVoiceAndSurround, EachVoiceChangesTheMicrophoneAsItsNameSaysAndOffGivesItBackUnchanged)
 {
-    EXPECT_EQ(Features(m_recording) & OSCONF_FEATURE_VOICE_CHANGER, OSCONF_FEATURE_VOICE_CHANGER)
-        << "rubberband-ladspa and swh-plugins are installed (scripts/install-deps.sh)";
+    for (const char* plugin : {"ladspa-rubberband.so", "ringmod_1188.so"})
+        if (!std::filesystem::exists(std::filesystem::path("/usr/lib/ladspa") / plugin))
+            GTEST_SKIP() << plugin << " is not installed (rubberband-ladspa and swh-plugins; "
+                                      "scripts/install-deps.sh installs them)";
+    ASSERT_EQ(Features(m_recording) & OSCONF_FEATURE_VOICE_CHANGER, OSCONF_FEATURE_VOICE_CHANGER);
     const auto tone = Tone("talk", 300);
     const auto played = Level(tone);
     const auto playedShare = Level(tone, 1, "sinc 280-320");
