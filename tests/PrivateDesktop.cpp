@@ -28,7 +28,7 @@ void End(pid_t pid)
 PrivateDesktop::PrivateDesktop(const char* screen)
 {
     const std::string display = StartReporting(m_xServer, "Xvfb",
-                                               {"-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp"});
+                                               {"-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
     if (display.empty()) {
         m_problem = "Xvfb did not start (is the xvfb package installed?)";
         return;

@@ -127,8 +127,10 @@ def key_set_control():
         Stretch(),
         W("QComboBox", "keyset_function_combo", tip="keyset_function_tip", minsize=(136, 28)),
     ])
+    # What the last "Write to device" did, until the next change.
+    result = label("keyset_write_result", skinclass="muted", props={"wordWrap": True})
     panel = W("QFrame", "keyset_layout", layout="V", spacing=8, margins=(12, 10, 12, 10), skinclass="editorpanel",
-              visible=False, children=[header, pages, buttons], stretches=[0, 1, 0])
+              visible=False, children=[header, pages, buttons, result], stretches=[0, 1, 0, 0])
     root = W("QWidget", "KeySetControl_root", layout="V", geo=(0, 0, 300, 220), children=[
         panel, label("text_test", visible=False)])
     return document("KeySetControl", root, "The key assignment editor: what the selected key does, page by page.")

@@ -58,18 +58,19 @@ def _palette(name):
 
 def light_control():
     effect = _row("lighteffect_layout", [
-        _label("light_effect_label", "light_effect_label_text"),
+        _label("light_effect_label", "light_effect_label_text", props={"buddy": ("cstring", "light_combo_modeSelect")}),
         _combo("light_combo_modeSelect"),
         W("QPushButton", "deng_same_mode", text="deng_same_mode_text", tip="deng_same_mode_tip", visible=False,
           minsize=(0, ROW_H), maxsize=(16777215, ROW_H), skinclass="accentbtn", icon="../../common/icons/light.svg", iconsize=(14, 14),
           props=NO_FOCUS),
     ])
     zzcc = _row("light_combo_ZZCCmodeSelectLayout", [
-        _label("light_zzcc_label", "light_zzcc_label_text"),
+        _label("light_zzcc_label", "light_zzcc_label_text", props={"buddy": ("cstring", "light_combo_ZZCCmodeSelect")}),
         _combo("light_combo_ZZCCmodeSelect"),
     ], visible=False)
     custom = _row("lightcustom_layout", [
-        _label("light_custom_label", "light_custom_label_text", tip="light_custom_tip_text"),
+        _label("light_custom_label", "light_custom_label_text", tip="light_custom_tip_text",
+               props={"buddy": ("cstring", "light_combo_custommodeSelect")}),
         _combo("light_combo_custommodeSelect", tip="light_custom_tip_text", width=110),
         W("QPushButton", "custom_bright_color_btn", text="custom_bright_color_text", tip="custom_bright_color_tip",
           minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
@@ -79,7 +80,8 @@ def light_control():
     ], visible=False, tip="light_custom_tip_text")
     audio = _row("light_combo_AudiomodeSelectLayout", [
         _row("light_audio_row", [
-            _label("light_audio_label", "light_audio_label_text"),
+            _label("light_audio_label", "light_audio_label_text",
+                   props={"buddy": ("cstring", "light_combo_audiomodeSelect")}),
             _combo("light_combo_audiomodeSelect"),
             W("QPushButton", "music_setting_btn", text="music_setting_text", tip="music_setting_tip",
               minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
@@ -87,9 +89,11 @@ def light_control():
         W("QLabel", "music_status_label", skinclass="warning", visible=False, props={"wordWrap": True}),
     ], layout="V", spacing=2, visible=False)
     levels = _row("light_levels_row", [
-        _row("deng_light_layout", [_label("light_brightness_label", "light_brightness_label_text"),
+        _row("deng_light_layout", [_label("light_brightness_label", "light_brightness_label_text",
+                                          props={"buddy": ("cstring", "deng_light_slider")}),
                                    _slider("deng_light_slider")]),
-        _row("deng_speed_layout", [_label("light_speed_label", "light_speed_label_text", width=52),
+        _row("deng_speed_layout", [_label("light_speed_label", "light_speed_label_text", width=52,
+                                          props={"buddy": ("cstring", "deng_speed_slider")}),
                                    _slider("deng_speed_slider")]),
     ], spacing=14)
     direction = _row("deng_fx_layout", [
@@ -133,9 +137,14 @@ def light_control():
     colours = W("QWidget", "light_color_layout", layout="V", children=[
         W("QStackedWidget", "light_color_tablayout", children=[colour_page, audio_page]),
     ])
-    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=2, margins=(0, 0, 0, 0),
+    # Everything that edits: disabled while the lighting is left to another program.
+    edit = W("QWidget", "light_edit_layout", layout="V", spacing=2, margins=(0, 0, 0, 0),
              children=[effect, zzcc, custom, audio, levels, direction, colours],
              stretches=[0, 0, 0, 0, 0, 0, 1])
+    # Why the editor is disabled, or what an action did.
+    note = W("QLabel", "light_note_label", skinclass="warning", visible=False, props={"wordWrap": True})
+    root = W("QWidget", "LightControl_root", layout="V", geo=(0, 0, 420, 300), spacing=2, margins=(0, 0, 0, 0),
+             children=[edit, note], stretches=[1, 0])
     return document("LightControl", root, "The lighting editor: effect, brightness, speed, direction and colours; "
                                           "the keyboard's zones, custom key colours and music panels start hidden.")
 

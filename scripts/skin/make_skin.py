@@ -179,6 +179,7 @@ def message_window():
                  W("QWidget", "msg_buttons", layout="H", margins=(24, 8, 24, 18), spacing=10, children=[
                      Stretch(),
                      W("QPushButton", "cancel_btn", text="cancel_text", minsize=(96, 32)),
+                     W("QPushButton", "discard_btn", text="pending_discard_text", minsize=(96, 32), visible=False),
                      W("QPushButton", "confirm_btn", text="confirm_text", minsize=(96, 32), skinclass="accentbtn",
                        props={"default": True}),
                  ]),
@@ -494,8 +495,7 @@ def device_profile():
              margins=(0, 2, 0, 6), children=[
                  W("QWidget", "profile_actions", layout="G", spacing=4, children=action_buttons),
                  W("QWidget", "profile_rename", layout="H", spacing=4, children=[
-                     W("QLineEdit", "device_profile_name_edit", tip="profile_name_tip", minsize=(0, 28),
-                       props={"maxLength": 32}),
+                     W("QLineEdit", "device_profile_name_edit", tip="profile_name_tip", minsize=(0, 28)),
                      icon_button("device_profile_edit_save_btn", "check", "profile_save_tip", d, size=(28, 28)),
                  ]),
              ])

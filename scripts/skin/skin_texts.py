@@ -216,6 +216,9 @@ TEXTS = [
     ("profile_import_full_text", "There are %1 profiles already. Delete one to import another.",
      "已有 %1 个配置。请先删除一个再导入。"),
     ("profile_imported_text", "The profile \u201c%1\u201d was imported.", "已导入配置\u201c%1\u201d。"),
+    ("profile_exported_text", "The profile \u201c%1\u201d was exported to %2.", "已将配置\u201c%1\u201d导出到 %2。"),
+    ("profile_name_too_long_text", "A profile name has at most %1 characters; this one has %2. The name was not changed.",
+     "配置名称最多 %1 个字符，此名称有 %2 个字符。名称未更改。"),
     # Skin picker
     ("skin_image_text", "Images", "图片"),
     ("skin_color_text", "Colours", "颜色"),

@@ -178,9 +178,11 @@ int SetKey(CliContext& context, CVarnokUSBDevice& device, const std::vector<std:
         context.Err() << "this device has no key " << key << " in its key list\n";
         return kExitFailed;
     }
-    // Stored as the key editor's save does, before the write to the device.
-    device.SaveProfileData();
-    device.WriteKeysAndMacros();
+    // As the key editor's "Write to device": kept in the profile once it reached the device.
+    if (!device.WriteKeysAndMacros()) {
+        context.Err() << "the key table was not written; the profile is unchanged\n";
+        return kExitFailed;
+    }
     return kExitOk;
 }
 

@@ -94,6 +94,8 @@ int RunProfile(CliContext& context, const std::vector<std::string>& args)
         const ProfileChange change = list.RenameProfile(Utf8ToWide(args[2]));
         if (change.status == ProfileChange::Status::WriteFailed)
             return Report(change, out, err);
+        if (change.status == ProfileChange::Status::NameTooLong)
+            err << "a profile name has at most " << CProfileList::kMaxNameChars << " characters\n";
         out << "result " << CProfileList::RenameCode(change) << '\n';
         return 0;
     }

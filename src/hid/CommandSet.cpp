@@ -155,7 +155,7 @@ int CommandSet::CMD_WRITE_KEY_COLORS(const uint8_t* source, size_t length, unsig
                     source, nullptr);
 }
 
-int CommandSet::CMD_LIGHT_FRAME(const uint8_t* source, size_t length)
+int CommandSet::CMD_LIGHT_FRAME(const uint8_t* source, size_t length, size_t at)
 {
     if (source == nullptr)
         return kResultOk;
@@ -170,7 +170,7 @@ int CommandSet::CMD_LIGHT_FRAME(const uint8_t* source, size_t length)
         if (m_channel.IsWireless())
             continue;
         const size_t n = std::min(chunk, length - offset);
-        BuildReport(report, kCmdLightFrame, n, static_cast<uint32_t>(offset), source + offset);
+        BuildReport(report, kCmdLightFrame, n, static_cast<uint32_t>(at + offset), source + offset);
         std::memset(reply, 0, kSize);
         size_t got = 0;
         int result = kResultNoReply;

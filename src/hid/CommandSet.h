@@ -38,7 +38,8 @@ public:
     int CMD_WRITE_KEYMAP(const uint8_t* source, unsigned page);
     int CMD_WRITE_KEY_COLORS(const uint8_t* source, size_t length, unsigned page, unsigned stride);
     // Chunks are dropped while another exchange runs and skipped on the receiver link.
-    int CMD_LIGHT_FRAME(const uint8_t* source, size_t length);
+    // The bytes are those of the frame from offset `at` on.
+    int CMD_LIGHT_FRAME(const uint8_t* source, size_t length, size_t at = 0);
     int CMD_WRITE_MACROS(const uint8_t* source, size_t length);
     // Always 56-byte chunks, no lock.
     int CMD_WRITE_SHOOT(const uint8_t* source, size_t length);

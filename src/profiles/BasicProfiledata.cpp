@@ -147,18 +147,18 @@ LightInfoRecord CBasicProfiledata::ReadLightInfo()
         return m_lightInfo;
     }
     LightInfoRecord r;
-    r.selectItem = JsonMemberField<uint8_t>(info, "SelectItem");
-    r.light = JsonMemberField<uint8_t>(info, "Light");
-    r.speed = JsonMemberField<uint8_t>(info, "Speed");
-    r.fx = JsonMemberField<uint8_t>(info, "Fx");
+    r.selectItem = JsonClampedField<uint8_t>(JsonMember(info, "SelectItem"));
+    r.light = JsonClampedField<uint8_t>(JsonMember(info, "Light"));
+    r.speed = JsonClampedField<uint8_t>(JsonMember(info, "Speed"));
+    r.fx = JsonClampedField<uint8_t>(JsonMember(info, "Fx"));
     r.multiColor = JsonMemberFlag(info, "MultiColor");
-    r.red = JsonMemberField<uint8_t>(info, "Red");
-    r.green = JsonMemberField<uint8_t>(info, "Green");
-    r.blue = JsonMemberField<uint8_t>(info, "Blue");
-    r.clColor = JsonMemberField<uint8_t>(info, "CLcolor");
-    r.zzccLedMode = JsonMemberField<uint8_t>(info, "ZZCCLedMode");
-    r.customGroup = JsonMemberField<uint8_t>(info, "CustomGroup");
-    r.oldLedMode = JsonMemberField<uint8_t>(info, "OldLedmode");
+    r.red = JsonClampedField<uint8_t>(JsonMember(info, "Red"));
+    r.green = JsonClampedField<uint8_t>(JsonMember(info, "Green"));
+    r.blue = JsonClampedField<uint8_t>(JsonMember(info, "Blue"));
+    r.clColor = JsonClampedField<uint8_t>(JsonMember(info, "CLcolor"));
+    r.zzccLedMode = JsonClampedField<uint8_t>(JsonMember(info, "ZZCCLedMode"));
+    r.customGroup = JsonClampedField<uint8_t>(JsonMember(info, "CustomGroup"));
+    r.oldLedMode = JsonClampedField<uint8_t>(JsonMember(info, "OldLedmode"));
     m_lightInfo = r;
     return r;
 }

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 // Readers that never throw: a member or element of an unexpected JSON type
@@ -26,6 +27,18 @@ template <typename T>
 T JsonField(const Json::Value& value)
 {
     return static_cast<T>(JsonInt(value));
+}
+
+// The number limited to the range of T (300 reads as 255 for a byte, not as 44).
+template <typename T>
+T JsonClampedField(const Json::Value& value)
+{
+    const int64_t v = JsonInt(value);
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
 }
 
 // A member of an object read as JsonField<T>, and as a 0/1 byte by JsonFlag.

@@ -28,12 +28,12 @@ KeyboardSystemRecord CKeyboardProfiledata::ReadKeyboardSystem()
 {
     const Json::Value& s = EntryMember("SystemStages");
     KeyboardSystemRecord r;
-    r.repeat = JsonMemberField<uint16_t>(s, "Repeat");
-    r.repeatDelay = JsonMemberField<uint16_t>(s, "RepeatDelay");
-    r.key6Flag = JsonMemberField<uint16_t>(s, "Key6Flag");
-    r.pollingRate = JsonMemberField<uint16_t>(s, "PollingRate");
-    r.wFlag = JsonMemberField<uint16_t>(s, "WFlag");
-    r.winFlag = JsonMemberField<uint16_t>(s, "WinFlag");
+    r.repeat = JsonClampedField<uint16_t>(JsonMember(s, "Repeat"));
+    r.repeatDelay = JsonClampedField<uint16_t>(JsonMember(s, "RepeatDelay"));
+    r.key6Flag = JsonClampedField<uint16_t>(JsonMember(s, "Key6Flag"));
+    r.pollingRate = JsonClampedField<uint16_t>(JsonMember(s, "PollingRate"));
+    r.wFlag = JsonClampedField<uint16_t>(JsonMember(s, "WFlag"));
+    r.winFlag = JsonClampedField<uint16_t>(JsonMember(s, "WinFlag"));
     m_system = r;
     return r;
 }

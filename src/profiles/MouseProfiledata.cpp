@@ -12,14 +12,16 @@ std::vector<DpiStage> CMouseProfiledata::ReadDpiStages()
         const Json::Value& list = JsonMember(dpi, "StageDPIs");
         for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
             const Json::Value& e = list[i];
+            // Flags as flags and numbers limited, not cut to their width: a
+            // file from elsewhere may hold anything (a flag 256 is on, not off).
             DpiStage s;
-            s.active = JsonField<uint8_t>(JsonMember(e, "StageActive"));
-            s.xy = JsonField<uint8_t>(JsonMember(e, "StageXY"));
-            s.dpiX = JsonField<uint16_t>(JsonMember(e, "StageDPIX"));
-            s.dpiY = JsonField<uint16_t>(JsonMember(e, "StageDPIY"));
-            s.red = JsonField<uint8_t>(JsonMember(e, "StageColorR"));
-            s.green = JsonField<uint8_t>(JsonMember(e, "StageColorG"));
-            s.blue = JsonField<uint8_t>(JsonMember(e, "StageColorB"));
+            s.active = JsonMemberFlag(e, "StageActive");
+            s.xy = JsonMemberFlag(e, "StageXY");
+            s.dpiX = JsonClampedField<uint16_t>(JsonMember(e, "StageDPIX"));
+            s.dpiY = JsonClampedField<uint16_t>(JsonMember(e, "StageDPIY"));
+            s.red = JsonClampedField<uint8_t>(JsonMember(e, "StageColorR"));
+            s.green = JsonClampedField<uint8_t>(JsonMember(e, "StageColorG"));
+            s.blue = JsonClampedField<uint8_t>(JsonMember(e, "StageColorB"));
             read.push_back(s);
         }
     }

@@ -310,7 +310,10 @@ ProfileChange CProfileList::AddProfile()
     int n = 1;
     while (NameTaken(Numbered(L"profile%d", n)))
         ++n;
-    return AppendProfile(Numbered(L"profile%d", n), ReadJsonFile(m_defaultFile), true);
+    ProfileChange change = AppendProfile(Numbered(L"profile%d", n), ReadJsonFile(m_defaultFile), true);
+    if (change)
+        SelectProfile(static_cast<int>(m_items.size()) - 1);
+    return change;
 }
 
 ProfileChange CProfileList::DeleteProfile()
@@ -443,6 +446,8 @@ ProfileChange CProfileList::RenameProfile(const std::wstring& typed)
     const std::wstring name = WithoutControlCharacters(typed);
     if (IsBlank(name))
         return Change(Status::BlankName);
+    if (name.size() > kMaxNameChars)
+        return Change(Status::NameTooLong, {}, static_cast<int>(name.size()));
     const int s = m_selected;
     if (s < 0)
         return Change(Status::Unchanged);

@@ -19,6 +19,7 @@ struct ProfileChange {
         ListFull,     // 50 profiles already
         BlankName,    // rename
         NameTaken,    // rename
+        NameTooLong,  // rename: error holds the name's length
         WriteFailed,  // file could not be written (error); nothing was changed
         // An import refused; file is the chosen file.
         ImportUnreadable,  // error
@@ -63,6 +64,8 @@ public:
     // about a quarter of it.
     static constexpr size_t kMaxImportBytes = 4 * 1024 * 1024;
     static constexpr const char* kListFileName = "ProfileList.ini";
+    // Longer names are refused by a rename.
+    static constexpr size_t kMaxNameChars = 32;
 
     void SetKind(DeviceKind kind) { m_kind = kind; }
     void SetFolders(std::filesystem::path folder, std::filesystem::path defaultFile);
@@ -90,6 +93,7 @@ public:
     const std::wstring& GetCurrentUuid() const { return m_currentUuid; }
 
     // ListFull (and nothing changed) when the list already holds 50 profiles.
+    // The new profile is the selected one, in the list file and here.
     ProfileChange AddProfile();
     // Unchanged with no selection or a single profile.
     ProfileChange DeleteProfile();
@@ -99,7 +103,7 @@ public:
     ProfileChange ImportProfile(const std::filesystem::path& source);
     ProfileChange ExportProfile(const std::filesystem::path& target);
     ProfileChange ResetProfile();
-    // BlankName, NameTaken (or Unchanged with no selection), Done or WriteFailed.
+    // BlankName, NameTooLong, NameTaken (or Unchanged with no selection), Done or WriteFailed.
     ProfileChange RenameProfile(const std::wstring& name);
     // 2: blank name; 0: not renamed; 1: renamed.
     static int RenameCode(const ProfileChange& change);

@@ -1,9 +1,12 @@
 #include "shell/GameEffects.h"
 
 #include "devices/discovery/DevicePage.h"
-#include "editors/lighting/LightEditQueue.h"
+#include "devices/models/VarnokUSBDevice.h"
+#include "editors/lighting/EffectLayout.h"
 #include "platform/DebugLog.h"
 #include "shell/pages/DevicePageView.h"
+
+#include <QPointer>
 
 GameEffects::GameEffects(CurrentPage currentPage, QObject* parent, int restoreMs)
     : QObject(parent), m_currentPage(std::move(currentPage))
@@ -15,12 +18,13 @@ GameEffects::GameEffects(CurrentPage currentPage, QObject* parent, int restoreMs
 
 GameEffects::~GameEffects() = default;
 
-LightEditQueue& GameEffects::QueueOf(DevicePageView& view)
+bool GameEffects::Allows(DevicePageView& page, uint8_t effect)
 {
-    std::unique_ptr<LightEditQueue>& queue = m_queues[&view];
-    if (!queue)
-        queue = std::make_unique<LightEditQueue>(view.Device());
-    return *queue;
+    const PageState& state = page.Device().State();
+    if (!state.connected || effect >= state.lightNames.size())
+        return false;
+    const bool keyboard = page.Kind() == DeviceKind::Keyboard || page.Kind() == DeviceKind::KeyboardReceiver;
+    return !(keyboard && EffectLayout::Of(EffectLayout::kKeyboard, effect).audioShown);
 }
 
 void GameEffects::Event(const BusRequests::GameEvent& event)
@@ -28,27 +32,39 @@ void GameEffects::Event(const BusRequests::GameEvent& event)
     if (!m_running)
         return;
     DevicePageView* page = m_currentPage ? m_currentPage() : nullptr;
-    if (page && event.applies && event.effect < page->Device().State().lightNames.size()) {
-        // Only the first event of a game effect remembers what was in use.
-        const bool remember = event.remember && m_changed.count(page) == 0;
-        const uint8_t effect = event.effect;
-        QueueOf(*page).Edit([remember, effect](LightInfoRecord& r) {
-            if (remember)
-                r.oldLedMode = r.selectItem == 0 || r.selectItem > 20 ? 1 : r.selectItem;
-            r.selectItem = effect;
-        });
-        m_changed.insert(page);
+    if (page && event.applies && Allows(*page, event.effect)) {
+        Shown& shown = m_shown[page];
+        shown.effect = event.effect;
+        if (!shown.sending)
+            Send(*page);
     }
     m_timer.start();
+}
+
+void GameEffects::Send(DevicePageView& page)
+{
+    Shown& shown = m_shown[&page];
+    shown.sending = true;
+    const uint8_t effect = shown.effect;
+    QPointer<GameEffects> self(this);
+    DevicePageView* key = &page;
+    page.Device().Run([effect](CVarnokUSBDevice& model) { model.ShowPassingEffect(effect); },
+                      [self, key, effect] {
+                          if (!self)
+                              return;
+                          const auto it = self->m_shown.find(key);
+                          if (it == self->m_shown.end())
+                              return;  // restored meanwhile
+                          it->second.sending = false;
+                          if (it->second.effect != effect)
+                              self->Send(*key);
+                      });
 }
 
 void GameEffects::Restore()
 {
     DebugOutput("game effect: restore");
-    std::set<DevicePageView*> pages = std::exchange(m_changed, {});
-    if (pages.empty())
-        if (DevicePageView* page = m_currentPage ? m_currentPage() : nullptr)
-            pages.insert(page);
-    for (DevicePageView* page : pages)
-        QueueOf(*page).Edit([](LightInfoRecord& r) { r.selectItem = r.oldLedMode; });
+    // Queued after the product's last game write.
+    for (const auto& [page, shown] : std::exchange(m_shown, {}))
+        page->Device().Run([](CVarnokUSBDevice& model) { model.EndPassingEffect(); });
 }

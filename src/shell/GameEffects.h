@@ -5,25 +5,24 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <set>
 
 class DevicePageView;
-class LightEditQueue;
 
-// The lighting effects games ask for: an event shows its effect on the device
-// page on view and (timer 1066) 5 s after the last event the effect that was
-// in use comes back; every event restarts the 5 s. Events are ignored while
+// The lighting effects games ask for: an event (wparam 0, 1 or 2) shows its
+// effect on the product on view, and (timer 1066) 5 s after the last event
+// every product the events changed shows the user's lighting again, whichever
+// is on view by then; every event restarts the 5 s. Events are ignored while
 // the system is suspended.
 //
-// The effect in use is remembered (OldLedmode) by the first event of a game
-// effect only, so that a second event within the 5 s does not make the game's
-// effect the one that comes back; the remembered effect comes back on the
-// pages the events changed, whichever page is on view by then. An effect the
-// device's list does not have changes nothing. Bursts of events cost one write
-// per page at a time (LightEditQueue).
+// A game's effect is shown and sent but never saved: the profile keeps the
+// user's lighting, which is what comes back. An edit of the user's on a
+// product ends the game's effect there. Nothing changes for an effect the
+// product's list does not have, a product that is not connected, and the
+// keyboard's music effect (it would start the sound capture). Bursts of
+// events cost one write per product at a time.
 class GameEffects : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +39,20 @@ public:
     void Event(const BusRequests::GameEvent& event);
     // Whether a game effect is waiting for its restore.
     bool Active() const { return m_timer.isActive(); }
+    // Whether a game may show `effect` on a product.
+    static bool Allows(DevicePageView& page, uint8_t effect);
 
 private:
+    struct Shown {
+        uint8_t effect = 0;
+        bool sending = false;  // a write is queued; a later effect waits for it
+    };
+    void Send(DevicePageView& page);
     void Restore();
-    LightEditQueue& QueueOf(DevicePageView& view);
 
     CurrentPage m_currentPage;
     bool m_running = true;
     QTimer m_timer;
-    std::map<DevicePageView*, std::unique_ptr<LightEditQueue>> m_queues;
-    // The pages that show a game's effect now.
-    std::set<DevicePageView*> m_changed;
+    // The products that show a game's effect now.
+    std::map<DevicePageView*, Shown> m_shown;
 };

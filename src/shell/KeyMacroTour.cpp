@@ -1,5 +1,6 @@
 #include "shell/KeyMacroTour.h"
 
+#include "devices/discovery/DevicePage.h"
 #include "editors/capture/InputGrab.h"
 #include "editors/capture/NativeScanCode.h"
 #include "editors/keys/KeyAssignmentCodec.h"
@@ -86,6 +87,13 @@ bool TakeKeys(DevicePageView& view, const QString& product, const Save& save, co
         return true;
     QWidget* page = view.Page();
     const bool mouse = product == QLatin1String("mouse");
+    // The changes shown are not written: Cancel drops them before the tour goes on.
+    const auto cancel = [&] {
+        if (auto* button = FindControlAs<QAbstractButton>(page, u"key_butt_keycancel"))
+            button->click();
+        for (int waited = 0; waited < 3000 && view.Device().State().pendingKeys > 0; waited += 50)
+            pause(50);
+    };
     // Back (mouse) or F1 (keyboard) as Ctrl+C.
     ClickKey(view, mouse ? 4 : 1);
     pause(kStepMs);
@@ -102,8 +110,10 @@ bool TakeKeys(DevicePageView& view, const QString& product, const Save& save, co
     pause(kStepMs);
     if (!save(product + QStringLiteral("-key-media")))
         return false;
-    if (!mouse)
+    if (!mouse) {
+        cancel();
         return true;
+    }
     // The wheel click as three wheel steps down.
     ClickKey(view, 2);
     pause(kStepMs);
@@ -114,7 +124,9 @@ bool TakeKeys(DevicePageView& view, const QString& product, const Save& save, co
     }
     Choose(page, "keyset_mousewheel_combo", 1);
     pause(kStepMs);
-    return save(product + QStringLiteral("-key-wheel"));
+    const bool saved = save(product + QStringLiteral("-key-wheel"));
+    cancel();
+    return saved;
 }
 
 bool TakeMacro(DevicePageView& view, const QString& product, const Save& save, const Pause& pause)

@@ -5,6 +5,7 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
+#include "editors/keys/PendingKeysQuestion.h"
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
@@ -34,9 +35,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -195,12 +198,19 @@ void CMainWnd::AddOwnRows()
         m_dispatch.On(click, QString::fromLatin1(name), [](const Notification&) {});
     // The device bar.
     m_dispatch.On(click, QStringLiteral("device_select_prev"), [this](const Notification&) {
-        ShowAndSelect(m_bar ? m_bar->Neighbour(-1) : -1);
+        const int next = m_bar ? m_bar->Neighbour(-1) : -1;
+        if (LeavePage(next))
+            SwitchPage(next);
     });
     m_dispatch.On(click, QStringLiteral("device_select_next"), [this](const Notification&) {
-        ShowAndSelect(m_bar ? m_bar->Neighbour(+1) : -1);
+        const int next = m_bar ? m_bar->Neighbour(+1) : -1;
+        if (LeavePage(next))
+            SwitchPage(next);
     });
-    m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) { OnDeviceSelect(); });
+    m_dispatch.On(select, QStringLiteral("device_select"), [this](const Notification&) {
+        if (LeavePage(m_bar ? m_bar->CurrentDevice() : -1))
+            OnDeviceSelect();
+    });
     m_dispatch.On(select, QStringLiteral("synchro_device_select"), [](const Notification&) {});
     m_dispatch.OnPrefix(click, QStringLiteral("windowdeviceset_"),
                         [this](int n, const Notification&) { DesktopSettingsShortcut().Open(n, this); });
@@ -377,8 +387,31 @@ void CMainWnd::OpenAboutWindow()
     m_secondary[kAbout] = nullptr;
 }
 
-void CMainWnd::Quit()
+void CMainWnd::Quit(bool askAboutKeys)
 {
+    // Key changes not yet written: written (the end waits for the write),
+    // discarded, or the program stays. A page answered for is not asked
+    // again while its state catches up.
+    for (const auto& [index, view] : m_pages->Views()) {
+        if (!askAboutKeys || m_keysSettled.contains(index) || view->Device().State().pendingKeys <= 0)
+            continue;
+        BringToFront();
+        using Answer = PendingKeysQuestion::Answer;
+        const int page = index;
+        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this, page](bool written) {
+            if (!written) {
+                m_keysSettled.clear();
+                return;
+            }
+            m_keysSettled.insert(page);
+            Quit();
+        });
+        if (answer == Answer::Stay)
+            m_keysSettled.clear();
+        if (answer == Answer::Write || answer == Answer::Stay)
+            return;
+        m_keysSettled.insert(index);
+    }
     CloseSecondaryWindows();
     m_quitting = true;
     emit QuitRequested();
@@ -451,6 +484,26 @@ void CMainWnd::OnDeviceSelect()
     m_bar->ShowItem(index, true, true);
 }
 
+bool CMainWnd::LeavePage(int next)
+{
+    const int current = m_currentDevice.index;
+    DevicePageView* view = PageView(current);
+    // The selections a switch makes on its way are no new choice.
+    if (m_switchingPage || !m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
+        return true;
+    const QScopedValueRollback switching(m_switchingPage, true);
+    if (PendingKeysQuestion::Ask(view->Device(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
+        return true;
+    m_bar->ShowItem(current, true, true);
+    return false;
+}
+
+void CMainWnd::SwitchPage(int deviceIndex)
+{
+    const QScopedValueRollback switching(m_switchingPage, true);
+    ShowAndSelect(deviceIndex);
+}
+
 void CMainWnd::ShowAndSelect(int deviceIndex)
 {
     if (!m_bar || deviceIndex < 0)
@@ -490,6 +543,12 @@ void CMainWnd::ItemChanged(int deviceIndex, bool shown, bool selected)
     m_bar->ShowItem(deviceIndex, shown, selected);
     if (selected)
         OnDeviceSelect();
+    // The page on view went with its product: said once the bar shows what is left.
+    if (wasCurrent && !shown && !m_quitting && !m_shutDown)
+        QTimer::singleShot(0, this, [this, deviceIndex] {
+            if (DevicePageView* view = PageView(deviceIndex); view && !m_quitting && !m_shutDown)
+                view->ProductGone();
+        });
 }
 
 void CMainWnd::NoDeviceLink(bool shown)

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CAboutWnd;
@@ -104,9 +105,11 @@ public:
     // The instance message (the first discovery report, a second instance):
     // the pages leave the tray state and the window comes to the front.
     void RaiseFromInstance();
-    // Ends the program: the secondary windows close, the window closes for
-    // good (threads stopped) and QuitRequested is sent.
-    void Quit();
+    // Ends the program: key changes not yet written are asked about first
+    // (written, discarded, or the program stays; not when the end comes from
+    // outside, as a signal), then the secondary windows close, the window
+    // closes for good (threads stopped) and QuitRequested is sent.
+    void Quit(bool askAboutKeys = true);
     // A tray menu command by item name ("about_menu", "setwnd_menu", "exit").
     void MenuCommand(const QString& name);
     // Secondary windows register here while they are open (at most one per slot).
@@ -154,6 +157,11 @@ private:
     void OnWindowInit();
     void OnTimer(int id);
     void OnDeviceSelect();
+    // Before the page on view gives way to page `next`: key changes not yet
+    // written are written or discarded; false when the user stays.
+    bool LeavePage(int next);
+    // The arrows' switch: LeavePage asked already.
+    void SwitchPage(int deviceIndex);
     void ShowAndSelect(int deviceIndex);
     void UpdateNoDeviceLink();
     void MakeTray();
@@ -165,6 +173,8 @@ private:
     bool m_trayAvailable = false;
     bool m_quitting = false;
     bool m_shutDown = false;
+    bool m_switchingPage = false;
+    std::set<int> m_keysSettled;  // pages whose key changes a quit has written or discarded
 
     QPointer<QWidget> m_root;
     NotifyBridge* m_bridge = nullptr;

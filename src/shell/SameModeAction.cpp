@@ -6,8 +6,13 @@
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/lighting/LightControlUI.h"
 #include "shell/pages/DevicePageView.h"
+#include "ui/SkinContext.h"
 
 #include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 SameModeAction::SameModeAction(SyncLightThread& sync, Pages pagesInOrder)
     : m_sync(sync), m_pages(std::move(pagesInOrder))
@@ -17,23 +22,30 @@ SameModeAction::SameModeAction(SyncLightThread& sync, Pages pagesInOrder)
 void SameModeAction::Run(DevicePageView& source)
 {
     const DeviceKind kind = source.Kind();
+    QPointer<CLightControlUI> sourceEditor = source.EditorOf<CLightControlUI>();
     source.Device().RunFor<LightInfoRecord>(
-        [](CVarnokUSBDevice& model) { return model.GetLightInfoRecord(); },
-        [this, kind](LightInfoRecord record) {
+        [](CVarnokUSBDevice& model) { return model.UserLightInfo(); },
+        [this, kind, sourceEditor](LightInfoRecord record) {
             const std::optional<CommonEffect> common = CommonEffects::Of(kind, record.selectItem);
             if (!common)
                 return;
             m_sync.SetState(SyncState{*common, record.light, record.speed, record.fx, record.multiColor, record.red,
                                       record.green, record.blue});
+            std::vector<std::pair<DevicePageView*, uint8_t>> targets;
             for (DevicePageView* view : m_pages()) {
-                if (!view || !view->Device().State().connected)
+                // A product whose lighting another program drives is left to it.
+                if (!view || !view->Device().State().connected || view->LightControl() == 0)
                     continue;
-                const std::optional<uint8_t> effect = CommonEffects::EffectFor(view->Kind(), *common);
-                if (!effect)
-                    continue;
+                if (const std::optional<uint8_t> effect = CommonEffects::EffectFor(view->Kind(), *common))
+                    targets.emplace_back(view, *effect);
+            }
+            // Once every product has it, the source page says how many took it.
+            auto left = std::make_shared<size_t>(targets.size());
+            const int count = static_cast<int>(targets.size());
+            for (const auto& [view, effect] : targets)
                 view->Device().Run(
-                    [source = record, effect = *effect](CVarnokUSBDevice& model) {
-                        LightInfoRecord target = model.GetLightInfoRecord();
+                    [source = record, effect = effect](CVarnokUSBDevice& model) {
+                        LightInfoRecord target = model.UserLightInfo();
                         target.selectItem = effect;
                         target.light = source.light;
                         target.speed = source.speed;
@@ -44,8 +56,13 @@ void SameModeAction::Run(DevicePageView& source)
                         target.blue = source.blue;
                         model.ApplyHeldLighting(target);
                     },
-                    [this] { m_sync.Wake(); });
-            }
+                    [this, left, count, sourceEditor] {
+                        m_sync.Wake();
+                        if (--*left == 0 && sourceEditor)
+                            sourceEditor->ShowResult(
+                                SkinContext::Instance().Text(QStringLiteral("light_same_mode_done_text"))
+                                    .replace(QStringLiteral("%d"), QString::number(count)));
+                    });
         });
 }
 

@@ -12,7 +12,9 @@ class SyncLightThread;
 // multi-colour flag and colour; their previews are held and animated in one
 // rhythm by the synchronised lighting thread. An effect the other kinds do
 // not have ends it. Each product keeps the rest of its LightInfo (fixed
-// colour, zone, custom group, remembered effect).
+// colour, zone, custom group, remembered effect). Products whose lighting is
+// left to another program are left out. Once all are written the source's
+// lighting editor says how many products took the effect.
 //
 // It is offered while two or more products are shown; with fewer, nothing is
 // held any more.

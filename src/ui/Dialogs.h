@@ -16,14 +16,18 @@ namespace Dialogs {
 // Button kinds of the message box.
 inline constexpr int kConfirmOnly = 0;
 inline constexpr int kConfirmCancel = 1;
+// "Write" (1), "Discard" (kAnswerDiscard) and "Stay" (0).
+inline constexpr int kWriteDiscardStay = 2;
+inline constexpr int kAnswerDiscard = 2;
 
 using MessageBoxFn = std::function<int(QWidget* owner, const QString& title, const QString& text, int dpi,
                                        bool textIsKey, int buttonKind)>;
 // The window that answers ShowMessageBox; none installed answers 0.
 void SetMessageBoxImpl(MessageBoxFn impl);
 
-// 1 when the user confirms, 0 when they cancel or close. All callers pass no
-// title and a language key ("message_text_22") with textIsKey set.
+// 1 when the user confirms, 0 when they cancel or close (kWriteDiscardStay:
+// also kAnswerDiscard). Callers pass no title, and a language key
+// ("message_text_22") with textIsKey set or a plain text.
 int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi, bool textIsKey,
                    int buttonKind);
 

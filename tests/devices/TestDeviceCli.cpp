@@ -1,5 +1,7 @@
 #include "CliRun.h"
 
+#include "profiles/JsonFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,9 +97,20 @@ TEST_F(DeviceCliTest, KeyWriteAndApplyReportMacroOverflow)
     mac.close();
     const std::string overflow = "message message_text_16 " + std::to_string((4422 - 4096) / 4 + 1) + "\n";
 
+    // Not written: said, and the profile does not keep it.
     CliRun r = Run({"set", "mouse", "key", "2", "0x70", "0", "0"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, overflow);
+    r = Run({"apply", "mouse"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // A profile holding the macro key (written elsewhere) is not applied with it either.
+    const Json::Value list = ReadJsonFile(folder / "ProfileList.ini");
+    const auto profileFile = folder / (list["profilelist"][0]["profileUUID"].asString() + ".Json");
+    Json::Value profile = ReadJsonFile(profileFile);
+    profile["Device"][0]["KeyList"][2]["Assignment"] = 0x700000;
+    ASSERT_TRUE(StoreJsonFileChecked(profileFile, profile));
     r = Run({"apply", "mouse"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, overflow);

@@ -55,21 +55,42 @@ protected:
         Prepare();
         m_sim = std::make_unique<SimHidBackend>(std::vector<SimProductKind>{product});
         m_product = product;
+        m_device = device;
         MakePage(device);
         Attach();
     }
 
     void TearDown() override
     {
-        if (m_page)
-            m_page->SetGui(nullptr);
-        m_view.reset();
-        m_window.reset();
-        if (m_page)
-            m_page->Shutdown();
-        m_page.reset();
+        ClosePage();
         m_sim.reset();
         Dialogs::ResetTestHooks();
+    }
+
+    // A new start of the program: the page made again over the product's
+    // memory and the data folder as the last one left them.
+    void Restart()
+    {
+        ClosePage();
+        MakePage(m_device);
+        Attach();
+    }
+    // The product pulled out, as the device manager detaches it, and put back.
+    void Unplug()
+    {
+        DevicePage* page = m_page.get();
+        page->Model().ChannelA().SetOpen(false);
+        page->Run([page](CVarnokUSBDevice& model) {
+            DeviceAttach::Detach(model.ChannelA());
+            page->Schedule().KillAll();
+        });
+        m_sim->Unplug(m_product);
+        Settle();
+    }
+    void Replug()
+    {
+        m_sim->Plug(m_product);
+        Attach();
     }
 
     DevicePage& Page() { return *m_page; }
@@ -113,6 +134,17 @@ protected:
     }
 
 private:
+    void ClosePage()
+    {
+        if (m_page)
+            m_page->SetGui(nullptr);
+        m_view.reset();
+        m_window.reset();
+        if (m_page)
+            m_page->Shutdown();
+        m_page.reset();
+    }
+
     // Answers the schedule's item requests as the device manager would.
     struct ItemHost : SelectorItemHost {
         HeadlessSelectorItem* item = nullptr;
@@ -199,9 +231,10 @@ private:
                 slot = DeviceAttach::FindCommandSlot(found, row, std::string(SimKindName(m_product)));
         ASSERT_TRUE(slot);
         const DeviceSlot command = *slot;
+        const int connects = m_page->ConnectsDone();
         m_page->Run([command](CVarnokUSBDevice& model) { ASSERT_TRUE(DeviceAttach::Attach(model.ChannelA(), command)); });
         m_page->ArmTimer(SelectorTimerSchedule::kConnect, 0);
-        GD_WAIT_TRUE(m_page->ConnectsDone() > 0);
+        GD_WAIT_TRUE(m_page->ConnectsDone() > connects);
         Settle();
     }
 
@@ -210,6 +243,7 @@ private:
     CDataFolders m_folders;
     ItemHost m_host;
     SimProductKind m_product = SimProductKind::Mouse;
+    int m_device = kMouse;
     std::unique_ptr<SimHidBackend> m_sim;
     std::unique_ptr<DevicePage> m_page;
     std::unique_ptr<QWidget> m_window;

@@ -9,6 +9,8 @@
 #include "editors/macro/MacroControlUI.h"
 #include "profiles/JsonFile.h"
 #include "profiles/MacroStore.h"
+#include "sim/SimKeyboardFirmware.h"
+#include "sim/SimMouseFirmware.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +67,11 @@ public:
     {
         m_keyboard = true;
         Open(kKeyboard, SimProductKind::Keyboard);
+    }
+    void OpenMouseReceiver()
+    {
+        m_keyboard = false;
+        Open(kMouse, SimProductKind::MouseReceiver);
     }
 
     CKeySetControlUI& Keys() { return *View().EditorOf<CKeySetControlUI>(); }
@@ -156,6 +163,27 @@ public:
         return {memory.At(SimRegion::Keymap, static_cast<size_t>(at)),
                 memory.At(SimRegion::Keymap, static_cast<size_t>(at) + 1),
                 memory.At(SimRegion::Keymap, static_cast<size_t>(at) + 2)};
+    }
+    // Where the product keeps a logical key: the position of the key's
+    // factory function in the product's factory key table (not what the model found).
+    int FactoryPosition(int key)
+    {
+        const KeyEntry& entry = Page().State().keys.at(static_cast<size_t>(key));
+        const auto memory = m_keyboard ? SimKeyboardFirmware::NewMemory() : SimMouseFirmware::NewMemory();
+        for (size_t p = 0; p * 3 + 2 < memory->Size(SimRegion::Keymap); ++p)
+            if (memory->At(SimRegion::Keymap, p * 3) == entry[8] && memory->At(SimRegion::Keymap, p * 3 + 1) == entry[9]
+                && memory->At(SimRegion::Keymap, p * 3 + 2) == entry[10])
+                return static_cast<int>(p);
+        ADD_FAILURE() << "no factory position for key " << key;
+        return 0;
+    }
+    // What the product's key table holds at a key's factory position.
+    Triple ProductKey(int key)
+    {
+        const size_t at = static_cast<size_t>(FactoryPosition(key)) * 3;
+        SimMemory& memory = Product().Memory();
+        return {memory.At(SimRegion::Keymap, at), memory.At(SimRegion::Keymap, at + 1),
+                memory.At(SimRegion::Keymap, at + 2)};
     }
     // What the profile in memory holds for a key.
     Triple ProfileKey(int key)

@@ -150,12 +150,13 @@ TEST_F(EditorFoundation, AProfileChosenOnASlowReceiverLeavesTheWindowFree)
     Product().Trace().Clear();
     CommandThreads threads;
     Heartbeat heartbeat;
+    // The new profile is the chosen one: back to the first.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Up);
     GD_WAIT_TRUE(Page().Busy());
     GD_WAIT_TRUE(!Page().Busy() && !ProfileBlocks(Product()).empty());
 
-    EXPECT_EQ(Page().State().selectedProfile, 1);
+    EXPECT_EQ(Page().State().selectedProfile, 0);
     // Many exchanges, none of them on the UI thread, which never waited as
     // long as one reply takes (the benchmark measures the stalls themselves).
     EXPECT_GT(threads.Commands(), 5);

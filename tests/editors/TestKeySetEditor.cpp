@@ -4,6 +4,7 @@
 #include "sim/SimFaultPlan.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -28,6 +29,9 @@ void Expect(bool condition, const char* what)
 {
     EXPECT_TRUE(condition) << what;
 }
+
+// Failure messages and test lists name a case, not its bytes.
+void PrintTo(const ComposeCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyEditorCompose : public KeyEditor, public ::testing::WithParamInterface<ComposeCase> {};
 
@@ -260,9 +264,12 @@ TEST_F(KeyEditor, DefaultIsWrittenAtOnceOnTheKeyboardAndOnlyShownOnTheMouse)
     }
 }
 
-TEST_F(KeyEditor, CancelShowsTheKeptFunctionAndDisablesTheButtons)
+TEST_F(KeyEditor, CancelDiscardsTheChangesNotWrittenAndDisablesTheButtons)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(SelectKey(kMouseForward));
+    ASSERT_NO_FATAL_FAILURE(ChoosePage(Codec::kSystem));
+    ASSERT_NO_FATAL_FAILURE(Choose("keyset_system_combo", 0));
     ASSERT_NO_FATAL_FAILURE(SelectKey(kMouseBack));
     ASSERT_NO_FATAL_FAILURE(ChoosePage(Codec::kDpi));
     ASSERT_NO_FATAL_FAILURE(Choose("keyset_mousedpi_combo", 0));
@@ -270,8 +277,11 @@ TEST_F(KeyEditor, CancelShowsTheKeptFunctionAndDisablesTheButtons)
     ASSERT_NO_FATAL_FAILURE(ChoosePage(Codec::kShortcut));
     Click("key_butt_keycancel");
     Settle();
-    EXPECT_EQ(ShownTab(), Codec::kDpi);
-    EXPECT_EQ(ProfileKey(kMouseBack), (Triple{0x13, 0x01, 0x00}));
+    // Both keys do what the profile keeps: their factory functions.
+    EXPECT_EQ(ShownTab(), Codec::kDefault);
+    EXPECT_EQ(ProfileKey(kMouseBack), (Triple{0x10, 0x08, 0x00}));
+    EXPECT_EQ(ProfileKey(kMouseForward), (Triple{0x10, 0x10, 0x00}));
+    EXPECT_EQ(Page().State().pendingKeys, 0);
     for (const char* button : {"key_butt_keysave", "key_butt_keycancel", "key_butt_prosave"})
         EXPECT_FALSE(Find<QAbstractButton>(button)->isEnabled()) << button;
 }

@@ -6,9 +6,12 @@
 #include "editors/lighting/AudioLightEditor.h"
 #include "editors/lighting/LightControlUI.h"
 #include "profiles/JsonFile.h"
+#include "shell/pages/ControlBinding.h"
 #include "ui/ResourceText.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
@@ -147,6 +150,63 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"HeadsetReactive", EditorFixture::kHeadset, SimProductKind::Headset, 6, "", false}),
     [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
 
+struct PictureCase {
+    const char* name;
+    int device;
+    SimProductKind product;
+    QColor colour;
+    friend void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LightingPictures : public LightingEditor, public ::testing::WithParamInterface<PictureCase> {};
+
+// The factory profiles of the pad and the headset carry per-LED records; the
+// picture (and the headset's own LEDs, which are fed from it) shows the
+// effect chosen all the same.
+TEST_P(LightingPictures, ThePictureShowsTheStaticColourTheProductHolds)
+{
+    const PictureCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(c.device, c.product));
+    constexpr int kStatic = 3;
+    Choose("light_combo_modeSelect", kStatic);
+    Type("deng_edit_R", QString::number(c.colour.red()));
+    Type("deng_edit_G", QString::number(c.colour.green()));
+    Type("deng_edit_B", QString::number(c.colour.blue()));
+    EXPECT_EQ(Product().Memory().At(SimRegion::Params, 6), c.colour.red());
+    EXPECT_EQ(Product().Memory().At(SimRegion::Params, 8), c.colour.blue());
+
+    const QColor lit(c.colour.red(), c.colour.green(), c.colour.blue(), PreviewTables::Level(4));
+    const auto pictureShows = [this, &lit] {
+        int shown = 0;
+        for (const QPointer<QWidget>& button : View().LightButtons())
+            if (button && button->isVisible()) {
+                if (ControlBinding::PaintedLight(button) != lit)
+                    return false;
+                ++shown;
+            }
+        return shown > 0;
+    };
+    GD_WAIT_TRUE(pictureShows());
+    // Some time later still: nothing paints over it.
+    QTest::qWait(300);
+    EXPECT_TRUE(pictureShows());
+    if (c.product == SimProductKind::Headset) {
+        // Red, green and blue registers of LEDs 0..6 in the first bank.
+        for (size_t led = 0; led < 7; ++led) {
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, led), std::min(c.colour.red(), 247)) << led;
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, 7 + led), std::min(c.colour.green(), 247)) << led;
+            EXPECT_EQ(Product().Memory().At(SimRegion::Lights, 14 + led), std::min(c.colour.blue(), 247)) << led;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PadAndHeadset, LightingPictures,
+    ::testing::Values(PictureCase{"PadBlue", EditorFixture::kMousePad, SimProductKind::MousePad, QColor(0, 0, 255)},
+                      PictureCase{"HeadsetMagenta", EditorFixture::kHeadset, SimProductKind::Headset,
+                                  QColor(255, 0, 255)}),
+    [](const ::testing::TestParamInfo<PictureCase>& param) { return std::string(param.param.name); });
+
 TEST_F(LightingEditor, EffectSlidersAndDirectionGoToTheProductsBlock)
 {
     ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
@@ -272,15 +332,132 @@ TEST_F(LightingEditor, OnTheLightingPageAClickPaintsTheKeyOfTheCustomEffect)
     EXPECT_TRUE(Sent(SimCode(SimCommand::WriteKeyColors)).empty());
     View().ShowFunctionPage(1);
 
+    Dialogs::QueueMessageBoxAnswer(1);
     Click("custom_off_color_btn");
     Settle();
     GD_WAIT_TRUE(Editor().Edits().Idle());
     EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at), 0) << "the group is cleared";
+    Dialogs::QueueMessageBoxAnswer(1);
     Click("custom_bright_color_btn");
     Settle();
     GD_WAIT_TRUE(Editor().Edits().Idle());
     EXPECT_EQ(Product().Memory().At(SimRegion::KeyColors, at + 2), 30 * PreviewTables::Level(4) / 256)
         << "filled with the colour at its level";
+}
+
+// The custom effect's group 2 with the colour 10, 20, 30; where key k's colour lies in the keyboard's memory.
+class CustomKeys : public LightingEditor {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+        Choose("light_combo_modeSelect", CLightControlUI::kCustomEffect);
+        Choose("light_combo_custommodeSelect", 2);
+        Type("deng_edit_R", "10");
+        Type("deng_edit_G", "20");
+        Type("deng_edit_B", "30");
+    }
+    size_t ColourAt(int key)
+    {
+        int led = -1;
+        OnModel([&led, key](CVarnokUSBDevice& model) {
+            led = static_cast<CVarnokKeyboardDevice&>(model).LogicalKeys().Leds()[static_cast<size_t>(key)];
+        });
+        EXPECT_GE(led, 0);
+        return 2 * 512 + static_cast<size_t>(led) * 3;
+    }
+    uint8_t Blue(int key) { return Product().Memory().At(SimRegion::KeyColors, ColourAt(key) + 2); }
+    QWidget* Key(int key) { return Find(("key_" + std::to_string(key)).c_str()); }
+};
+
+TEST_F(CustomKeys, ADragAcrossKeysPaintsEveryKeyCrossed)
+{
+    // Three keys side by side on the picture.
+    constexpr int kFirst = 50, kSecond = 51, kThird = 52;
+    QWidget* first = Key(kFirst);
+    ASSERT_TRUE(first && Key(kSecond) && Key(kThird));
+    QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());
+    for (const int key : {kSecond, kThird}) {
+        QWidget* over = Key(key);
+        // The pressed key holds the mouse: the moves come to it.
+        QMouseEvent move(QEvent::MouseMove, first->mapFromGlobal(over->mapToGlobal(over->rect().center())),
+                         over->mapToGlobal(over->rect().center()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(first, &move);
+    }
+    QTest::mouseRelease(first, Qt::LeftButton, {}, first->rect().center());
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    for (const int key : {kFirst, kSecond, kThird})
+        EXPECT_EQ(Blue(key), 30) << key;
+    std::filesystem::path file;
+    OnModel([&file](CVarnokUSBDevice& model) { file = model.GetProfilePath(); });
+    const Json::Value saved = ReadJsonFile(file)["Device"][0]["CustomLightMode"]["LightColorInfo"][2];
+    size_t blue = 0;
+    for (const Json::Value& colour : saved)
+        blue += colour["Blue"].asUInt() == 30 ? 1 : 0;
+    EXPECT_EQ(blue, 3u) << "the group keeps the three keys, and no other took the colour";
+}
+
+TEST_F(CustomKeys, FillAndClearAskBeforeTheyReplaceTheGroup)
+{
+    constexpr int kKey = 51;
+    Click(("key_" + std::to_string(kKey)).c_str());
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    ASSERT_EQ(Blue(kKey), 30);
+    Dialogs::TakeShownMessages();
+    struct Case { const char* button; const char* question; int answer; uint8_t blue; };
+    const Case cases[] = {
+        {"custom_off_color_btn", "custom_off_color_confirm_text", 0, 30},
+        {"custom_bright_color_btn", "custom_bright_color_confirm_text", 0, 30},
+        {"custom_off_color_btn", "custom_off_color_confirm_text", 1, 0},
+    };
+    for (const Case& c : cases) {
+        Product().Trace().Clear();
+        Dialogs::QueueMessageBoxAnswer(c.answer);
+        Click(c.button);
+        Settle();
+        GD_WAIT_TRUE(Editor().Edits().Idle());
+        const std::vector<Dialogs::ShownMessage> asked = Dialogs::TakeShownMessages();
+        ASSERT_EQ(asked.size(), 1u) << c.button;
+        EXPECT_EQ(asked[0].text, QString::fromLatin1(c.question));
+        EXPECT_EQ(asked[0].buttonKind, Dialogs::kConfirmCancel);
+        EXPECT_EQ(Blue(kKey), c.blue) << c.button << " answered " << c.answer;
+        if (c.answer == 0) {
+            EXPECT_TRUE(Sent(SimCode(SimCommand::WriteKeyColors)).empty()) << "cancelled: nothing sent";
+        }
+    }
+}
+
+// The lighting left to another program: nothing of it can be changed here, and the editor says why.
+TEST_F(CustomKeys, WithTheLightingLeftToAnotherProgramNothingCanBeEdited)
+{
+    const uint8_t before = Blue(51);
+    ASSERT_NE(before, 30);
+    View().SetLightControl(0);
+    EXPECT_FALSE(Find("light_combo_modeSelect")->isEnabled());
+    EXPECT_FALSE(Find("deng_light_slider")->isEnabled());
+    EXPECT_FALSE(Find("custom_off_color_btn")->isEnabled());
+    QWidget* note = Find("light_note_label");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisibleTo(Window()));
+    EXPECT_EQ(ResourceText::Key(note), QStringLiteral("light_off_note_text"));
+    Product().Trace().Clear();
+    Click("key_51");
+    QTest::mouseClick(Find("color_option_3"), Qt::LeftButton);
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_TRUE(Sent(SimCode(SimCommand::WriteKeyColors)).empty());
+    EXPECT_TRUE(Sent(SimCode(SimCommand::WriteParams)).empty());
+    EXPECT_EQ(Blue(51), before);
+
+    View().SetLightControl(1);
+    EXPECT_TRUE(Find("light_combo_modeSelect")->isEnabled());
+    EXPECT_FALSE(note->isVisibleTo(Window()));
+    Click("key_51");
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    EXPECT_EQ(Blue(51), 30);
 }
 
 TEST_F(LightingEditor, TheAudioPageStoresTheKeyboardsAudioRecordWithoutABlock)

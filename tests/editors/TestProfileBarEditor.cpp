@@ -175,9 +175,8 @@ TEST_F(ProfileBar, ExportAddsTheExtensionAndAsksBeforeReplacingAFile)
 TEST_F(ProfileBar, ALongNameIsElidedInTheCombo)
 {
     const int width = Combo()->sizeHint().width();
-    const QString name = QStringLiteral("A very long profile name for the evening games with friends \U0001F3AE");
+    const QString name = QStringLiteral("Evening games with friends \U0001F3AE");
     auto* edit = Find<QLineEdit>("device_profile_name_edit");
-    edit->setMaxLength(200);
     edit->setText(name);
     Click("device_profile_edit_save_btn");
     GD_WAIT_TRUE(Combo()->itemData(1).toString() == name);
@@ -187,6 +186,74 @@ TEST_F(ProfileBar, ALongNameIsElidedInTheCombo)
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(name.startsWith(shown.chopped(1)));
     EXPECT_EQ(Combo()->itemText(0), QStringLiteral("profile1")) << "a short name is shown whole";
+}
+
+// The name field: Enter renames as the button does; a name longer than a
+// profile name may be is refused with the reason, not cut.
+TEST_F(ProfileBar, RenameTakesEnterAndRefusesALongNameWithItsReason)
+{
+    auto* edit = Find<QLineEdit>("device_profile_name_edit");
+    edit->setText(QStringLiteral("evening"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    GD_WAIT_TRUE(Combo()->itemData(1).toString() == QStringLiteral("evening"));
+
+    const QString longName(33, QLatin1Char('x'));
+    edit->setText(longName);
+    EXPECT_EQ(edit->text(), longName);
+    const auto shown = ClickAndTell("device_profile_edit_save_btn");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], T("profile_name_too_long_text").arg(32).arg(33));
+    EXPECT_EQ(Combo()->itemData(1).toString(), QStringLiteral("evening"));
+    EXPECT_EQ(ReadJsonFile(folder / "ProfileList.ini")["profilelist"][1]["profilename"].asString(), "evening");
+}
+
+TEST_F(ProfileBar, AnExportSaysWhereTheProfileWent)
+{
+    const std::filesystem::path target = folder.parent_path() / "evening.json";
+    Dialogs::QueueFileName(PathText(target));
+    const auto shown = ClickAndTell("device_export_btn");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], T("profile_exported_text").arg(QStringLiteral("profile2"), PathText(target)));
+    EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+// "+" makes the new profile the one on view, in the model and on disk, and
+// the changes after it go to it; a restart finds it selected and the profile
+// before it as it was.
+class ProfileAdd : public EditorFixture {};
+
+TEST_F(ProfileAdd, TheNewProfileIsTheOneShownEditedAndSelectedOnDisk)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kMouse, SimProductKind::Mouse));
+    const std::filesystem::path folder = Folders().GetDeviceDataFolder("mouse");
+    const auto fileOf = [&](int index) {
+        const Json::Value list = ReadJsonFile(folder / "ProfileList.ini");
+        return folder / (list["profilelist"][index]["profileUUID"].asString() + ".Json");
+    };
+    Click("profile_fun_spread_btn");
+    Click("device_add_btn");
+    Settle();
+    auto* combo = Find<QComboBox>("device_profile_combo");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(ReadJsonFile(folder / "ProfileList.ini")["profileselect"].asInt(), 1);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(Page().State().selectedProfile, 1);
+    EXPECT_EQ(folder / (QString::fromStdWString(Page().State().profileId).toStdString() + ".Json"), fileOf(1));
+
+    const std::string before = ReadFileText(fileOf(0));
+    OnModel([](CVarnokUSBDevice& model) {
+        model.StoreKeyFunction(3, 0x40, 0x02, 0x00);
+        model.WriteKeysAndMacros();
+    });
+    EXPECT_EQ(ReadJsonFile(fileOf(1))["Device"][0]["KeyList"][3]["Assignment"].asUInt(), 0x400200u);
+    EXPECT_EQ(ReadFileText(fileOf(0)), before);
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(Find<QComboBox>("device_profile_combo")->currentIndex(), 1);
+    EXPECT_EQ(Page().State().selectedProfile, 1);
+    EXPECT_EQ(ReadFileText(fileOf(0)), before);
+    EXPECT_EQ(Page().State().keys.at(3)[2], 0x40);
 }
 
 } // namespace

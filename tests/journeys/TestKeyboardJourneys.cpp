@@ -30,9 +30,7 @@ protected:
     }
 };
 
-// Off until the key table has one holder: today the keyboard receives the new
-// key while the profile file keeps the old one.
-TEST_F(KeyboardJourney, DISABLED_AKeyChangedInALaterSessionReachesTheKeyboardTheProfileAndTheScreen)
+TEST_F(KeyboardJourney, AKeyChangedInALaterSessionReachesTheKeyboardTheProfileAndTheScreen)
 {
     Products(QStringLiteral("keyboard"));
     // An earlier session left F1 as "Mute" on the keyboard and in the profile.

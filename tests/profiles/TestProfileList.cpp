@@ -84,14 +84,16 @@ TEST(ProfileList, EmptyFolderCreatesProfile1FromTheFactoryFile)
     EXPECT_EQ(f.list.GetSelectedIndex(), 0);
 }
 
-TEST(ProfileList, AddNamesTheFirstFreeNumberAndMarksItSelectedInTheFile)
+TEST(ProfileList, AddNamesTheFirstFreeNumberAndSelectsIt)
 {
     ListFixture f;
     f.Seed({"profile1", "Profile2"}, 1);
     ASSERT_TRUE(f.list.AddProfile());
     EXPECT_EQ(f.Names(), (std::vector<std::wstring>{L"profile1", L"Profile2", L"profile3"}));
+    // The list file, the working selection and the profile in use agree.
     EXPECT_EQ(f.ListFile()["profileselect"].asInt(), 2);
-    EXPECT_EQ(f.list.GetSelectedIndex(), 1) << "the working selection stays";
+    EXPECT_EQ(f.list.GetSelectedIndex(), 2);
+    EXPECT_EQ(WideToUtf8(f.list.GetCurrentUuid()), f.UuidAt(2));
     EXPECT_EQ(f.ProfileAt(2)["profilename"].asString(), "profile3");
     EXPECT_EQ(f.ProfileAt(2)["Device"][0]["LightInfo"]["Light"].asInt(), 3);
 }

@@ -118,7 +118,7 @@ TEST(Profiledata, DpiStageListNeverShrinks)
     std::vector<DpiStage> stages = f.data.ReadDpiStages();
     ASSERT_EQ(stages.size(), 6u);
     EXPECT_EQ(stages[5].dpiX, 305);
-    EXPECT_EQ(stages[0].red, 0) << "256 truncated to a byte";
+    EXPECT_EQ(stages[0].red, 255) << "256 limited to a byte, not cut to 0";
     EXPECT_EQ(f.data.GetActiveStage(), 4);
 
     f.Load(R"({"Device": [{"DPIStages": {"StageActive": 1, "StageDPIs": [{"StageDPIX": 10}, {"StageDPIX": 11}]}}]})");

@@ -94,7 +94,7 @@ void KeyboardLightingPreview::StepEffect(unsigned effect)
     case 26: StepBreathingFixed(); break;
     case 27: StepFlashFixed(); break;
     case 28: StepOff(); break;
-    case kAudioEffect: StepAudioRipple(); break;
+    case kAudioEffect: StepAudio(); break;
     case kStreamEffect: StepStreamFlow(); break;
     default: break;
     }
@@ -296,6 +296,74 @@ void KeyboardLightingPreview::FireCentre()
     std::lock_guard lock(Mutex());
     m_ringFades[0] = 255;
     m_colourIndex = static_cast<uint8_t>((m_colourIndex + 16u) % kWheelColours);
+}
+
+void KeyboardLightingPreview::SetMusic(const MusicLook& look, std::span<const int32_t> bands)
+{
+    const auto height = [](int64_t band) {
+        return static_cast<uint8_t>(std::clamp<int64_t>(band, 0, kLoudBand) * 255 / kLoudBand);
+    };
+    std::lock_guard lock(Mutex());
+    m_music = look;
+    if (bands.empty())
+        return;
+    int64_t sum = 0;
+    for (const int32_t band : bands)
+        sum += band;
+    m_loudTarget = height(sum / static_cast<int64_t>(bands.size()));
+    for (size_t c = 0; c < m_barTargets.size(); ++c)
+        m_barTargets[c] = height(bands[c * bands.size() / m_barTargets.size()]);
+}
+
+void KeyboardLightingPreview::StepAudio()
+{
+    switch (m_music.mode) {
+    case kRippleMode: StepAudioRipple(); break;
+    case kPulseMode: StepAudioPulse(); break;
+    default: StepAudioBars(); break;
+    }
+}
+
+Rgb KeyboardLightingPreview::MusicColour(unsigned wheelIndex) const
+{
+    if (m_music.mode == kRainbowMode || m_music.colourCycle)
+        return ColourWheel()[wheelIndex % kWheelColours];
+    return m_music.foreground;
+}
+
+namespace {
+// A bar or the pulse jumps up with the music and falls back by this much a step.
+constexpr uint8_t kMusicFall = 6;
+uint8_t Follow(uint8_t shown, uint8_t target) { return std::max<uint8_t>(target, shown > kMusicFall ? shown - kMusicFall : 0); }
+} // namespace
+
+// Column c shows the band of its place; its keys from the bottom row up to
+// the bar's height take the foreground colour, the others the background.
+void KeyboardLightingPreview::StepAudioBars()
+{
+    const uint8_t full = Level(m_light.light);
+    for (size_t c = 0; c < KL::kColumns; ++c) {
+        m_bars[c] = Follow(m_bars[c], m_barTargets[c]);
+        const size_t lit = (static_cast<size_t>(m_bars[c]) * KL::kRows + 254) / 255;
+        const KL::Column& column = KL::Columns()[c];
+        for (size_t r = 0; r < KL::kRows; ++r) {
+            const bool on = KL::kRows - r <= lit;
+            SetKey(column[r], on ? MusicColour(static_cast<unsigned>(8 * c)) : m_music.background,
+                   on || m_music.mode != kRainbowMode ? full : 0);
+        }
+    }
+}
+
+// Every key takes the foreground colour at the loudness.
+void KeyboardLightingPreview::StepAudioPulse()
+{
+    m_loud = Follow(m_loud, m_loudTarget);
+    if (m_loud == 0) {
+        SetAllKeys(m_music.background, Level(m_light.light));
+        return;
+    }
+    m_phase = StepPhase(1, kWheelColours, m_phase);
+    SetAllKeys(MusicColour(m_phase), ScaledLevel(m_light.light, m_loud));
 }
 
 // Each step the ripple moves one ring outwards and fades; between audio

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The keyboard's preview: one LED per logical key, animated over the columns,
 // rows and rings of the keyboard picture. The keyboard's own steps (one per
@@ -26,6 +27,27 @@ public:
 
     // The audio-driven ripple starts again at the centre key.
     void FireCentre();
+
+    // How the audio effect shows the music (the keyboard's audio lighting):
+    // ripples on the beat; bars of the 25 bands over the columns, rising from
+    // the bottom row in the foreground colour over the background colour
+    // (rainbow colours in the mode without colours); or every key pulsing
+    // with the loudness.
+    struct MusicLook {
+        uint8_t mode = 0;
+        Rgb foreground{};
+        Rgb background{};
+        bool colourCycle = false;  // the foreground follows the colour wheel
+    };
+    static constexpr uint8_t kPulseMode = 1;
+    static constexpr uint8_t kRippleMode = 2;
+    static constexpr uint8_t kRainbowMode = 3;
+    // A band this loud fills its column.
+    static constexpr int32_t kLoudBand = 2000;
+    // The look and the bands of one delivery.
+    void SetMusic(const MusicLook& look, std::span<const int32_t> bands);
+    // The height of column c's bar, 0 to 255.
+    uint8_t Bar(size_t column) const { return column < m_bars.size() ? m_bars[column] : 0; }
 
     // Fade of one effect-29 ring.
     uint8_t RingFade(size_t ring) const { return ring < m_ringFades.size() ? m_ringFades[ring] : 0; }
@@ -58,7 +80,12 @@ private:
     void StepCustomColours();
     void StepKeyPhases();
     void StepAlternate();
+    void StepAudio();
     void StepAudioRipple();
+    void StepAudioBars();
+    void StepAudioPulse();
+    // The music's foreground colour at a wheel position.
+    Rgb MusicColour(unsigned wheelIndex) const;
     void StepStreamFlow();
     // Fades of single keys decay; every key shows its fade level.
     void PaintKeyFades(bool ownColours);
@@ -68,4 +95,9 @@ private:
     std::array<uint8_t, KeyboardLayout::kRings> m_ringFades{};
     std::array<uint8_t, KeyboardLayout::kColumns> m_groupFades{};
     int m_keyStateEffect = -1;
+    MusicLook m_music{kRippleMode, {}, {}, false};  // until a delivery tells the look
+    std::array<uint8_t, KeyboardLayout::kColumns> m_barTargets{};
+    std::array<uint8_t, KeyboardLayout::kColumns> m_bars{};
+    uint8_t m_loudTarget = 0;
+    uint8_t m_loud = 0;
 };

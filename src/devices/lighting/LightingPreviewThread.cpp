@@ -61,6 +61,7 @@ void LightingPreviewThread::Run(StoppableThread& self)
             continue;
         }
         unsigned threshold = 0;
+        bool regionsShown = false;
         const PreviewTicker::Passes due = ticker.DuePasses(now());
         for (unsigned k = 0; k < due.count; ++k) {
             {
@@ -69,10 +70,15 @@ void LightingPreviewThread::Run(StoppableThread& self)
                 bool thresholded = false;
                 const PreviewStep step = m_schedule.StepFor(state.selectItem, thresholded);
                 threshold = thresholded ? m_schedule.Threshold(state.selectItem, state.speed) : 0;
+                // An effect of the kind's own is what the product shows: the
+                // per-LED records paint over the light list only.
+                regionsShown = step == PreviewStep::LightList;
                 if (ticker.Pass(due.At(k), threshold))
                     m_preview.RunStep(step);
             }
-            if (m_hooks.afterPass && due.At(k) >= regionDue) {
+            if (!regionsShown) {
+                regionBusy = false;
+            } else if (m_hooks.afterPass && due.At(k) >= regionDue) {
                 regionBusy = m_hooks.afterPass();
                 regionDue = due.At(k) + kRegionPassMs;
             }

@@ -15,7 +15,8 @@ public:
     struct Hooks {
         std::function<bool()> channelOpen;   // no preview while the command channel is closed
         std::function<bool()> previewHold;   // the preview stands still while set
-        std::function<bool()> afterPass;     // per-LED region steps of some kinds, every 32 ms; true when any ran
+        std::function<bool()> afterPass;     // per-LED region steps of some kinds, every 32 ms while the
+                                             // effect plays the light list; true when any ran
         std::function<bool()> idle;          // nobody sees the lights: the preview stands still
     };
 

@@ -1,6 +1,7 @@
 #include "devices/memory/KeyboardKeyMap.h"
 
 #include <algorithm>
+#include <optional>
 
 void KeyboardKeyMap::Clear()
 {
@@ -10,18 +11,22 @@ void KeyboardKeyMap::Clear()
 
 void KeyboardKeyMap::Build(std::span<const uint8_t> keyTable, std::span<const uint8_t> ledTable, size_t keys)
 {
-    Clear();
+    std::array<std::optional<KeyPositions::Triple>, KeyboardLayout::kLogicalKeys> factory;
+    for (size_t j = 0; j < factory.size(); ++j)
+        if (const KeyboardLayout::Triple triple = KeyboardLayout::FactoryKey(j); !KeyboardLayout::IsNoKey(triple))
+            factory[j] = triple;
     const size_t positions = std::min({keys, keyTable.size() / 3, static_cast<size_t>(kAbsent)});
-    for (size_t j = 0; j < KeyboardLayout::kLogicalKeys; ++j) {
-        const KeyboardLayout::Triple triple = KeyboardLayout::FactoryKey(j);
-        if (KeyboardLayout::IsNoKey(triple))
+    Assign(KeyPositions::Locate(keyTable, positions, factory, {}).positions, ledTable);
+}
+
+void KeyboardKeyMap::Assign(std::span<const int> positions, std::span<const uint8_t> ledTable)
+{
+    Clear();
+    for (size_t j = 0; j < m_positions.size() && j < positions.size(); ++j) {
+        const int p = positions[j];
+        if (p < 0 || p >= kAbsent)
             continue;
-        for (size_t p = 0; p < positions; ++p) {
-            if (keyTable[3 * p] == triple[0] && keyTable[3 * p + 1] == triple[1] && keyTable[3 * p + 2] == triple[2]) {
-                m_positions[j] = static_cast<uint8_t>(p);
-                m_leds[j] = p < ledTable.size() ? ledTable[p] : kAbsent;
-                break;
-            }
-        }
+        m_positions[j] = static_cast<uint8_t>(p);
+        m_leds[j] = static_cast<size_t>(p) < ledTable.size() ? ledTable[static_cast<size_t>(p)] : kAbsent;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/lighting/KeyboardLayout.h"
+#include "devices/memory/KeyPositions.h"
 
 #include <array>
 #include <cstddef>
@@ -21,6 +22,8 @@ public:
     void Clear();
     // keyTable: 3 bytes per position; ledTable: 1 byte per position.
     void Build(std::span<const uint8_t> keyTable, std::span<const uint8_t> ledTable, size_t keys);
+    // The positions found otherwise (KeyPositions; negative: absent), the LED numbers from ledTable.
+    void Assign(std::span<const int> positions, std::span<const uint8_t> ledTable);
 
     uint8_t Position(size_t logicalKey) const { return logicalKey < m_positions.size() ? m_positions[logicalKey] : kAbsent; }
     uint8_t Led(size_t logicalKey) const { return logicalKey < m_leds.size() ? m_leds[logicalKey] : kAbsent; }

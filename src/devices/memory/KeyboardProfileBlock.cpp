@@ -1,10 +1,7 @@
 #include "devices/memory/KeyboardProfileBlock.h"
 
+#include "devices/memory/DeviceRanges.h"
 #include "devices/memory/DeviceSpeed.h"
-
-namespace {
-uint8_t Low(uint16_t v) { return static_cast<uint8_t>(v); }
-} // namespace
 
 KeyboardProfileBlock::Bytes KeyboardProfileBlock::Build(const LightInfoRecord& light,
                                                         const KeyboardSystemRecord& system,
@@ -13,17 +10,18 @@ KeyboardProfileBlock::Bytes KeyboardProfileBlock::Build(const LightInfoRecord& l
     Bytes b{};
     const uint8_t code = effectCodes.CodeOf(light.selectItem);
     b[1] = (code == 29 || code == 30) ? kHostEffect : code;
-    b[2] = light.light;
+    // Whatever the profile holds, the keyboard gets values of its ranges.
+    b[2] = DeviceRanges::Light(light.light);
     b[3] = SpeedToDevice(light.speed);
-    b[4] = light.fx;
-    b[5] = light.multiColor;
+    b[4] = DeviceRanges::Flag(light.fx);
+    b[5] = DeviceRanges::Flag(light.multiColor);
     b[6] = light.red;
     b[7] = light.green;
     b[8] = light.blue;
     b[18] = light.zzccLedMode;
-    b[19] = Low(system.wFlag);
-    b[20] = Low(system.key6Flag);
-    b[21] = Low(system.winFlag);
+    b[19] = DeviceRanges::Flag(system.wFlag);
+    b[20] = DeviceRanges::Flag(system.key6Flag);
+    b[21] = DeviceRanges::Flag(system.winFlag);
     b[22] = PollingRate(system.pollingRate);
     b[25] = light.customGroup;
     return b;

@@ -1,5 +1,6 @@
 #include "devices/memory/PadProfileBlock.h"
 
+#include "devices/memory/DeviceRanges.h"
 #include "devices/memory/DeviceSpeed.h"
 #include "hid/CommandChannel.h"
 #include "hid/CommandSet.h"
@@ -56,7 +57,9 @@ PadProfileBlock::Bytes PadProfileBlock::Wire(const LightValueList& values) const
 {
     Bytes wire = Stored();
     wire[1] = values.CodeOf(wire[1]);
+    wire[2] = DeviceRanges::Light(wire[2]);
     wire[3] = SpeedToDevice(wire[3]);
+    wire[5] = DeviceRanges::Flag(wire[5]);
     return wire;
 }
 

@@ -31,6 +31,7 @@ CMacroEditing::Deleted CMacroEditing::Delete(int index, const std::string& id, b
     CBasicProfiledata* profile = m_device.ProfileData();
     if (!profile || !Select(store, index, id))
         return deleted;
+    // The keys on view, pending functions with them, decide whether the user is asked.
     std::vector<KeyEntry> keys = m_device.Keys();
     const auto result = CMacroDeletion::Run(store, m_device.Profiles(), *profile, keys,
                                             [keysConfirmed](std::string_view question) {
@@ -38,11 +39,10 @@ CMacroEditing::Deleted CMacroEditing::Delete(int index, const std::string& id, b
                                             });
     deleted.index = result.deleted;
     deleted.keysChanged = result.currentKeysChanged && result.deleted >= 0;
-    if (deleted.keysChanged) {
-        m_device.SetKeys(keys);
-        profile->WriteKeyList(keys);
+    // The profile's keys are saved and sent; what is pending stays pending, renumbered.
+    if (result.deleted >= 0 && m_device.MacroDeleted(result.deleted)) {
         m_device.SaveProfileData();
-        m_device.WriteKeysAndMacros();
+        m_device.WriteProfileKeys();
     }
     return deleted;
 }

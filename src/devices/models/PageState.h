@@ -39,6 +39,9 @@ struct PageState {
     // kind's macros, by macro index.
     std::vector<KeyEntry> keys;
     std::vector<std::wstring> macroNames;
+    // How many keys of `keys` hold a function applied in the editor and not
+    // yet written to the product (nor saved in the profile).
+    int pendingKeys = 0;
 
     // A copy of the profile in memory, of the kind's class, for the editors'
     // typed reads; saving it writes nothing. Null for kinds without profiles.

@@ -56,6 +56,7 @@ void CVarnokKeyboardDevice::Pause(int ms)
 
 void CVarnokKeyboardDevice::Connect()
 {
+    m_frames.Forget();
     ReadInfoKeysAndLeds();
     LoadProfile();
     ReadProfileBlock();
@@ -76,7 +77,11 @@ bool CVarnokKeyboardDevice::ReadInfoKeysAndLeds()
     commands.CMD_CONFIG_END(1);
     SetBaseline(keys);
     m_ledTable = leds;
-    m_keyMap.Build(keys, m_ledTable, Info()[5]);
+    std::array<std::optional<Triple>, KeyboardLayout::kLogicalKeys> factory;
+    for (size_t j = 0; j < factory.size(); ++j)
+        if (const KeyboardLayout::Triple triple = KeyboardLayout::FactoryKey(j); !KeyboardLayout::IsNoKey(triple))
+            factory[j] = triple;
+    m_keyMap.Assign(LocateKeys(factory), m_ledTable);
     return true;
 }
 
@@ -110,7 +115,7 @@ bool CVarnokKeyboardDevice::ReadProfileBlock()
     if (info.selectItem != effectBefore || info.selectItem == kCustomEffect)
         LoadCustomColours();
     m_profile.WriteKeyboardSystem(m_system);
-    m_profile.WriteLightInfo(info);
+    m_profile.WriteLightInfo(AsStored(info));
     SaveProfileData();
     return true;
 }
@@ -216,14 +221,27 @@ std::array<uint8_t, CVarnokKeyboardDevice::kMaxTable> CVarnokKeyboardDevice::Lig
 
 void CVarnokKeyboardDevice::PaintLights()
 {
-    if (LightControl() == 0)
+    if (LightControl() == 0) {
+        m_frames.Forget();
         return;
+    }
     CVarnokUSBDevice::PaintLights();
-    if (!LightsFeedDevice())
+    if (!LightsFeedDevice()) {
+        m_frames.Forget();
         return;
+    }
     const auto frame = LightFrame();
     const size_t length = std::min<size_t>(static_cast<size_t>(Info()[5]) * 3, frame.size());
-    if (CommandSet(ChannelA()).CMD_LIGHT_FRAME(frame.data(), length) != kResultOk)
+    CommandSet commands(ChannelA());
+    bool failed = false;
+    m_frames.Paint(std::span(frame.data(), length), ClockMs(), [&](const uint8_t* bytes, size_t n, size_t at) {
+        // A piece dropped while another exchange runs was not taken either.
+        const bool busy = ChannelA().IsBusy();
+        const bool ok = commands.CMD_LIGHT_FRAME(bytes, n, at) == kResultOk;
+        failed = failed || !ok;
+        return ok && !busy;
+    });
+    if (failed)
         Pause(kFailedSendPauseMs);
 }
 
@@ -260,12 +278,22 @@ int CVarnokKeyboardDevice::SendColourTable(const std::array<uint8_t, kMaxTable>&
     return 0;
 }
 
-int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected)
+int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected) { return PaintCustomKeys({key}, groupSelected); }
+
+int CVarnokKeyboardDevice::PaintCustomKeys(const std::vector<int>& keys, bool groupSelected)
 {
     const LightInfoRecord info = GetLightInfoRecord();
-    if (info.selectItem != kCustomEffect || key < 0 || static_cast<size_t>(key) >= LedColours().Size())
+    if (info.selectItem != kCustomEffect)
         return 0;
-    LedColours().Set(static_cast<size_t>(key), {info.red, info.green, info.blue}, PreviewTables::Level(info.light));
+    bool painted = false;
+    for (const int key : keys)
+        if (key >= 0 && static_cast<size_t>(key) < LedColours().Size()) {
+            LedColours().Set(static_cast<size_t>(key), {info.red, info.green, info.blue},
+                             PreviewTables::Level(info.light));
+            painted = true;
+        }
+    if (!painted)
+        return 0;
     if (groupSelected) {
         std::vector<KeyColor> colours(LedColours().Size());
         for (size_t k = 0; k < colours.size(); ++k) {
@@ -280,7 +308,7 @@ int CVarnokKeyboardDevice::ClickCustomKey(int key, bool groupSelected)
 
 int CVarnokKeyboardDevice::SelectCustomGroup(uint8_t group)
 {
-    LightInfoRecord record = GetLightInfoRecord();
+    LightInfoRecord record = UserLightInfo();
     record.customGroup = group;
     ApplyLightingEdit(record);
     LoadCustomColours();
@@ -332,13 +360,20 @@ void CVarnokKeyboardDevice::FeedAudioSpectrum(const uint8_t* spectrum100, int co
     if (spectrum100 == nullptr)
         return;
     const LightInfoRecord info = GetLightInfoRecord();
-    if (LightValues().CodeOf(info.selectItem) != kAudioEffectCode || AudioLight().audioMode != kAudioColourMode)
+    KeyboardLightingPreview* preview = KeyboardPreview();
+    if (LightValues().CodeOf(info.selectItem) != kAudioEffectCode || !preview)
         return;
     std::array<int32_t, KeyboardAudioMeter::kBands> bands{};
     std::memcpy(bands.data(), spectrum100, sizeof(bands));
-    if (m_audioMeter.Feed(bands, count))
-        if (KeyboardLightingPreview* preview = KeyboardPreview())
-            preview->FireCentre();
+    const AudioLightRecord audio = AudioLight();
+    KeyboardLightingPreview::MusicLook look;
+    look.mode = audio.audioMode;
+    look.foreground = {audio.fgRed, audio.fgGreen, audio.fgBlue};
+    look.background = {audio.bkRed, audio.bkGreen, audio.bkBlue};
+    look.colourCycle = audio.sevenColorFlag != 0;
+    preview->SetMusic(look, bands);
+    if (audio.audioMode == kAudioColourMode && m_audioMeter.Feed(bands, count))
+        preview->FireCentre();
 }
 
 void CVarnokKeyboardDevice::FeedAudioLevels(const uint32_t* levels6, int count)

@@ -2,6 +2,7 @@
 
 #include "devices/lighting/KeyboardAudioMeter.h"
 #include "devices/lighting/LedRegionSteps.h"
+#include "devices/lighting/LightFrameStream.h"
 #include "devices/memory/KeyboardKeyMap.h"
 #include "devices/memory/KeyboardProfileBlock.h"
 #include "devices/models/VarnokKeyedDevice.h"
@@ -80,6 +81,8 @@ public:
     // 1 when sent, kResultMemoryNotRead without the LED index table of this
     // connection, 0 otherwise.
     int ClickCustomKey(int key, bool groupSelected);
+    // As ClickCustomKey for several keys (a drag across them), sent once.
+    int PaintCustomKeys(const std::vector<int>& keys, bool groupSelected);
     // After a group operation of the lighting editor: the colours scaled by
     // their levels, sent the same way.
     int SendCustomColours();
@@ -155,4 +158,5 @@ private:
     std::mutex m_regionLock;
     std::vector<LightInfoRecord> m_regionRecords;
     LedRegionSteps m_regions;
+    LightFrameStream m_frames;  // the worker's
 };

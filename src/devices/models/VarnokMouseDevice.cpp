@@ -1,12 +1,14 @@
 #include "devices/models/VarnokMouseDevice.h"
 
 #include "devices/lighting/MouseLightingPreview.h"
+#include "devices/memory/DeviceRanges.h"
 #include "devices/memory/DeviceSpeed.h"
 #include "devices/memory/MacroImage.h"
 #include "hid/ReportFrame.h"
 #include "profiles/JsonFile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -79,16 +81,11 @@ bool CVarnokMouseDevice::ReadInfoAndKeys()
         return false;
     SetBaseline(table);
     commands.CMD_CONFIG_END(1);
-    m_logicalMap.fill(kAbsent);
-    const size_t keys = Info()[5];
-    for (size_t k = 0; k < kLogicalKeys; ++k) {
-        for (size_t h = 0; h < keys; ++h) {
-            if (std::equal(kLogicalKeyTriples[k].begin(), kLogicalKeyTriples[k].end(), &table[h * 3])) {
-                m_logicalMap[k] = static_cast<uint8_t>(h);
-                break;
-            }
-        }
-    }
+    std::array<std::optional<Triple>, kLogicalKeys> factory;
+    std::copy(kLogicalKeyTriples.begin(), kLogicalKeyTriples.end(), factory.begin());
+    const std::vector<int> positions = LocateKeys(factory);
+    for (size_t k = 0; k < kLogicalKeys; ++k)
+        m_logicalMap[k] = positions[k] < 0 ? kAbsent : static_cast<uint8_t>(positions[k]);
     return true;
 }
 
@@ -134,7 +131,7 @@ bool CVarnokMouseDevice::ReadProfileBlock(int& profileNumber)
     info.clColor = block[9];
     SetLightInfoRecord(info);
     m_profile.WriteActiveStage(block[12]);
-    m_profile.WriteLightInfo(info);
+    m_profile.WriteLightInfo(AsStored(info));
     SaveProfileData();
     return true;
 }
@@ -161,26 +158,29 @@ std::array<uint8_t, CVarnokMouseDevice::kBlockSize> CVarnokMouseDevice::BuildPro
     std::array<uint8_t, kBlockSize> block{};
     const LightInfoRecord info = m_profile.ReadLightInfo();
     const unsigned effect = info.selectItem >= 10 ? 0 : info.selectItem;
+    // Whatever the profile holds, the mouse gets values of its ranges.
     block[0] = static_cast<uint8_t>(byte0);
     block[1] = LightValues().CodeOf(effect);
-    block[2] = info.light;
+    block[2] = DeviceRanges::Light(info.light);
     block[3] = SpeedToDevice(info.speed);
-    block[4] = info.fx;
-    block[5] = info.multiColor;
+    block[4] = DeviceRanges::Flag(info.fx);
+    block[5] = DeviceRanges::Flag(info.multiColor);
     block[6] = info.red;
     block[7] = info.green;
     block[8] = info.blue;
     block[9] = info.clColor;
-    block[11] = static_cast<uint8_t>(m_profile.ReadMouseSystem().reportStage);
+    block[11] = DeviceRanges::AtMost(m_profile.ReadMouseSystem().reportStage, kMaxPollingStage, kMaxPollingStage);
     const std::vector<DpiStage> stages = m_profile.ReadDpiStages();
-    block[12] = static_cast<uint8_t>(m_profile.GetActiveStage());
+    const int active = m_profile.GetActiveStage();
+    block[12] = static_cast<uint8_t>(active >= 0 && static_cast<size_t>(active) < kMaxDpiStages ? active : 0);
+    const auto top = static_cast<uint16_t>(Scale().MaxIndex());
     for (size_t i = 0; i < std::min(stages.size(), kMaxDpiStages); ++i) {
         uint8_t* at = &block[kStageOffset + kStageSize * i];
         const DpiStage& s = stages[i];
-        at[0] = s.active;
-        at[1] = s.xy;
-        PutWord(at + 2, s.dpiX);
-        PutWord(at + 4, s.dpiY);
+        at[0] = DeviceRanges::Flag(s.active);
+        at[1] = DeviceRanges::Flag(s.xy);
+        PutWord(at + 2, std::min(s.dpiX, top));
+        PutWord(at + 4, std::min(s.dpiY, top));
         at[6] = s.red;
         at[7] = s.green;
         at[8] = s.blue;
@@ -299,7 +299,7 @@ void CVarnokMouseDevice::SetActiveDpiStage(int stage)
 
 void CVarnokMouseDevice::SetPollingStage(int stage)
 {
-    if (stage < 0 || stage > 4)
+    if (stage < 0 || stage > kMaxPollingStage)
         return;
     MouseSystemRecord system = m_profile.ReadMouseSystem();
     system.reportStage = static_cast<uint16_t>(stage);

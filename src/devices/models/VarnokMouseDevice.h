@@ -23,6 +23,7 @@ public:
     static constexpr size_t kLogicalKeys = 11;
     static constexpr uint8_t kAbsent = 0xAA;
     static constexpr size_t kMaxDpiStages = 6;
+    static constexpr int kMaxPollingStage = 4;
 
     explicit CVarnokMouseDevice(HidBackend& backend);
     ~CVarnokMouseDevice() override;

@@ -237,9 +237,10 @@ void CVarnokUSBDevice::ReportUnreadMemory(int result)
         ShowMessage(kWriteFailedMessage, result);
 }
 
-bool CVarnokUSBDevice::WriteUsedMacros()
+bool CVarnokUSBDevice::WriteUsedMacros() { return AcceptMacroResult(WriteMacros(CollectUsedMacros())); }
+
+bool CVarnokUSBDevice::AcceptMacroResult(int result)
 {
-    const int result = WriteMacros(CollectUsedMacros());
     if (result == kResultMemoryNotRead) {
         // Neither the macros nor the key table they belong to can be written.
         ReportUnreadMemory(result);
@@ -266,6 +267,7 @@ bool CVarnokUSBDevice::WriteKeysAndMacros()
 
 void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
 {
+    m_passingEffect = false;
     m_channelA.SetPreviewHold(false);
     SetLightInfo(PackLightInfo(record));
     SaveProfileData();
@@ -275,6 +277,7 @@ void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
 
 void CVarnokUSBDevice::ApplyHeldLighting(const LightInfoRecord& record)
 {
+    m_passingEffect = false;
     m_channelA.SetPreviewHold(true);
     SetLightInfo(PackLightInfo(record));
     SaveProfileData();
@@ -282,6 +285,43 @@ void CVarnokUSBDevice::ApplyHeldLighting(const LightInfoRecord& record)
     SendProfileBlock();
     // A block read on the way (the first write of a connection) releases the hold.
     m_channelA.SetPreviewHold(true);
+}
+
+void CVarnokUSBDevice::ShowPassingEffect(uint8_t effect)
+{
+    CBasicProfiledata* profile = ProfileData();
+    if (!profile)
+        return;
+    const LightInfoRecord user = profile->ReadLightInfo();
+    LightInfoRecord shown = user;
+    shown.selectItem = effect;
+    m_channelA.SetPreviewHold(false);
+    // The preview and the block are made from the profile in memory, which
+    // holds the game's effect only while they are made.
+    profile->WriteLightInfo(shown);
+    LoadLighting();
+    SendProfileBlock();
+    profile->WriteLightInfo(user);
+    m_passingEffect = true;
+}
+
+void CVarnokUSBDevice::EndPassingEffect()
+{
+    if (!m_passingEffect)
+        return;
+    m_passingEffect = false;
+    m_channelA.SetPreviewHold(false);
+    LoadLighting();
+    SendProfileBlock();
+}
+
+LightInfoRecord CVarnokUSBDevice::UserLightInfo() { return AsStored(GetLightInfoRecord()); }
+
+LightInfoRecord CVarnokUSBDevice::AsStored(LightInfoRecord readBack)
+{
+    if (CBasicProfiledata* profile = m_passingEffect ? ProfileData() : nullptr)
+        readBack.selectItem = profile->ReadLightInfo().selectItem;
+    return readBack;
 }
 
 int CVarnokUSBDevice::SendProfileBlock()

@@ -174,10 +174,23 @@ public:
     // synchronised lighting animates it), then stored, saved, loaded and sent
     // as an edit is.
     void ApplyHeldLighting(const LightInfoRecord& record);
+    // A game's effect: shown, previewed and sent as an edit is, while the
+    // profile keeps the user's lighting and nothing is saved.
+    void ShowPassingEffect(uint8_t effect);
+    // The profile's lighting again after a game's effect: loaded and sent
+    // (nothing when no game's effect is on or an edit replaced it).
+    void EndPassingEffect();
+    bool PassingEffectShown() const { return m_passingEffect; }
+    // The LightInfo an edit starts from: the one on view, with the profile's
+    // effect while a game's effect is shown.
+    LightInfoRecord UserLightInfo();
     // The key editor's "write to device": macros (with the messages of
     // ApplySelectedProfile), then the key table, then the profile is saved.
     // False when a macro overflow or a key table not read in this connection stopped it.
-    bool WriteKeysAndMacros();
+    virtual bool WriteKeysAndMacros();
+    // Key functions applied in the editor and neither written nor discarded (mouse and keyboard).
+    virtual bool HasPendingKeys() const { return false; }
+    virtual void DiscardPendingKeys() {}
     // Stores a function triple for a key of the key list (profile in memory);
     // false when the kind has no such key.
     virtual bool StoreKeyFunction(int /*key*/, uint8_t /*type*/, uint8_t /*p1*/, uint8_t /*p2*/) { return false; }
@@ -203,8 +216,14 @@ protected:
     // A write refused because its memory was not read in this connection
     // shows the failed-write message with the result.
     void ReportUnreadMemory(int result);
+    // The result of a macro write told as ApplySelectedProfile tells it;
+    // false when it ends the sequence (an overflow, or memory not read).
+    bool AcceptMacroResult(int result);
     void SetInfo(const InfoBlock& info) { m_info = info; }
     InfoBlock& MutableInfo() { return m_info; }
+    // A LightInfo read back from the product as the profile keeps it: while a
+    // game's effect is shown the product holds that, the profile the user's.
+    LightInfoRecord AsStored(LightInfoRecord readBack);
     // The link condition of every exchange: open, and on the receiver link the product present.
     bool LinkReady();
     // Through the receiver, whether the product answers; false on cable or with the channel closed.
@@ -234,6 +253,7 @@ private:
     LightValueList m_lightValues;
     CProfileList m_profiles;
 
+    bool m_passingEffect = false;  // a game's effect may be on the product
     std::atomic<int> m_lightControl{1};
     std::atomic<int> m_windowActive{1};
     std::array<uint32_t, 3> m_audioLight{};

@@ -119,7 +119,8 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     m_shortcut = list("keyset_combokey_combo");
     m_swingDirection = list("keyset_mouseswing_combo");
     m_wheelDirection = list("keyset_mousewheel_combo");
-    m_macro = list("keyset_macro_combo");
+    m_macro = bind.On<QComboBox>(QStringLiteral("keyset_macro_combo"), &QComboBox::activated,
+                                 [this] { MacroChosen(); });
     m_macroRepeat = bind.On<QComboBox>(QStringLiteral("keyset_macro_over_combo"), &QComboBox::activated, [this] {
         if (m_cycleLayout)
             m_cycleLayout->setVisible(Position(m_macroRepeat) == Codec::kCycleRepeat);
@@ -154,6 +155,17 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     m_keyName = bind.Optional<QLabel>(QStringLiteral("keyset_key_name"));
     m_defaultText = bind.Optional<QLabel>(QStringLiteral("keyset_default_value"));
     m_noMacros = bind.Optional<QWidget>(QStringLiteral("keyset_macro_none"));
+    m_writeResult = bind.Optional<QLabel>(QStringLiteral("keyset_write_result"));
+    // Typed and not yet applied (Enter or leaving the field applies it): a change all the same.
+    for (QLineEdit* edit : {m_swingCount.data(), m_swingDelay.data(), m_swingSpeed.data(), m_wheelCount.data(),
+                            m_wheelDelay.data(), m_wheelSpeed.data(), m_fireInterval.data(), m_fireCount.data(),
+                            m_cycle.data()})
+        if (edit)
+            connect(edit, &QLineEdit::textEdited, this, [this] {
+                m_formEdited = true;
+                ShowWriteResult(QString());
+                UpdateButtons();
+            });
 
     if (m_keyField)
         m_capture = new CKeyCapture(m_keyField, [this](int row) { KeyCaptured(row); }, this);
@@ -169,8 +181,12 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
             connect(pages, &QStackedWidget::currentChanged, this, [this] { MarkKeyButtons(); });
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         FillLists();
-        if (m_key >= 0)
+        if (m_key >= 0) {
+            if (m_keyName)
+                m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), m_key)));
             SetKey(m_current, m_default);
+        }
+        ShowWriteResult(m_writeResultKey);
     });
     FillLists();
     if (m_panel)
@@ -247,19 +263,43 @@ void CKeySetControlUI::ShowMacroNames(const std::vector<std::wstring>& names)
 
 void CKeySetControlUI::StateChanged(const PageState& state)
 {
+    // What the last write did is no news once the product has gone.
+    if (!state.connected)
+        ShowWriteResult(QString());
     if (state.macroNames != m_macroNames) {
         ShowMacroNames(state.macroNames);
         if (m_key >= 0)
             ShowAssignment(m_current);
     }
     // While this editor's own changes are on their way the state is older than what it shows.
-    if (m_key >= 0 && m_storing == 0 && static_cast<size_t>(m_key) < state.keys.size()) {
-        const KeyEntry& entry = state.keys[static_cast<size_t>(m_key)];
-        // Another profile, or a macro deleted: the key's function changed under the editor.
-        if (Function(entry) != m_current || FactoryFunction(entry) != m_default)
-            SetKey(Function(entry), FactoryFunction(entry));
+    if (m_storing == 0) {
+        if (m_key >= 0 && static_cast<size_t>(m_key) < state.keys.size()) {
+            const KeyEntry& entry = state.keys[static_cast<size_t>(m_key)];
+            // Another profile, a discard, or a macro deleted: the key's function changed under the editor.
+            if (Function(entry) != m_current || FactoryFunction(entry) != m_default)
+                SetKey(Function(entry), FactoryFunction(entry));
+        }
+        UpdateButtons();
     }
     MarkKeyButtons();
+}
+
+void CKeySetControlUI::ShowFromState()
+{
+    const std::vector<KeyEntry>& keys = State().keys;
+    if (m_key >= 0 && static_cast<size_t>(m_key) < keys.size())
+        SetKey(Function(keys[static_cast<size_t>(m_key)]), FactoryFunction(keys[static_cast<size_t>(m_key)]));
+    UpdateButtons();
+}
+
+void CKeySetControlUI::ShowWriteResult(const QString& textKey)
+{
+    m_writeResultKey = textKey;
+    if (!m_writeResult)
+        return;
+    m_writeResult->setText(textKey.isEmpty() ? QString() : Translate(textKey));
+    m_writeResult->setAccessibleName(m_writeResult->text());
+    m_writeResult->setVisible(!textKey.isEmpty());
 }
 
 void CKeySetControlUI::KeySelected(int keyIndex)
@@ -311,6 +351,7 @@ void CKeySetControlUI::Select(int key)
     if (key < 0 || static_cast<size_t>(key) >= keys.size())
         return;
     m_key = key;
+    ShowWriteResult(QString());
     if (m_keyName)
         m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), key)));
     if (m_panel)
@@ -321,6 +362,7 @@ void CKeySetControlUI::Select(int key)
 
 void CKeySetControlUI::SetKey(const Triple& current, const Triple& defaults)
 {
+    m_formEdited = false;
     m_current = current;
     m_default = defaults;
     if (m_defaultText) {
@@ -480,31 +522,45 @@ void CKeySetControlUI::Apply()
     m_current = Codec::Compose(ShownPage(), ReadForm(), m_current, m_default, static_cast<int>(m_macroNames.size()));
     const int key = m_key;
     const Triple function = m_current;
+    m_formEdited = false;
+    ShowWriteResult(QString());
     ++m_storing;
     Page().Run([key, function](CVarnokUSBDevice& model) {
         model.StoreKeyFunction(key, function[0], function[1], function[2]);
     },
-               [this] { --m_storing; });
+               [this] {
+                   --m_storing;
+                   UpdateButtons();
+               });
     EnableButtons(true);
+}
+
+void CKeySetControlUI::MacroChosen()
+{
+    // A macro plays once unless another way is chosen: the playback list shows it.
+    if (m_macroRepeat && m_macroRepeat->currentIndex() < 0 && m_macroRepeat->count() > 0)
+        m_macroRepeat->setCurrentIndex(0);
+    Apply();
 }
 
 void CKeySetControlUI::Default()
 {
     if (m_key < 0)
         return;
+    // The factory function is applied like any other choice; the keyboard
+    // also writes it at once.
     ShowAssignment(m_default);
-    if (m_keyboard) {
-        Apply();
+    Apply();
+    if (m_keyboard)
         WriteToDevice();
-        return;
-    }
-    EnableButtons(true);
 }
 
 void CKeySetControlUI::Cancel()
 {
-    ShowAssignment(m_current);
-    EnableButtons(false);
+    // What is pending is dropped: the keys show what the profile holds.
+    m_formEdited = false;
+    ShowWriteResult(QString());
+    Page().Run([](CVarnokUSBDevice& model) { model.DiscardPendingKeys(); }, [this] { ShowFromState(); });
 }
 
 void CKeySetControlUI::WriteToDevice()
@@ -512,9 +568,12 @@ void CKeySetControlUI::WriteToDevice()
     Page().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
                         [this](bool written) {
                             if (written)
-                                EnableButtons(false);
+                                ShowWriteResult(QStringLiteral("keyset_written_text"));
+                            UpdateButtons();
                         });
 }
+
+void CKeySetControlUI::UpdateButtons() { EnableButtons(State().pendingKeys > 0 || m_storing > 0 || m_formEdited); }
 
 void CKeySetControlUI::EnableButtons(bool enabled)
 {

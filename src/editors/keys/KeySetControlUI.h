@@ -20,8 +20,10 @@ class QStackedWidget;
 // The key assignment editor of the mouse and keyboard pages: a click on a key
 // of the product picture (while the page shows its key page) shows what the
 // key does on one of twelve pages; every change is composed back into the
-// key's function and kept in the profile on the product's worker; "Write to
-// device" sends the key table with the macros it needs.
+// key's function, which stays pending on the product's worker; "Write to
+// device" sends the key table with the macros it needs and keeps it in the
+// profile, "Cancel" discards what is pending. The buttons are enabled while
+// something is pending.
 class CKeySetControlUI : public PageEditor {
     Q_OBJECT
 public:
@@ -65,10 +67,16 @@ private:
     void ShowCycleCount();
     void FunctionChosen();
     void Apply();
+    void MacroChosen();
     void Default();
     void Cancel();
     void WriteToDevice();
     void EnableButtons(bool enabled);
+    // Enabled while key functions are pending, on their way, or typed and not yet applied.
+    void UpdateButtons();
+    // The selected key as the state shows it.
+    void ShowFromState();
+    void ShowWriteResult(const QString& textKey);
     void KeyCaptured(int row);
     void MarkKeyButtons();
 
@@ -97,6 +105,8 @@ private:
     QPointer<QLabel> m_keyName;
     QPointer<QLabel> m_defaultText;
     QPointer<QWidget> m_noMacros;
+    QPointer<QLabel> m_writeResult;
+    QString m_writeResultKey;
     CKeyCapture* m_capture = nullptr;
     std::map<int, QPointer<CDeviceKeyButtonUI>> m_keyButtons;
 
@@ -107,6 +117,7 @@ private:
     QString m_keyLabel;  // the language key the key field shows
     std::vector<std::wstring> m_macroNames;
     int m_storing = 0;  // changes queued for the model and not yet done
+    bool m_formEdited = false;  // a field typed in and not yet applied
     bool m_buttonsEnabled = false;
     bool m_locked = false;
 };

@@ -11,13 +11,16 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListView>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -89,12 +92,15 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
                                   });
     for (const bool fill : {true, false})
         bind.On<QAbstractButton>(fill ? QStringLiteral("custom_bright_color_btn") : QStringLiteral("custom_off_color_btn"),
-                                 &QAbstractButton::clicked, [this, fill] {
-                                     m_edits.Run([fill](CVarnokUSBDevice& model) {
-                                         if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                                             keyboard->FillCustomGroup(fill);
-                                     });
-                                 });
+                                 &QAbstractButton::clicked, [this, fill] { OnFillGroup(fill); });
+    m_editArea = bind.Find<QWidget>(QStringLiteral("light_edit_layout"));
+    m_note = bind.Find<QLabel>(QStringLiteral("light_note_label"));
+    m_resultTimer.setSingleShot(true);
+    m_resultTimer.setInterval(kResultMs);
+    connect(&m_resultTimer, &QTimer::timeout, this, [this] {
+        m_result.clear();
+        ShowNote();
+    });
     m_colourTabs = bind.Find<QStackedWidget>(QStringLiteral("light_color_tablayout"));
     m_swatchGrid = bind.Find<QWidget>(QStringLiteral("deng_color_swatches"));
     for (const char* name : kPanelNames)
@@ -113,6 +119,7 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
         RetranslateEffects();
         RetranslateKeyed(m_zzcc);
         RetranslateKeyed(m_groups);
+        ShowNote();
     });
     SetLayoutKind(EffectLayout::KindOf(Page().Model().Kind()));
 }
@@ -417,11 +424,133 @@ bool CLightControlUI::KeyButtonClicked(int keyIndex)
 {
     if (!IsKeyboard() || !OnView())
         return false;
-    const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
-    if (GetEffect() == kCustomEffect)
-        m_edits.Run([keyIndex, groupSelected](CVarnokUSBDevice& model) {
-            if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                keyboard->ClickCustomKey(keyIndex, groupSelected);
-        });
+    // The click that ends a stroke painted its key at the press.
+    if (keyIndex != m_clickTaken && Painting())
+        PaintKey(keyIndex);
     return true;
+}
+
+bool CLightControlUI::Painting() const { return m_driven && GetEffect() == kCustomEffect; }
+
+void CLightControlUI::PaintKey(int key)
+{
+    m_keysToPaint.push_back(key);
+    if (!m_paintQueued)
+        QueuePaint();
+}
+
+void CLightControlUI::QueuePaint()
+{
+    m_paintQueued = true;
+    const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
+    m_edits.Run(
+        [keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokUSBDevice& model) {
+            if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
+                keyboard->PaintCustomKeys(keys, groupSelected);
+        },
+        [this] {
+            m_paintQueued = false;
+            if (!m_keysToPaint.empty())
+                QueuePaint();
+        });
+}
+
+void CLightControlUI::SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons)
+{
+    m_keyButtons = buttons;
+    for (const QPointer<QWidget>& button : m_keyButtons)
+        if (button)
+            button->installEventFilter(this);
+}
+
+int CLightControlUI::KeyAt(const QPoint& global) const
+{
+    for (size_t key = 0; key < m_keyButtons.size(); ++key) {
+        const QWidget* button = m_keyButtons[key];
+        if (button && button->isVisible() && button->isEnabled() && button->rect().contains(button->mapFromGlobal(global)))
+            return static_cast<int>(key);
+    }
+    return -1;
+}
+
+bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+        m_stroke = false;
+        if (mouse->button() != Qt::LeftButton || !IsKeyboard() || !OnView() || !Painting())
+            return false;
+        const auto it = std::find(m_keyButtons.begin(), m_keyButtons.end(), watched);
+        if (it == m_keyButtons.end())
+            return false;
+        m_stroke = true;
+        m_strokeStart = static_cast<int>(it - m_keyButtons.begin());
+        m_strokeKeys = {m_strokeStart};
+        PaintKey(m_strokeStart);
+    } else if (type == QEvent::MouseMove && m_stroke && (mouse->buttons() & Qt::LeftButton)) {
+        // The pressed key holds the mouse: the key under it is looked up.
+        const int key = KeyAt(mouse->globalPosition().toPoint());
+        if (key >= 0 && Painting() && m_strokeKeys.insert(key).second)
+            PaintKey(key);
+    } else if (type == QEvent::MouseButtonRelease && m_stroke && mouse->button() == Qt::LeftButton) {
+        m_stroke = false;
+        // The button's click follows this event at once.
+        m_clickTaken = m_strokeStart;
+        QTimer::singleShot(0, this, [this] { m_clickTaken = -1; });
+    }
+    return false;
+}
+
+void CLightControlUI::OnFillGroup(bool fill)
+{
+    if (!Painting())
+        return;
+    if (!Confirm(fill ? QStringLiteral("custom_bright_color_confirm_text") : QStringLiteral("custom_off_color_confirm_text")))
+        return;
+    m_edits.Run([fill](CVarnokUSBDevice& model) {
+        if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
+            keyboard->FillCustomGroup(fill);
+    });
+}
+
+void CLightControlUI::SetLightingDriven(bool driven)
+{
+    if (m_driven == driven)
+        return;
+    m_driven = driven;
+    m_stroke = false;
+    if (m_editArea)
+        m_editArea->setEnabled(driven);
+    ApplyEffectLayout(GetEffect());
+    ShowNote();
+}
+
+void CLightControlUI::ShowResult(const QString& text)
+{
+    m_result = text;
+    m_resultTimer.start();
+    ShowNote();
+}
+
+void CLightControlUI::ShowNote()
+{
+    if (!m_note)
+        return;
+    const char* skinClass = m_driven ? "accenttext" : "warning";
+    if (m_note->property("skinclass").toString() != QLatin1String(skinClass)) {
+        m_note->setProperty("skinclass", QString::fromLatin1(skinClass));
+        m_note->style()->unpolish(m_note);
+        m_note->style()->polish(m_note);
+    }
+    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    if (!m_driven) {
+        ResourceText::SetKey(m_note, QStringLiteral("light_off_note_text"), texts);
+    } else {
+        ResourceText::SetKey(m_note, QString(), texts);
+        m_note->setText(m_result);
+    }
+    m_note->setVisible(!m_driven || !m_result.isEmpty());
 }

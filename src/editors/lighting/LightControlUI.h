@@ -4,9 +4,12 @@
 #include "editors/lighting/EffectLayout.h"
 #include "editors/lighting/LightEditQueue.h"
 
+#include <QPointer>
 #include <QRgb>
+#include <QTimer>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,11 @@ class QStackedWidget;
 // colour picker, the multi-colour option and "deng_same_mode"; on the keyboard
 // also the zone list "light_combo_ZZCCmodeSelect", the custom colour groups
 // "light_combo_custommodeSelect" with their fill and clear buttons, and the
-// painting of keys of the custom effect with a click on the picture.
+// painting of keys of the custom effect with a click on the picture or a drag
+// across it. Fill and clear ask first: they replace the whole group.
+//
+// While the lighting is left to another program nothing of it can be edited,
+// and "light_note_label" says why; it also tells what "Same on all" did.
 //
 // Which panels an effect enables is EffectLayout's table. Every change goes
 // to the product through its LightEditQueue (store, save, preview, profile
@@ -61,6 +68,15 @@ public:
     QRgb FieldsColour() const;
     // The product's lighting edits, in order.
     LightEditQueue& Edits() { return m_edits; }
+    // The keyboard's key buttons ("key_" N at N): a drag across them paints
+    // every key crossed in the custom effect.
+    void SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons);
+    // Whether this program drives the lighting; while it does not, nothing can be edited.
+    void SetLightingDriven(bool driven);
+    bool LightingDriven() const { return m_driven; }
+    // What an action did, shown under the editor for kResultMs.
+    void ShowResult(const QString& text);
+    static constexpr int kResultMs = 4000;
 
     // A colour field's value: its leading digits, at most 255; none give 0.
     static int FieldValue(const QString& text);
@@ -80,6 +96,9 @@ public:
     // On the keyboard's lighting page a click on a key is the editor's: in the
     // custom effect the key takes the colour.
     bool KeyButtonClicked(int keyIndex) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // "deng_same_mode" was clicked: the effect goes to every product.
@@ -101,6 +120,15 @@ private:
     void RetranslateEffects();
     // Whether the page shows this editor now (the keyboard's lighting page).
     bool OnView() const;
+    // Whether a click on a key paints it now.
+    bool Painting() const;
+    // Paints a key of the custom effect; keys that come while a paint runs go together in the next.
+    void PaintKey(int key);
+    void QueuePaint();
+    // The key button under a point of the screen; -1 for none.
+    int KeyAt(const QPoint& global) const;
+    void OnFillGroup(bool fill);
+    void ShowNote();
     bool IsKeyboard() const { return m_layoutKind == EffectLayout::kKeyboard; }
 
     int m_layoutKind = 0;
@@ -122,6 +150,18 @@ private:
     QAbstractButton* m_left = nullptr;
     QAbstractButton* m_right = nullptr;
     QAbstractButton* m_sameMode = nullptr;
+    bool m_driven = true;
+    QWidget* m_editArea = nullptr;
+    QLabel* m_note = nullptr;
+    QString m_result;
+    QTimer m_resultTimer;
+    std::vector<QPointer<QWidget>> m_keyButtons;
+    bool m_stroke = false;           // the mouse button is held since a press on a key
+    int m_strokeStart = -1;
+    std::set<int> m_strokeKeys;      // the keys the stroke painted
+    int m_clickTaken = -1;           // the key whose click ends the stroke
+    std::vector<int> m_keysToPaint;  // waiting for the paint that runs
+    bool m_paintQueued = false;
     QStackedWidget* m_colourTabs = nullptr;
     QWidget* m_swatchGrid = nullptr;
     std::map<int, QAbstractButton*> m_swatches;

@@ -38,7 +38,7 @@ void LightEditQueue::Next()
     DevicePage::Operation op = std::move(item.op);
     if (!item.changes.empty())
         op = [changes = std::move(item.changes)](CVarnokUSBDevice& model) {
-            LightInfoRecord record = model.GetLightInfoRecord();
+            LightInfoRecord record = model.UserLightInfo();
             for (const auto& change : changes)
                 change(record);
             model.ApplyLightingEdit(record);

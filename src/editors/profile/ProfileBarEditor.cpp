@@ -3,12 +3,14 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
+#include "editors/keys/PendingKeysQuestion.h"
 #include "ui/Dialogs.h"
 #include "ui/FileNoticeText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <filesystem>
 
@@ -36,8 +38,7 @@ ProfileBarEditor::ProfileBarEditor(EditorContext context, CDeviceProfileUI* bar)
 
     EditorBinder& bind = Bind();
     m_combo = bind.On<QComboBox>(QStringLiteral("device_profile_combo"), &QComboBox::activated, [this] { Choose(); });
-    bind.On<QAbstractButton>(QStringLiteral("device_add_btn"), &QAbstractButton::clicked,
-                             [this] { Change([](CProfileList& list) { return list.AddProfile(); }); });
+    bind.On<QAbstractButton>(QStringLiteral("device_add_btn"), &QAbstractButton::clicked, [this] { Add(); });
     bind.On<QAbstractButton>(QStringLiteral("device_sub_btn"), &QAbstractButton::clicked, [this] { Delete(); });
     bind.On<QAbstractButton>(QStringLiteral("device_copy_btn"), &QAbstractButton::clicked,
                              [this] { Change([](CProfileList& list) { return list.CopyProfile(); }); });
@@ -46,6 +47,7 @@ ProfileBarEditor::ProfileBarEditor(EditorContext context, CDeviceProfileUI* bar)
     bind.On<QAbstractButton>(QStringLiteral("device_reset_btn"), &QAbstractButton::clicked, [this] { Reset(); });
     bind.On<QAbstractButton>(QStringLiteral("device_profile_edit_save_btn"), &QAbstractButton::clicked,
                              [this] { Rename(); });
+    bind.On<QLineEdit>(QStringLiteral("device_profile_name_edit"), &QLineEdit::returnPressed, [this] { Rename(); });
     bind.On<QAbstractButton>(QStringLiteral("profile_fun_spread_btn"), &QAbstractButton::clicked, [this] {
         if (m_bar)
             m_bar->ShowProfileMenu(!m_bar->IsProfileMenuShown());
@@ -54,22 +56,63 @@ ProfileBarEditor::ProfileBarEditor(EditorContext context, CDeviceProfileUI* bar)
 
 void ProfileBarEditor::StateChanged(const PageState& state)
 {
+    // A choice waiting for its delay stays on view.
     if (m_bar)
-        m_bar->ShowProfiles(state.profileNames, state.selectedProfile);
+        m_bar->ShowProfiles(state.profileNames, m_apply.isActive() ? m_chosen : state.selectedProfile);
+}
+
+bool ProfileBarEditor::LeaveProfile()
+{
+    using Answer = PendingKeysQuestion::Answer;
+    const Answer answer = PendingKeysQuestion::Ask(Page(), Owner(), Dpi());
+    if (answer != Answer::Stay)
+        return true;
+    // The bar shows the profile that stays.
+    if (m_bar)
+        m_bar->ShowProfiles(State().profileNames, State().selectedProfile);
+    return false;
 }
 
 void ProfileBarEditor::Choose()
 {
+    if (m_combo && m_combo->currentIndex() == State().selectedProfile && !m_apply.isActive())
+        return;
+    // Key changes of the profile left are written or discarded first (a failed
+    // write keeps them, and the profile, as they are).
+    if (!LeaveProfile())
+        return;
     // A further choice within the delay restarts it: only the last is applied.
+    m_chosen = m_combo ? m_combo->currentIndex() : -1;
     m_apply.start();
+}
+
+void ProfileBarEditor::Add()
+{
+    if (!LeaveProfile())
+        return;
+    // The new profile is the selected one: in the list file, the bar and on the product.
+    Page().RunFor<ProfileChange>(
+        [](CVarnokUSBDevice& model) {
+            // Key changes whose write failed keep their profile.
+            if (model.HasPendingKeys())
+                return ProfileChange();
+            ProfileChange change = model.Profiles().AddProfile();
+            if (change.Done())
+                ApplyListed(model);
+            return change;
+        },
+        [this](ProfileChange change) { TellFailure(change); });
 }
 
 void ProfileBarEditor::Apply()
 {
-    const int index = m_combo ? m_combo->currentIndex() : -1;
+    const int index = m_chosen;
     if (index < 0)
         return;
     Page().Run([index](CVarnokUSBDevice& model) {
+        // Key changes whose write failed keep their profile.
+        if (model.HasPendingKeys())
+            return;
         model.Profiles().SelectProfile(index);
         ApplyListed(model);
     });
@@ -92,9 +135,10 @@ void ProfileBarEditor::Delete()
     // The selection moves to another profile, which is applied as a user's choice.
     Change([](CProfileList& list) { return list.DeleteProfile(); },
            [this](const ProfileChange& change) {
-               if (change.Done())
+               if (change.Done()) {
+                   m_chosen = State().selectedProfile;
                    m_apply.start();
-               else
+               } else
                    TellFailure(change);
            });
 }
@@ -136,10 +180,13 @@ void ProfileBarEditor::Export()
                != 1)
         return;
     Change([target](CProfileList& list) { return list.ExportProfile(target); },
-           [this](const ProfileChange& change) {
+           [this, target](const ProfileChange& change) {
                if (change.status == ProfileChange::Status::WriteFailed)
                    Tell(Text("profile_export_failed_text")
                             .arg(FileNoticeText::Reason(change.error), FileNoticeText::PathText(change.file)));
+               else if (change)
+                   Tell(Text("profile_exported_text")
+                            .arg(QString::fromStdWString(change.name), FileNoticeText::PathText(target)));
            });
 }
 
@@ -150,8 +197,11 @@ void ProfileBarEditor::Reset()
     Page().RunFor<ProfileChange>(
         [](CVarnokUSBDevice& model) {
             ProfileChange change = model.Profiles().ResetProfile();
-            if (change.Done())
+            if (change.Done()) {
+                // The factory settings replace the key changes not yet written too.
+                model.DiscardPendingKeys();
                 ApplyListed(model);
+            }
             return change;
         },
         [this](ProfileChange change) { TellFailure(change); });
@@ -166,6 +216,10 @@ void ProfileBarEditor::Rename()
            [this](const ProfileChange& change) {
                if (TellFailure(change))
                    return;
+               if (change.status == ProfileChange::Status::NameTooLong) {
+                   Tell(Text("profile_name_too_long_text").arg(CProfileList::kMaxNameChars).arg(change.error));
+                   return;
+               }
                const int result = CProfileList::RenameCode(change);
                if (result == 0)
                    ShowMessage(QStringLiteral("message_text_5"));

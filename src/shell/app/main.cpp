@@ -137,7 +137,8 @@ int main(int argc, char** argv)
         QObject::connect(&instance, &SingleInstance::Raised, &window, &CMainWnd::RaiseFromInstance);
         window.StartDiscovery();
         const QuitOnSignal quitOnSignal;
-        QObject::connect(&quitOnSignal, &QuitOnSignal::Received, &window, &CMainWnd::Quit);
+        // Nobody is there to answer a question: key changes not yet written end with the program.
+        QObject::connect(&quitOnSignal, &QuitOnSignal::Received, &window, [&window] { window.Quit(false); });
         std::unique_ptr<ScreenTour> tour;
         if (!options->screenshots.isEmpty()) {
             ScreenTour::Options tourOptions;

@@ -10,6 +10,7 @@
 #include "editors/common/EditorBinder.h"
 #include "editors/keys/KeySetControlUI.h"
 #include "editors/keys/KeyboardSystemEditor.h"
+#include "editors/keys/PendingKeysQuestion.h"
 #include "editors/macro/MacroControlUI.h"
 #include "editors/lighting/AudioLightEditor.h"
 #include "editors/lighting/LightControlUI.h"
@@ -187,9 +188,12 @@ void DevicePageView::MakeEditors()
     if (IsKeyboard(Kind()))
         m_editors.push_back(new KeyboardSystemEditor(context, m_page));
     if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
-        m_editors.push_back(new CLightControlUI(context, lighting));
-        if (IsKeyboard(Kind()))
+        auto* editor = new CLightControlUI(context, lighting);
+        m_editors.push_back(editor);
+        if (IsKeyboard(Kind())) {
+            editor->SetKeyButtons(m_keyButtons);
             m_editors.push_back(new CAudioLightEditor(context, lighting));
+        }
     }
     if (IsMouse(Kind())) {
         m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
@@ -230,6 +234,8 @@ void DevicePageView::SetSelectorItem(QWidget* item)
 void DevicePageView::SetLightControl(int flag)
 {
     m_lightControl = flag;
+    if (auto* lighting = EditorOf<CLightControlUI>())
+        lighting->SetLightingDriven(flag != 0);
     m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetLightControl(flag); });
 }
 
@@ -317,14 +323,16 @@ void DevicePageView::ShowMessage(const std::string& textKey, std::optional<int> 
         text.replace(QStringLiteral("%d"), QString::number(*number));
     }
     // Queued work that fails one operation after the other (a product pulled
-    // out mid-write) says so once, not once per operation.
-    if (text == m_lastMessage && (m_messageOpen || m_lastMessageTime.elapsed() < kRepeatedMessageMs))
+    // out mid-write) says each thing once, not once per operation.
+    if (!m_messageClock.isValid())
+        m_messageClock.start();
+    const auto shown = m_recentMessages.find(text);
+    if (shown != m_recentMessages.end()
+        && (shown->second < 0 || m_messageClock.elapsed() - shown->second < kRepeatedMessageMs))
         return;
-    m_lastMessage = text;
-    m_messageOpen = true;
+    m_recentMessages[text] = -1;  // open
     Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), !number, Dialogs::kConfirmOnly);
-    m_messageOpen = false;
-    m_lastMessageTime.start();
+    m_recentMessages[text] = m_messageClock.elapsed();
 }
 
 void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& buttons)
@@ -396,6 +404,16 @@ void DevicePageView::KeyButtonClicked(int keyIndex)
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor && editor->KeyButtonClicked(keyIndex))
             return;
+}
+
+void DevicePageView::ProductGone()
+{
+    const QString name = PendingKeysQuestion::ProductName(m_device);
+    const int pending = State().pendingKeys;
+    const SkinContext& skin = SkinContext::Instance();
+    const QString text = pending > 0 ? skin.Text(QStringLiteral("device_gone_pending_text")).arg(name).arg(pending)
+                                     : skin.Text(QStringLiteral("device_gone_text")).arg(name);
+    Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
 }
 
 void DevicePageView::ProfileNumber(int profile)

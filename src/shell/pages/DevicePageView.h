@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     void ProfileNumber(int profile) override;
     // A click on key button N: the first editor that takes it acts.
     void KeyButtonClicked(int keyIndex);
+    // The product went away while this page was on view: the user is told,
+    // and of the key changes not yet written, which stay for its return.
+    void ProductGone();
 
 protected:
     // The container whose key and light buttons are bound; the base takes the
@@ -147,9 +151,9 @@ private:
     QPointer<BusySpinner> m_pageBusy;
     QPointer<BusySpinner> m_itemBusy;
     QElapsedTimer m_lightFrame;
-    QString m_lastMessage;
-    QElapsedTimer m_lastMessageTime;
-    bool m_messageOpen = false;
+    // Messages shown lately: when each was closed (-1: still open).
+    std::map<QString, qint64> m_recentMessages;
+    QElapsedTimer m_messageClock;
     int m_lightControl = 1;
     int m_functionPage = 1;
     std::function<void(bool locked)> m_windowLock;

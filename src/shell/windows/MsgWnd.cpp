@@ -80,12 +80,22 @@ void CMsgWnd::SetButtons(int kind)
 {
     QWidget* confirm = Control(u"confirm_btn");
     QWidget* cancel = Control(u"cancel_btn");
-    if (kind != 0 && kind != 1)
+    QWidget* discard = Control(u"discard_btn");
+    if (kind != Dialogs::kConfirmOnly && kind != Dialogs::kConfirmCancel && kind != Dialogs::kWriteDiscardStay)
         return;
-    if (confirm)
+    const bool threeWay = kind == Dialogs::kWriteDiscardStay;
+    if (confirm) {
         confirm->setVisible(true);
-    if (cancel)
-        cancel->setVisible(kind == 1);
+        if (threeWay)
+            ResourceText::SetKey(confirm, QStringLiteral("pending_write_text"), SkinContext::Instance().Texts());
+    }
+    if (cancel) {
+        cancel->setVisible(kind != Dialogs::kConfirmOnly);
+        if (threeWay)
+            ResourceText::SetKey(cancel, QStringLiteral("pending_stay_text"), SkinContext::Instance().Texts());
+    }
+    if (discard)
+        discard->setVisible(threeWay);
 }
 
 void CMsgWnd::OnNotify(const Notification& notification)
@@ -97,6 +107,10 @@ void CMsgWnd::OnNotify(const Notification& notification)
         }
         if (ControlName::Same(notification.senderName, u"cancel_btn")) {
             done(0);
+            return;
+        }
+        if (ControlName::Same(notification.senderName, u"discard_btn")) {
+            done(Dialogs::kAnswerDiscard);
             return;
         }
     }
@@ -120,6 +134,8 @@ int CMsgWnd::ShowMessageBox(QWidget* owner, const QString& title, const QString&
     const int result = box->exec();
     if (box)
         delete box.data();
+    if (result == Dialogs::kAnswerDiscard && buttonKind == Dialogs::kWriteDiscardStay)
+        return result;
     return result == 1 ? 1 : 0;
 }
 

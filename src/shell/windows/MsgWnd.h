@@ -16,8 +16,9 @@ public:
     void SetText(const QString& text, bool textIsKey);
     // An unaccepted DPI writes "MSG_WND DPI SET ERROR" and uses 96.
     void SetDpi(int dpi);
-    // Kind 0: only "confirm_btn"; 1: "confirm_btn" and "cancel_btn"; other
-    // kinds leave the buttons as the layout has them.
+    // Kind 0: only "confirm_btn"; 1: "confirm_btn" and "cancel_btn"; 2:
+    // "confirm_btn" as "Write", "discard_btn" (result 2) and "cancel_btn" as
+    // "Stay"; other kinds leave the buttons as the layout has them.
     void SetButtons(int kind);
 
     // Shows a message box modally over owner and gives its result.

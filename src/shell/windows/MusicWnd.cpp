@@ -55,6 +55,7 @@ QString CMusicWnd::DisplayName(const AudioStyleSet& settings, int group)
 {
     const auto index = static_cast<size_t>(group);
     const std::string& name = settings.names[index];
+    // The factory file's names are those of the Chinese interface.
     if (name.empty() || name == AudioStyleFile::DefaultNames()[index])
         return SkinContext::Instance().Text(DefaultNameKey(group));
     return QString::fromStdString(name);
@@ -92,13 +93,11 @@ void CMusicWnd::OnNameFinished(int group)
     QLineEdit* field = m_names[static_cast<size_t>(group)];
     if (!field)
         return;
-    const QString text = field->text().trimmed();
-    std::string& name = m_settings.names[static_cast<size_t>(group)];
-    // Empty, or the default name as this language shows it: the default name.
-    if (text.isEmpty() || text == SkinContext::Instance().Text(DefaultNameKey(group)))
-        name = AudioStyleFile::DefaultNames()[static_cast<size_t>(group)];
-    else
-        name = text.left(static_cast<int>(AudioStyleFile::kMaxNameBytes)).toStdString();
+    QString text = field->text().trimmed();
+    // Empty: the default name, as the language in use says it.
+    if (text.isEmpty())
+        text = SkinContext::Instance().Text(DefaultNameKey(group));
+    m_settings.names[static_cast<size_t>(group)] = text.left(static_cast<int>(AudioStyleFile::kMaxNameBytes)).toStdString();
     field->setText(DisplayName(m_settings, group));
 }
 

@@ -164,7 +164,7 @@ TEST(PreviewThread, RegionStepsRunAtTheirOwnPace)
 {
     LedColourList leds(2);
     MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
-    preview.SetLightState({2, 4, 7, 1, 0, 40, 50, 60});  // a step on every pass
+    preview.SetLightState({12, 4, 7, 1, 0, 40, 50, 60});  // the light list: a step on every pass
     std::atomic<int> calls{0};
     LightingPreviewThread::Hooks hooks;
     hooks.afterPass = [&] { ++calls; return true; };
@@ -177,4 +177,29 @@ TEST(PreviewThread, RegionStepsRunAtTheirOwnPace)
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_GE(calls.load(), 3);
     EXPECT_LE(calls.load(), elapsed.count() / 32 + 2) << "over " << elapsed.count() << " ms";
+}
+
+// An effect of the kind's own is what the product shows; the per-LED records
+// paint only over the light list.
+TEST(PreviewThread, RegionStepsPaintOverTheLightListOnly)
+{
+    LedColourList leds(2);
+    MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
+    preview.SetLightState({2, 4, 7, 1, 0, 40, 50, 60});  // static
+    std::atomic<int> calls{0};
+    LightingPreviewThread::Hooks hooks;
+    hooks.afterPass = [&] { ++calls; return true; };
+    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), hooks);
+    thread.Start();
+    for (int i = 0; i < 300 && leds.Get(0).r != 40; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(leds.Get(0), (LedColour{40, 50, 60, PreviewTables::Level(4)}));
+    EXPECT_EQ(calls.load(), 0) << "nothing paints over the static colour";
+
+    preview.SetLightState({12, 4, 7, 1, 0, 40, 50, 60});
+    for (int i = 0; i < 300 && calls.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    thread.Stop();
+    EXPECT_GT(calls.load(), 0);
 }

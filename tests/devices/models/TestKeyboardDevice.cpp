@@ -343,7 +343,7 @@ TEST(KeyboardDevice, KeyTableSkipsAbsentKeysAndCompactsMacros)
     keys[23] = Assign(0x70, 2, 0, 23);  // macro 2 again: compact 0
     keys[24] = Assign(0x70, 3, 0, 24);  // past the three macros: default
     keys[51] = Assign(0x70, 1, 0, 51);  // absent key: not written, not counted
-    rig.kb.SetKeys(keys);
+    rig.kb.ProfileData()->WriteKeyList(keys);
     EXPECT_EQ(rig.kb.CollectUsedMacros(), (std::vector<int>{2, 0}));
 
     ASSERT_EQ(rig.kb.WriteKeyTable(keys), 1);
@@ -468,6 +468,8 @@ TEST(KeyboardDevice, CustomColoursAreNotSentThroughTheReceiver)
 TEST(KeyboardDevice, LightFramesOfTheHostStreamedEffects)
 {
     KeyboardRig rig;
+    uint64_t now = 1000;
+    rig.kb.SetPreviewClock([&now] { return now; });
     rig.kb.Connect();
     rig.kb.StopPreviewThread();
     LightInfoRecord light = rig.kb.GetLightInfoRecord();
@@ -486,6 +488,8 @@ TEST(KeyboardDevice, LightFramesOfTheHostStreamedEffects)
     EXPECT_TRUE(rig.pauses.empty());
 
     rig.Product().Faults().Arm({SimFaultKind::StatusFailed, 1, 0});
+    rig.kb.LedColours().Set(0, {10, 10, 10}, 255);
+    now += LightFrameStream::kFrameMs;
     rig.kb.PaintLights();
     EXPECT_EQ(rig.pauses, (std::vector<int>{200}));
 
@@ -500,6 +504,51 @@ TEST(KeyboardDevice, LightFramesOfTheHostStreamedEffects)
     EXPECT_FALSE(rig.kb.LightsFeedDevice());
     rig.kb.PaintLights();
     EXPECT_TRUE(rig.Sent(kCmdLightFrame).empty());
+}
+
+// The keyboard keeps a frame until it gets another: in silence (a dark frame
+// that stays dark) it gets the frame once and then once a second; a change goes
+// out with the next frame, as the piece it is in.
+TEST(KeyboardDevice, LightFramesGoOutWhenTheyChangeAtTheirOwnPace)
+{
+    KeyboardRig rig;
+    uint64_t now = 1000;
+    rig.kb.SetPreviewClock([&now] { return now; });
+    rig.kb.Connect();
+    rig.kb.StopPreviewThread();
+    LightInfoRecord light = rig.kb.GetLightInfoRecord();
+    light.selectItem = 29;
+    rig.kb.SetLightInfoRecord(light);
+    rig.kb.LedColours().SetAll({}, 0);
+    rig.Product().Trace().Clear();
+    const auto paintFor = [&](uint64_t ms) {
+        for (const uint64_t end = now + ms; now < end; now += 5)  // the paint timer of a wired keyboard
+            rig.kb.PaintLights();
+    };
+    paintFor(1000);
+    EXPECT_EQ(rig.Sent(kCmdLightFrame).size(), 10u) << "a second of silence: the frame once";
+    paintFor(1000);
+    EXPECT_EQ(rig.Sent(kCmdLightFrame).size(), 20u) << "and again a second later";
+
+    rig.Product().Trace().Clear();
+    int led = -1;
+    for (size_t key = 0; key < rig.kb.LogicalKeys().Leds().size() && led < 0; ++key)
+        if (rig.kb.LogicalKeys().Leds()[key] == 40)
+            led = static_cast<int>(key);
+    ASSERT_GE(led, 0);
+    rig.kb.LedColours().Set(static_cast<size_t>(led), {255, 0, 0}, 255);
+    paintFor(LightFrameStream::kFrameMs);
+    const std::vector<SimTraceEntry> sent = rig.Sent(kCmdLightFrame);
+    ASSERT_EQ(sent.size(), 1u) << "only the piece that changed";
+    EXPECT_EQ(rig.Memory().At(SimRegion::LightFrame, 3 * 40), 255 * 255 / 256);
+
+    // At most one frame per kFrameMs however fast the colours change (and the refresh once a second).
+    rig.Product().Trace().Clear();
+    for (int step = 0; step < 200; ++step) {
+        rig.kb.LedColours().Set(static_cast<size_t>(led), {static_cast<uint8_t>(step), 0, 0}, 255);
+        paintFor(5);
+    }
+    EXPECT_LE(rig.Sent(kCmdLightFrame).size(), 1000 / LightFrameStream::kFrameMs + 1 + 10);
 }
 
 TEST(KeyboardDevice, LightFramesAreDroppedWhileAnExchangeIsInFlight)
@@ -600,6 +649,54 @@ TEST(KeyboardDevice, AudioBeatsStartTheRippleOnlyInTheAudioEffectAndMode)
             rig.kb.FeedAudioSpectrum(reinterpret_cast<const uint8_t*>(bands.data()), 800);
         auto* preview = static_cast<KeyboardLightingPreview*>(rig.kb.Preview());
         EXPECT_EQ(preview->RingFade(0) == 255, c.ripple) << int(c.effect) << " mode " << int(c.mode);
+    }
+}
+
+// Whatever music mode is chosen, the keys follow the sound, and in silence
+// they go back to the background (black here).
+TEST(KeyboardDevice, EveryMusicModeLightsTheKeysWithTheSound)
+{
+    struct Case { const char* look; uint8_t mode; bool topLit; bool blue; };
+    const Case cases[] = {
+        {"bars", 0, false, true},
+        {"pulse", KeyboardLightingPreview::kPulseMode, true, true},
+        {"rainbow bars", KeyboardLightingPreview::kRainbowMode, false, false},
+    };
+    // Column 10's keys from the top row to the bottom one.
+    const KeyboardLayout::Column& column = KeyboardLayout::Columns()[10];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        KeyboardRig rig;
+        rig.kb.Connect();
+        rig.kb.StopPreviewThread();
+        LightInfoRecord light = rig.kb.GetLightInfoRecord();
+        light.selectItem = 29;
+        light.light = 4;
+        rig.kb.SetLightInfoRecord(light);
+        AudioLightRecord audio;
+        audio.audioMode = c.mode;
+        audio.fgBlue = 255;
+        rig.kb.SetAudioLightRecord(audio);
+        auto* preview = static_cast<KeyboardLightingPreview*>(rig.kb.Preview());
+        const auto play = [&](int32_t loudness, int steps) {
+            std::array<int32_t, 25> bands{};
+            bands.fill(loudness);
+            rig.kb.FeedAudioSpectrum(reinterpret_cast<const uint8_t*>(bands.data()), 500);
+            std::lock_guard lock(preview->Mutex());
+            for (int i = 0; i < steps; ++i)
+                preview->StepEffect(29);
+        };
+        const auto lit = [&](uint8_t key) { return rig.kb.LedColours().Get(key).level > 0 && rig.kb.LedColours().Get(key) != LedColour{0, 0, 0, rig.kb.LedColours().Get(key).level}; };
+
+        play(KeyboardLightingPreview::kLoudBand / 2, 1);
+        EXPECT_TRUE(lit(column[5])) << "the bottom key";
+        EXPECT_EQ(lit(column[0]), c.topLit) << "the top key";
+        const LedColour bottom = rig.kb.LedColours().Get(column[5]);
+        EXPECT_EQ(bottom.r == 0 && bottom.g == 0 && bottom.b == 255, c.blue);
+
+        play(0, 60);
+        const auto frame = rig.kb.LightFrame();
+        EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0; })) << "silence is dark";
     }
 }
 

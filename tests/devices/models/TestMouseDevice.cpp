@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 using namespace modeltest;
@@ -163,7 +164,7 @@ TEST_F(MouseDeviceTest, ProfileBlockCarriesLightingStagesScreenAndCorrection)
     mouse.Profile().WriteLightInfo(info);
     std::vector<DpiStage> stages = mouse.Profile().ReadDpiStages();
     ASSERT_GE(stages.size(), 2u);
-    stages[1].dpiX = 0x0123;
+    stages[1].dpiX = 0x0051;  // the highest index of the emulated sensor is 85
     stages[1].dpiY = 0x0045;
     stages[1].xy = 1;
     mouse.Profile().WriteDpiStages(stages);
@@ -186,7 +187,7 @@ TEST_F(MouseDeviceTest, ProfileBlockCarriesLightingStagesScreenAndCorrection)
     EXPECT_EQ(block[12], 4);
     const uint8_t* stage1 = &block[14 + 9];
     EXPECT_EQ(stage1[1], 1);
-    EXPECT_EQ(ReportFrame::ReadLe16(stage1 + 2), 0x0123);
+    EXPECT_EQ(ReportFrame::ReadLe16(stage1 + 2), 0x0051);
     EXPECT_EQ(ReportFrame::ReadLe16(stage1 + 4), 0x0045);
     EXPECT_EQ(ReportFrame::ReadLe16(&block[69]), 2560);
     EXPECT_EQ(ReportFrame::ReadLe16(&block[71]), 1440);
@@ -211,6 +212,44 @@ TEST_F(MouseDeviceTest, ProfileBlockTakesTheSelectedCorrectionAndClampsLateEffec
     EXPECT_EQ(Memory().At(SimRegion::Params, 74), 16); // CorrectPixThresh
 }
 
+TEST_F(MouseDeviceTest, AnImportedProfileReachesTheMouseOnlyWithValuesOfItsRanges)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Json::Value& entry)> set;
+        size_t byte;  // of the block
+        int expected;
+    };
+    const uint8_t top = 85;  // the emulated sensor's highest DPI step index
+    const Case cases[] = {
+        {"DPI X index", [](Json::Value& e) { e["DPIStages"]["StageDPIs"][0]["StageDPIX"] = 65535; }, 14 + 2, top},
+        {"DPI Y index", [](Json::Value& e) { e["DPIStages"]["StageDPIs"][0]["StageDPIY"] = 70000; }, 14 + 4, top},
+        {"stage flag", [](Json::Value& e) { e["DPIStages"]["StageDPIs"][0]["StageActive"] = 7; }, 14, 1},
+        {"X and Y flag", [](Json::Value& e) { e["DPIStages"]["StageDPIs"][0]["StageXY"] = 256; }, 14 + 1, 1},
+        {"stage colour", [](Json::Value& e) { e["DPIStages"]["StageDPIs"][0]["StageColorR"] = 300; }, 14 + 6, 255},
+        {"active stage", [](Json::Value& e) { e["DPIStages"]["StageActive"] = 9; }, 12, 0},
+        {"brightness", [](Json::Value& e) { e["LightInfo"]["Light"] = 9; }, 2, 4},
+        {"direction", [](Json::Value& e) { e["LightInfo"]["Fx"] = 5; }, 4, 1},
+        {"polling stage", [](Json::Value& e) { e["ReportStages"]["StageActive"] = 300; }, 11, 4},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value profile = ReadJsonFile(data.DefaultData() / "mouse.Json");
+        profile["profilename"] = "imported";
+        profile["profileUUID"] = "elsewhere";
+        c.set(profile["Device"][0]);
+        const auto file = data.AppData() / (std::string(c.what) + ".json");
+        ASSERT_TRUE(StoreJsonFileChecked(file, profile));
+        ASSERT_TRUE(mouse.Profiles().ImportProfile(file));
+        mouse.Profiles().SelectProfile(static_cast<int>(mouse.Profiles().Items().size()) - 1);
+        mouse.TakeListedProfile();
+        mouse.ApplySelectedProfile();
+        const auto block = Bytes(SimRegion::Params, 0, 80);
+        EXPECT_EQ(block[c.byte], c.expected);
+    }
+}
+
 TEST_F(MouseDeviceTest, KeyTableSkipsAbsentKeysCompactsMacrosAndRestoresMissingOnes)
 {
     // No key with the factory triple of logical key 8.
@@ -227,7 +266,7 @@ TEST_F(MouseDeviceTest, KeyTableSkipsAbsentKeysCompactsMacrosAndRestoresMissingO
     keys[2] = MacroKey(5, keys[2]);
     keys[3] = MacroKey(7, keys[3]);  // past the seven macros
     keys[8] = MacroKey(6, keys[8]);  // absent key: neither written nor counted
-    mouse.SetKeys(keys);
+    mouse.ProfileData()->WriteKeyList(keys);
     EXPECT_EQ(mouse.CollectUsedMacros(), (std::vector<int>{5, 2}));
     ASSERT_EQ(mouse.WriteKeyTable(keys), 1);
 

@@ -46,12 +46,37 @@ protected:
         bool done = false;
         Window().Devices().Page(device)->Run(
             [change](CVarnokUSBDevice& model) {
-                LightInfoRecord record = model.GetLightInfoRecord();
+                LightInfoRecord record = model.UserLightInfo();
                 change(record);
                 model.ApplyLightingEdit(record);
             },
             [&done] { done = true; });
         GD_WAIT_TRUE(done);
+    }
+    // The LightInfo of the product's profile file on disk.
+    LightInfoRecord SavedLight(int device)
+    {
+        LightInfoRecord saved{};
+        bool done = false;
+        Window().Devices().Page(device)->Run(
+            [&saved](CVarnokUSBDevice& model) {
+                if (auto stored = model.NewProfileData()) {
+                    stored->LoadDeviceEntry(model.GetProfilePath());
+                    saved = stored->ReadLightInfo();
+                }
+            },
+            [&done] { done = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+        return saved;
+    }
+    // Host-to-device reports a product received with a command.
+    std::vector<SimTraceEntry> Sent(SimProductKind product, SimCommand command)
+    {
+        std::vector<SimTraceEntry> sent;
+        for (const SimTraceEntry& entry : Sim().Product(product).Trace().Entries(SimDirection::HostToDevice))
+            if (entry.bytes[SimFrameFormat::kCommandAt] == SimCode(command))
+                sent.push_back(entry);
+        return sent;
     }
     // Until the work queued on a product so far (and what its results queued on the window) has run.
     void Barrier(int device)

@@ -170,24 +170,25 @@ TEST_F(MainWnd, AProfileChosenTwiceWithinTheDelayIsAppliedOnce)
     ASSERT_NO_FATAL_FAILURE(OpenProfileMenu(kMouse));
     Click(OnPage(kMouse, "device_add_btn"));
     Click(OnPage(kMouse, "device_add_btn"));
-    GD_WAIT_TRUE(combo->count() == 3);
-    ASSERT_EQ(combo->currentIndex(), 0);
+    GD_WAIT_TRUE(combo->count() == 3 && !Window().Devices().Page(kMouse)->Busy());
+    // The profile added last is the one chosen.
+    ASSERT_EQ(combo->currentIndex(), 2);
 
     Sim().Product(SimProductKind::Mouse).Trace().Clear();
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
-    QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(combo->currentIndex(), 2);
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Up);
+    ASSERT_EQ(combo->currentIndex(), 0);
     GD_WAIT_TRUE(ProfileBlockWrites(SimProductKind::Mouse) > 0 && !Window().Devices().Page(kMouse)->Busy());
     auto* bar = page->EditorOf<ProfileBarEditor>();
     ASSERT_TRUE(bar);
     GD_WAIT_TRUE(!bar->ApplyPending());
     EXPECT_EQ(ProfileBlockWrites(SimProductKind::Mouse), 1);
-    // The model took the third profile, and the bar shows what the model holds.
+    // The model took the first profile, and the bar shows what the model holds.
     const PageState& state = Window().Devices().Page(kMouse)->State();
-    EXPECT_EQ(state.selectedProfile, 2);
-    EXPECT_EQ(combo->currentIndex(), 2);
-    EXPECT_EQ(combo->currentText(), QString::fromStdWString(state.profileNames[2]));
+    EXPECT_EQ(state.selectedProfile, 0);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText(), QString::fromStdWString(state.profileNames[0]));
 }
 
 TEST_F(MainWnd, AProfileChosenOnASlowReceiverRunsOffTheWindowsThread)
@@ -222,12 +223,13 @@ TEST_F(MainWnd, AProfileChosenOnASlowReceiverRunsOffTheWindowsThread)
             beat.start();
     });
     heartbeat.start(10);
+    // The new profile is the chosen one: back to the first.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Up);
     GD_WAIT_TRUE(Window().Devices().Page(kMouse)->Busy());
     GD_WAIT_TRUE(!Window().Devices().Page(kMouse)->Busy());
     SetDebugSink({});
-    EXPECT_EQ(Window().Devices().Page(kMouse)->State().selectedProfile, 1);
+    EXPECT_EQ(Window().Devices().Page(kMouse)->State().selectedProfile, 0);
     EXPECT_GT(ProfileBlockWrites(SimProductKind::MouseReceiver), 0);
     std::lock_guard lock(mutex);
     EXPECT_FALSE(senders.empty());

@@ -3,6 +3,7 @@
 
 #include "editors/lighting/AudioLightEditor.h"
 #include "profiles/JsonFile.h"
+#include "shell/GameEffects.h"
 #include "shell/MusicLighting.h"
 #include "shell/windows/MusicWnd.h"
 #include "ui/ResourceText.h"
@@ -100,6 +101,28 @@ TEST_F(MusicLightingTest, WhatTheComputerPlaysLightsTheKeyboardAndOnlyWhileItSho
     EXPECT_TRUE(Music().Status().isEmpty());
 }
 
+// A session-bus client asks for the music effect as a game's: nothing is captured.
+TEST_F(MusicLightingTest, AGameEffectNeverStartsTheCapture)
+{
+    if (!PrivateSoundServer::Available())
+        GTEST_SKIP() << "no " << PrivateSoundServer::kProgram << " to start";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.Start()) << "see " << server.Log();
+    ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartKeyboard());
+    ASSERT_NO_FATAL_FAILURE(Choose(kKeyboard, 6));
+    GameEffects games([this] { return Window().CurrentPage(); }, nullptr, 300);
+    games.Event(*BusRequests::ParseGameEvent("Game_Kill", 0, 29).event);
+    for (int i = 0; i < 40 && games.Active(); ++i) {
+        QTest::qWait(25);
+        EXPECT_FALSE(Music().Capturing());
+        EXPECT_EQ(server.RecordStreams(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Barrier(kKeyboard));
+    EXPECT_FALSE(Music().Capturing());
+    EXPECT_EQ(Light(kKeyboard).selectItem, 6);
+}
+
 TEST_F(MusicLightingTest, WithoutASoundServerTheMusicPanelSaysSoOnce)
 {
     TempFolder nowhere{"gd-no-sound"};
@@ -142,7 +165,7 @@ TEST_F(MusicLightingTest, TheMusicSettingsWindowKeepsItsGroupsInAudioFileJson)
     ASSERT_TRUE(seen);
     Json::Value saved = ReadJsonFile(file)["AudioLightInfo"];
     EXPECT_EQ(saved["nStyleName1"].asString(), "Bass");
-    EXPECT_EQ(saved["nStyleName2"].asString(), "第二组");
+    EXPECT_EQ(saved["nStyleName2"].asString(), "Group two") << "kept as the English interface shows it";
     EXPECT_EQ(saved["nAudioStyle"].asInt(), 2);
     EXPECT_EQ(saved["nStyleR2"].asInt(), 5);
     EXPECT_EQ(Coordinator().AudioStyles().levels[2][0], 5);
