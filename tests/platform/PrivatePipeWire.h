@@ -148,12 +148,13 @@ bool WaitUntil(Predicate predicate, std::chrono::milliseconds limit = 10s)
 }
 
 // A number that sox prints after `label` for the steady part of channel
-// `channel` of a recording (leading silence dropped), after the effects given.
+// `channel` of a recording (silence at both ends dropped, then 0.25 s of each
+// end, where the filters settle), after the effects given.
 inline std::optional<double> SoxNumber(const std::filesystem::path& file, int channel, const std::string& effects,
                                        const std::string& statistic, const std::string& label)
 {
     const std::string out = Output("sox '" + file.string() + "' -n remix " + std::to_string(channel)
-                                   + " silence 1 0.02 1% trim 0.3 0.8 " + effects + " " + statistic);
+                                   + " silence 1 0.02 1% reverse silence 1 0.02 1% trim 0.25 reverse trim 0.25 " + effects + " " + statistic);
     const auto at = out.find(label);
     if (at == std::string::npos)
         return std::nullopt;
@@ -211,8 +212,8 @@ protected:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str(), 1);
         m_sessionManager = std::make_unique<Child>(std::vector<std::string>{"wireplumber"}, m_folder / "wireplumber.log");
         ASSERT_TRUE(m_sessionManager->Started());
-        // WirePlumber is at work once it has chosen the default sink.
-        ASSERT_TRUE(WaitUntil([] { return IsDefault("sink", "test-headset"); }))
+        // WirePlumber is at work once it has chosen the default sink (slow to start on a busy machine).
+        ASSERT_TRUE(WaitUntil([] { return IsDefault("sink", "test-headset"); }, 20s))
             << Output("cat '" + (m_folder / "wireplumber.log").string() + "'");
 
         m_library = std::make_unique<AudioConfigLibrary>(OSCONF_PLUGIN_DIR);
@@ -249,20 +250,24 @@ protected:
     }
 
     // Records `target` (the default source when empty) into `name` while
-    // play() runs; extra pw-record arguments in `options`.
+    // play() runs; `properties` are more of the recording stream's (SPA JSON),
+    // extra pw-record arguments in `options`. play() starts once the recording
+    // stream is there.
     template <class Play>
-    std::filesystem::path Record(const std::string& name, const std::string& target, std::vector<std::string> options,
-                                 Play play)
+    std::filesystem::path Record(const std::string& name, const std::string& target, const std::string& properties,
+                                 std::vector<std::string> options, Play play)
     {
         const auto recording = File(name + ".wav");
-        std::vector<std::string> argv{"pw-record"};
+        const std::string node = "test-recorder-" + std::to_string(++m_recordings);
+        std::vector<std::string> argv{"pw-record", "-P", "{ node.name = " + node + " " + properties + " }"};
         if (!target.empty())
             argv.insert(argv.end(), {"--target", target});
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back(recording.string());
         {
             Child recorder(argv, File(name + ".log"));
-            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(WaitUntil([&] { return NodeExists(node); }, 5s)) << "pw-record did not start";
+            std::this_thread::sleep_for(200ms);
             play();
             std::this_thread::sleep_for(300ms);
             recorder.Stop(SIGINT);
@@ -271,6 +276,7 @@ protected:
     }
 
     TempFolder m_folder{"gd-pipewire"};
+    int m_recordings = 0;
     std::unique_ptr<Child> m_daemon;
     std::unique_ptr<Child> m_bus;
     std::unique_ptr<Child> m_sessionManager;

@@ -33,8 +33,7 @@ protected:
     std::optional<double> GainAt(int hz)
     {
         const auto tone = Tone("tone" + std::to_string(hz), hz, 2);
-        const auto recording = Record("heard" + std::to_string(hz), "test-headset",
-                                      {"-P", "{ stream.capture.sink = true }"},
+        const auto recording = Record("heard" + std::to_string(hz), "test-headset", "stream.capture.sink = true", {},
                                       [&] { Output("pw-play --target gaming-headset-eq '" + tone.string() + "'"); });
         const auto played = Level(tone);
         const auto heard = Level(recording);

@@ -46,7 +46,7 @@ protected:
     // default source when empty) is recorded.
     std::filesystem::path Talk(const std::string& name, const std::filesystem::path& tone, const std::string& source)
     {
-        return Record(name, source, {"--channels", "1"}, [&] {
+        return Record(name, source, "", {"--channels", "1"}, [&] {
             const std::string talker = "test-talker-" + name;
             Child player({"pw-play", "-P", "{ node.autoconnect = false node.name = " + talker + " }", "--channels", "1",
                           tone.string()},
@@ -66,7 +66,7 @@ protected:
             remix += c == channel ? " 1" : " 0";
         const auto tone = File(name + "-71.wav");
         Output("sox '" + mono.string() + "' -c 8 '" + tone.string() + "' remix" + remix);
-        return Record(name, "test-headset", {"-P", "{ stream.capture.sink = true }"}, [&] {
+        return Record(name, "test-headset", "stream.capture.sink = true", {}, [&] {
             Output(std::string("pw-play --target ") + kSurroundSink
                    + " --channels 8 --channel-map FL,FR,FC,LFE,RL,RR,SL,SR '" + tone.string() + "'");
         });
@@ -172,7 +172,7 @@ TEST_F(PipeWireVoiceAndSurround, TheSurroundPutsEachChannelOnItsSideAndOffPlaysS
     EXPECT_TRUE(WaitUntil([] { return !NodeExists(kSurroundSink); }));
     ASSERT_TRUE(WaitUntil([] { return IsDefault("sink", "test-headset"); }));
     const auto stereo = Tone("stereo", 1000, 2);
-    const auto heard = Record("plain", "test-headset", {"-P", "{ stream.capture.sink = true }"},
+    const auto heard = Record("plain", "test-headset", "stream.capture.sink = true", {},
                               [&] { Output("pw-play '" + stereo.string() + "'"); });
     const auto played = Level(stereo);
     for (int ear = 1; ear <= 2; ++ear) {
