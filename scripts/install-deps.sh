@@ -9,16 +9,20 @@ set -euo pipefail
 # xdotool, x11-xkb-utils (setxkbmap): the tests that type and click on a real X server.
 # libmysofa-dev: the surround's head-related responses are made at build time from its SOFA set;
 # rubberband-ladspa, swh-plugins: the voice changer's plugins, which its PipeWire test plays.
+# libglib2.0-dev, libx11-dev: the desktop's pointer and keyboard settings (GSettings, the X server);
+# dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
+# x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
 packages=(
   build-essential cmake pkg-config
   libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
-  libpulse-dev
+  libpulse-dev libglib2.0-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-xkb-utils dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
   libmysofa-dev rubberband-ladspa swh-plugins
   at-spi2-core python3-pyatspi xdotool
+  dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
   "$@"
 )
 

@@ -25,7 +25,7 @@ void End(pid_t pid)
 
 } // namespace
 
-PrivateDesktop::PrivateDesktop(const char* screen)
+PrivateDesktop::PrivateDesktop(const char* screen, bool withBus)
 {
     const std::string display = StartReporting(m_xServer, "Xvfb",
                                                {"-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
@@ -34,6 +34,8 @@ PrivateDesktop::PrivateDesktop(const char* screen)
         return;
     }
     ::setenv("DISPLAY", (":" + display).c_str(), 1);
+    if (!withBus)
+        return;
     const std::string bus =
         StartReporting(m_bus, "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
     if (bus.empty()) {

@@ -9,8 +9,9 @@
 // DBUS_SESSION_BUS_ADDRESS and QT_QPA_PLATFORM=xcb point there.
 class PrivateDesktop {
 public:
-    // screen: Xvfb's screen geometry, e.g. "1280x800x24".
-    explicit PrivateDesktop(const char* screen = "1280x800x24");
+    // screen: Xvfb's screen geometry, e.g. "1280x800x24"; withBus false: the
+    // X server only, the session bus left as it is.
+    explicit PrivateDesktop(const char* screen = "1280x800x24", bool withBus = true);
     ~PrivateDesktop();
     PrivateDesktop(const PrivateDesktop&) = delete;
     PrivateDesktop& operator=(const PrivateDesktop&) = delete;

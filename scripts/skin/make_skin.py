@@ -647,9 +647,14 @@ def keyboard_page():
               icon="../../common/icons/reset.svg", iconsize=(14, 14)),
         ]),
         W("QWidget", "kb_system_right", layout="V", spacing=6, children=[
-            label("repeat_rate_label", "repeat_rate_text", skinclass="section"),
+            W("QWidget", "repeat_rate_head", layout="H", children=[
+                label("repeat_rate_label", "repeat_rate_text", skinclass="section"),
+                Stretch(),
+                label("repeat_rate_value", skinclass="accenttext"),
+            ]),
             W("QSlider", "repeat_rate_slider", props={"orientation": ("enum", "Qt::Horizontal"),
-                                                      "minimum": 0, "maximum": 100, "value": 50}),
+                                                      "minimum": 0, "maximum": 100, "value": 50},
+              dyn={"resourcename": "repeat_rate_text"}),
             label("repeat_delay_time_label1", "repeat_delay_text", skinclass="section"),
             delays,
             W("QWidget", "repeat_test_row", layout="H", spacing=6, children=[
@@ -657,6 +662,7 @@ def keyboard_page():
                   props={"placeholderText": ""}, dyn={"resourcetooltip": "Repeat_input_text"}),
                 W("QPushButton", "reset_repeat_btn", text="reset_repeat_text", minsize=(64, 28)),
             ]),
+            label("repeat_hint", skinclass="muted", visible=False, props={"wordWrap": True}),
             Stretch(),
         ]),
     ])

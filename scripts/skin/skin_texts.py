@@ -101,6 +101,7 @@ TEXTS = [
     ("wflag_text", "Swap WASD and arrows", "WASD 与方向键互换"),
     ("6flag_text", "6-key rollover", "六键无冲"),
     ("repeat_rate_text", "Key repeat rate", "按键重复速度"),
+    ("repeat_rate_value_text", "%1 a second", "每秒 %1 次"),
     ("repeat_delay_text", "Repeat delay", "重复延迟"),
     ("repeat_delay_0_text", "250 ms", "250 毫秒"),
     ("repeat_delay_1_text", "500 ms", "500 毫秒"),
@@ -109,6 +110,23 @@ TEXTS = [
     ("Repeat_Delay_Time", "Repeat delay: ", "重复延迟："),
     ("Repeat_input_text", "Hold a key here to try the repeat rate", "在此按住按键测试重复速度"),
     ("reset_repeat_text", "Clear", "清除"),
+    ("repeat_hint_gnome_text",
+     "The repeat rate and delay are GNOME's own keyboard settings: a change here applies at once to every keyboard, "
+     "and GNOME's settings show it. They are also kept in the profile; choosing another profile does not change "
+     "GNOME's.",
+     "重复速度和重复延迟是 GNOME 自身的键盘设置：在此更改会立即作用于所有键盘，GNOME 的设置中也会显示。"
+     "它们也保存在配置中；切换配置不会改变 GNOME 的设置。"),
+    ("repeat_hint_kde_text",
+     "The repeat rate and delay are Plasma's own keyboard settings: a change here applies at once to every keyboard, "
+     "and Plasma's settings show it. They are also kept in the profile; choosing another profile does not change "
+     "Plasma's.",
+     "重复速度和重复延迟是 Plasma 自身的键盘设置：在此更改会立即作用于所有键盘，Plasma 的设置中也会显示。"
+     "它们也保存在配置中；切换配置不会改变 Plasma 的设置。"),
+    ("repeat_hint_x11_text",
+     "The repeat rate and delay are the X server's: a change here applies at once to every keyboard until the "
+     "session ends. They are also kept in the profile; choosing another profile does not change the X server's.",
+     "重复速度和重复延迟是 X 服务器的设置：在此更改会立即作用于所有键盘，直到会话结束。"
+     "它们也保存在配置中；切换配置不会改变 X 服务器的设置。"),
     ("Light_Set", "Lighting", "灯光设置"),
     ("Overall_Light_Set", "Whole device: ", "整体灯光："),
     # Settings window

@@ -81,7 +81,6 @@ TEXTS_KEYS = [
     ("pending_write_text", "Write", "写入"),
     ("pending_discard_text", "Discard", "放弃"),
     ("pending_stay_text", "Stay", "返回"),
-    ("device_gone_text", "%1 disconnected.", "%1已断开连接。"),
     ("device_gone_pending_text",
      "%1 disconnected. Its %2 key change(s) not yet written are kept: write them when it is connected again.",
      "%1已断开连接。尚未写入的 %2 项按键更改已保留，重新连接后即可写入。"),

@@ -45,6 +45,29 @@ TEXTS = [
     ("pointer_hint_plain_text",
      "These values are kept in the profile. The pointer itself follows the desktop's own mouse settings.",
      "这些数值保存在配置中。指针本身遵循桌面自身的鼠标设置。"),
+    ("pointer_hint_gnome_text",
+     "Pointer speed, precision and double-click speed are GNOME's own mouse settings: a change here applies at once "
+     "to every mouse, and GNOME's settings show it. GNOME has no wheel setting, so the wheel's values are kept in the "
+     "profile only. All values are also kept in the profile; choosing another profile does not change GNOME's.",
+     "指针速度、精确度和双击速度是 GNOME 自身的鼠标设置：在此更改会立即作用于所有鼠标，GNOME 的设置中也会显示。"
+     "GNOME 没有滚轮设置，因此滚轮数值仅保存在配置中。所有数值也保存在配置中；切换配置不会改变 GNOME 的设置。"),
+    ("pointer_hint_kde_text",
+     "Pointer speed, precision, wheel lines and double-click speed are Plasma's own mouse settings: a change here "
+     "applies at once, and Plasma's settings show it. Plasma has no page-at-a-time scrolling, so that choice is kept "
+     "in the profile only. All values are also kept in the profile; choosing another profile does not change "
+     "Plasma's.",
+     "指针速度、精确度、滚轮行数和双击速度是 Plasma 自身的鼠标设置：在此更改会立即生效，Plasma 的设置中也会显示。"
+     "Plasma 没有一次滚动一页的功能，因此该选项仅保存在配置中。所有数值也保存在配置中；切换配置不会改变 Plasma 的设置。"),
+    ("pointer_hint_x11_text",
+     "Pointer speed and precision are the X server's pointer acceleration: a change here applies at once to every "
+     "mouse until the session ends. Without precision the X server has no speed to set. It has no wheel or "
+     "double-click setting, so those values are kept in the profile only. All values are also kept in the profile; "
+     "choosing another profile does not change the X server's.",
+     "指针速度和精确度即 X 服务器的指针加速：在此更改会立即作用于所有鼠标，直到会话结束。关闭精确度时 X 服务器没有可设置的速度。"
+     "X 服务器没有滚轮和双击设置，因此这些数值仅保存在配置中。所有数值也保存在配置中；切换配置不会改变 X 服务器的设置。"),
+    ("desktop_input_failed_text",
+     "The desktop did not take the last change (%1). It is kept in the profile.",
+     "桌面未接受最近的更改（%1）。该更改已保存在配置中。"),
     ("mouse_factory_hint_text",
      "Factory settings puts the whole profile back as it left the factory (buttons, lighting, DPI, polling rate and "
      "the values on this page) and writes it to the mouse.",

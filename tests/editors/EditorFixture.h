@@ -12,6 +12,7 @@
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "hid/SupportedDeviceTable.h"
+#include "platform/DesktopInputSettings.h"
 #include "profiles/DataFolders.h"
 #include "shell/ShellControls.h"
 #include "shell/pages/DevicePageView.h"
@@ -65,6 +66,13 @@ protected:
         ClosePage();
         m_sim.reset();
         Dialogs::ResetTestHooks();
+    }
+
+    // The desktop store the pages' pointer and keyboard settings reach: none
+    // unless a test gives one (a test never changes the desktop it runs in).
+    virtual DesktopInputSettings::StoreMaker DesktopStores() const
+    {
+        return [] { return std::unique_ptr<DesktopInputStore>(); };
     }
 
     // A new start of the program: the page made again over the product's
@@ -164,6 +172,7 @@ private:
     {
         ::setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
+        DesktopInputSettings::UseStores(DesktopStores());
         Dialogs::ResetTestHooks();
         static const bool registered = [] {
             RegisterShellControls();

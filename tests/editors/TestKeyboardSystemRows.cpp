@@ -33,7 +33,7 @@ TEST_F(KeyboardSystemRows, EachRowIsKeptInTheProfileAndTheFlagsReachTheProduct)
     }
     click("repeat_delay_check_2");
     Settle();
-    EXPECT_EQ(Find<QLabel>("repeat_delay_time_label1")->text(), QStringLiteral("Repeat delay: 750ms"));
+    EXPECT_EQ(Find<QLabel>("repeat_delay_time_label1")->text(), QStringLiteral("Repeat delay: 750 ms"));
     const KeyboardSystemRecord kept = [this] {
         KeyboardSystemRecord system;
         OnModel([&](CVarnokUSBDevice& model) { system = dynamic_cast<CVarnokKeyboardDevice&>(model).System(); });

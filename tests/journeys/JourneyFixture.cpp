@@ -131,6 +131,14 @@ void JourneyFixture::SetUp()
 
 void JourneyFixture::TearDown()
 {
+    // GD_JOURNEY_SHOTS=DIR keeps the screen of a failed journey (ImageMagick's import).
+    if (const char* shots = std::getenv("GD_JOURNEY_SHOTS"); shots && HasFailure() && m_program) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
+        name.replace(u'/', u'_');
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                      QString::fromLocal8Bit(shots) + u'/' + name + QStringLiteral(".png")});
+    }
     if (m_program && m_program->state() != QProcess::NotRunning) {
         m_program->terminate();
         if (!m_program->waitForFinished(5000))

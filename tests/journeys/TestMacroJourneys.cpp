@@ -39,6 +39,7 @@ public:
     using JourneyFixture::Key;
     using JourneyFixture::List;
     using JourneyFixture::Type;
+    using JourneyFixture::WaitGone;
     using JourneyFixture::WaitUntil;
     void Press(const QString& role, const QString& name) { JourneyFixture::Click(role, name); }
     Accessible Shown(const QString& role, const QString& name,
@@ -468,7 +469,8 @@ const Journey kJourneys[] = {
          t.Shown(kButton, QStringLiteral("Stop"));
          ASSERT_NO_FATAL_FAILURE(t.Key(QStringLiteral("a")));
          ASSERT_NO_FATAL_FAILURE(t.Unplug(QStringLiteral("mouse")));
-         // The keyboard's page takes clicks again: its macro page opens.
+         // The keyboard's page comes on view and takes clicks again: its macro page opens.
+         t.WaitGone(kTab, QStringLiteral("DPI"));
          ASSERT_NO_FATAL_FAILURE(t.OpenMacros());
          t.Shown(kButton, QStringLiteral("Record"));
      },

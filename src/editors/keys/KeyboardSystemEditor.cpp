@@ -2,10 +2,14 @@
 
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokKeyboardDevice.h"
+#include "platform/DesktopInputSettings.h"
+#include "platform/InputValueScale.h"
 #include "profiles/KeyboardProfiledata.h"
+#include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -47,10 +51,14 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
         m_polling[i] = polling[static_cast<size_t>(i)];
     const auto delays = bind.OnFamily<QAbstractButton>(QStringLiteral("repeat_delay_check_"), 0, kDelayOptions,
                                                        &QAbstractButton::clicked, [this](int index, bool) {
-                                                           ShowRepeatDelay(index);
+                                                           ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(index));
                                                            OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) {
                                                                k.SetRepeatDelay(index);
                                                            });
+                                                           m_awaitingDesktop = false;
+                                                           KeyRepeatValues host;
+                                                           host.delayMs = InputValueScale::HostRepeatDelayMs(index);
+                                                           m_desktop->ApplyKeyRepeat(host);
                                                        });
     for (int i = 0; i < kDelayOptions; ++i)
         m_delays[i] = delays[static_cast<size_t>(i)];
@@ -64,25 +72,116 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     m_key6 = flag("6flag_option", &CVarnokKeyboardDevice::SetKey6Flag);
     // The rate is kept when the slider comes to rest, not at every step of a drag.
     m_repeat = bind.On<QSlider>(QStringLiteral("repeat_rate_slider"), &QSlider::valueChanged, [this](int rate) {
+        ShowRate(InputValueScale::HostRepeatRate(rate));
         if (m_repeat && !m_repeat->isSliderDown())
-            OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
+            KeepRate(rate);
     });
     if (m_repeat)
-        connect(m_repeat, &QSlider::sliderReleased, this, [this] {
-            const int rate = m_repeat->value();
-            OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
-        });
+        connect(m_repeat, &QSlider::sliderReleased, this, [this] { KeepRate(m_repeat->value()); });
     m_delayLabel = bind.Find<QLabel>(QStringLiteral("repeat_delay_time_label1"));
-    // The page's texts are made again on a language change; this label's after them.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] { ShowRepeatDelay(m_delayIndex); });
+    m_hint = bind.Optional<QLabel>(QStringLiteral("repeat_hint"));
+    m_rateValue = bind.Optional<QLabel>(QStringLiteral("repeat_rate_value"));
+    // The page's texts are made again on a language change; these labels' after them.
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        ShowRepeatDelay(m_delayMs);
+        ShowRate(m_rate);
+        ShowHint();
+    });
+    ShowHint();
+    // The desktop's values, read whenever the page comes into view.
+    m_desktop = DesktopInputSettings::Shared();
+    connect(m_desktop.get(), &DesktopInputSettings::KeyRepeatRead, this, &KeyboardSystemEditor::ShowDesktop);
+    connect(m_desktop.get(), &DesktopInputSettings::KeyRepeatApplied, this,
+            [this](const DesktopInputInfo& info, const QString& problem) {
+                m_desktopInfo = info;
+                m_desktopProblem = problem;
+                ShowHint();
+            });
+    if (m_repeat && m_repeat->parentWidget())
+        m_repeat->parentWidget()->installEventFilter(this);
+    m_awaitingDesktop = true;
+    m_desktop->ReadKeyRepeat();
 }
 
-void KeyboardSystemEditor::ShowRepeatDelay(int index)
+void KeyboardSystemEditor::KeepRate(int rate)
 {
-    m_delayIndex = index;
+    OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
+    m_awaitingDesktop = false;
+    KeyRepeatValues host;
+    host.rate = InputValueScale::HostRepeatRate(rate);
+    m_desktop->ApplyKeyRepeat(host);
+}
+
+bool KeyboardSystemEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        m_awaitingDesktop = true;
+        m_desktop->ReadKeyRepeat();
+    }
+    return PageEditor::eventFilter(watched, event);
+}
+
+void KeyboardSystemEditor::ShowRate(double rate)
+{
+    m_rate = rate;
+    if (m_rateValue)
+        m_rateValue->setText(SkinContext::Instance().Text(QStringLiteral("repeat_rate_value_text"))
+                                 .arg(QString::number(rate, 'g', 3)));
+}
+
+void KeyboardSystemEditor::ShowHint()
+{
+    if (!m_hint)
+        return;
+    QString key;
+    switch (m_desktopInfo.kind) {
+    case DesktopKind::Gnome: key = QStringLiteral("repeat_hint_gnome_text"); break;
+    case DesktopKind::Kde: key = QStringLiteral("repeat_hint_kde_text"); break;
+    case DesktopKind::X11: key = QStringLiteral("repeat_hint_x11_text"); break;
+    case DesktopKind::None: break;
+    }
+    // Without a desktop to take them the rows say nothing more than before.
+    m_hint->setVisible(!key.isEmpty());
+    if (key.isEmpty())
+        return;
+    const SkinContext& skin = SkinContext::Instance();
+    ResourceText::SetKey(m_hint, key, skin.Texts());
+    if (!m_desktopProblem.isEmpty())
+        m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
+                        skin.Text(QStringLiteral("desktop_input_failed_text")).arg(m_desktopProblem));
+}
+
+void KeyboardSystemEditor::ShowDesktop(const DesktopInputInfo& info, const KeyRepeatValues& values)
+{
+    const bool found = info.kind != m_desktopInfo.kind;
+    m_desktopInfo = info;
+    if (found)
+        ShowHint();
+    // A change made on the page since the read was asked wins over what the read found.
+    if (!m_awaitingDesktop)
+        return;
+    m_awaitingDesktop = false;
+    if (values.rate && m_repeat && !m_repeat->isSliderDown()) {
+        const QSignalBlocker block(m_repeat);
+        m_repeat->setValue(InputValueScale::RepeatSlider(*values.rate));
+        // The desktop's own rate, which may lie between the slider's steps.
+        ShowRate(*values.rate);
+    }
+    if (values.delayMs) {
+        const int index = InputValueScale::RepeatDelayChoice(*values.delayMs);
+        for (const auto& [i, button] : m_delays)
+            Check(button, i == index);
+        // The desktop's own delay, which may lie between the choices.
+        ShowRepeatDelay(*values.delayMs);
+    }
+}
+
+void KeyboardSystemEditor::ShowRepeatDelay(int ms)
+{
+    m_delayMs = ms;
     if (m_delayLabel)
-        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time"))
-                              + QString::number(CVarnokKeyboardDevice::RepeatDelayMs(index)) + QStringLiteral("ms"));
+        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time")) +
+                              SkinContext::Instance().Text(QStringLiteral("pointer_ms_text")).arg(ms));
 }
 
 void KeyboardSystemEditor::StateChanged(const PageState& state)
@@ -93,14 +192,18 @@ void KeyboardSystemEditor::StateChanged(const PageState& state)
     const KeyboardSystemRecord system = profile->ReadKeyboardSystem();
     for (const auto& [index, button] : m_polling)
         Check(button, index == system.pollingRate);
-    for (const auto& [index, button] : m_delays)
-        Check(button, index == system.repeatDelay);
     Check(m_winLock, system.winFlag != 0);
     Check(m_wFlag, system.wFlag != 0);
     Check(m_key6, system.key6Flag != 0);
-    if (m_repeat && !m_repeat->isSliderDown()) {
+    // Those the desktop has keep showing the desktop's: a profile does not change the desktop.
+    if (!m_desktopInfo.Has(kAbleRepeatDelay)) {
+        for (const auto& [index, button] : m_delays)
+            Check(button, index == system.repeatDelay);
+        ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(system.repeatDelay));
+    }
+    if (m_repeat && !m_repeat->isSliderDown() && !m_desktopInfo.Has(kAbleRepeatRate)) {
         const QSignalBlocker block(m_repeat);
         m_repeat->setValue(system.repeat);
+        ShowRate(InputValueScale::HostRepeatRate(m_repeat->value()));
     }
-    ShowRepeatDelay(system.repeatDelay);
 }

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "editors/common/PageEditor.h"
+#include "platform/DesktopInputValues.h"
 
 #include <QPointer>
 
 #include <map>
+#include <memory>
 
+class DesktopInputSettings;
 class QAbstractButton;
 class QLabel;
 class QSlider;
 
 // The keyboard's system settings rows: polling rate, Windows-key lock, the W
 // flag, 6-key mode (kept in the profile and sent with the profile block), the
-// key repeat rate and delay (kept in the profile only).
+// key repeat rate and delay (kept in the profile, and changed at once in the
+// desktop's keyboard settings where it has them, whose values they show when
+// the page opens; a profile switch leaves them).
 class KeyboardSystemEditor : public PageEditor {
     Q_OBJECT
 public:
@@ -21,7 +26,14 @@ public:
     void StateChanged(const PageState& state) override;
 
 private:
-    void ShowRepeatDelay(int index);
+    // "Repeat delay: <ms> ms", the unit in the page's language.
+    void ShowRepeatDelay(int ms);
+    // "<rate> a second" beside the rate slider.
+    void ShowRate(double rate);
+    void ShowDesktop(const DesktopInputInfo& info, const KeyRepeatValues& values);
+    void ShowHint();
+    void KeepRate(int rate);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::map<int, QAbstractButton*> m_polling;
     std::map<int, QAbstractButton*> m_delays;
@@ -30,5 +42,13 @@ private:
     QPointer<QAbstractButton> m_key6;
     QPointer<QSlider> m_repeat;
     QPointer<QLabel> m_delayLabel;
-    int m_delayIndex = 0;
+    QPointer<QLabel> m_hint;
+    QPointer<QLabel> m_rateValue;
+    double m_rate = 0;
+    int m_delayMs = 0;
+    std::shared_ptr<DesktopInputSettings> m_desktop;
+    DesktopInputInfo m_desktopInfo;
+    QString m_desktopProblem;
+    // A read of the desktop's values is on its way and nothing changed since.
+    bool m_awaitingDesktop = false;
 };

@@ -2,37 +2,39 @@
 
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokMouseDevice.h"
+#include "platform/DesktopInputSettings.h"
+#include "platform/InputValueScale.h"
 #include "profiles/MouseProfiledata.h"
 #include "ui/ControlFinder.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include <algorithm>
 
 PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* page)
     : PageEditor(std::move(context), page, QStringLiteral("pointer settings"))
 {
     EditorBinder& bind = Bind();
-    m_speed = bind.On<QSlider>(QStringLiteral("pointer_speed_slider"), &QSlider::valueChanged, [this] { Store(); });
+    m_speed = bind.On<QSlider>(QStringLiteral("pointer_speed_slider"), &QSlider::valueChanged, [this] { Store(kSpeed); });
     m_precision = bind.On<QAbstractButton>(QStringLiteral("pointer_precision_check"), &QAbstractButton::clicked,
-                                           [this] { Store(); });
+                                           [this] { Store(kPrecision); });
     m_scroll = bind.On<QSlider>(QStringLiteral("scroll_speed_slider"), &QSlider::valueChanged, [this] {
         // Moving the wheel slider leaves page scrolling.
         if (m_page) {
             const QSignalBlocker block(m_page);
             m_page->setChecked(false);
         }
-        Store();
+        Store(kWheel);
     });
     m_page = bind.On<QAbstractButton>(QStringLiteral("scrolls_page_check"), &QAbstractButton::clicked,
-                                      [this] { Store(); });
+                                      [this] { Store(kWheel); });
     m_doubleClick = bind.On<QSlider>(QStringLiteral("double_click_slider"), &QSlider::valueChanged,
-                                     [this] { Store(); });
+                                     [this] { Store(kDoubleClick); });
     m_speedValue = bind.Find<QLabel>(QStringLiteral("pointer_speed_value"));
     m_scrollValue = bind.Find<QLabel>(QStringLiteral("scroll_speed_value"));
     m_doubleClickValue = bind.Find<QLabel>(QStringLiteral("double_click_value"));
@@ -40,21 +42,109 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
         if (slider)
             slider->setTracking(false);
     // The value texts ("3 lines", "500 ms") come from the language table.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] { ShowValues(); });
-    // The hint names the window's link to the desktop's mouse settings only where the window shows it.
-    if (auto* hint = bind.Optional<QLabel>(QStringLiteral("pointer_hint"))) {
-        const QWidget* link = Owner() ? FindControlAs<QWidget>(Owner(), u"windowdeviceset_0") : nullptr;
-        ResourceText::SetKey(hint, link && !link->isHidden() ? QStringLiteral("pointer_hint_text")
-                                                             : QStringLiteral("pointer_hint_plain_text"),
-                             SkinContext::Instance().Texts());
-    }
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        ShowValues();
+        ShowHint();
+    });
+    m_hint = bind.Optional<QLabel>(QStringLiteral("pointer_hint"));
+    ShowHint();
+    // The desktop's values, read whenever the page comes into view.
+    m_desktop = DesktopInputSettings::Shared();
+    connect(m_desktop.get(), &DesktopInputSettings::PointerRead, this, &PointerSettingsEditor::ShowDesktop);
+    connect(m_desktop.get(), &DesktopInputSettings::PointerApplied, this,
+            [this](const DesktopInputInfo& info, const QString& problem) {
+                m_desktopInfo = info;
+                m_desktopProblem = problem;
+                ShowHint();
+            });
+    if (m_speed && m_speed->parentWidget())
+        m_speed->parentWidget()->installEventFilter(this);
+    m_awaitingDesktop = true;
+    m_desktop->ReadPointer();
 }
 
-int PointerSettingsEditor::HostPointerSpeed(int value) { return std::clamp(2 * value + 2, 1, 20); }
+bool PointerSettingsEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        m_awaitingDesktop = true;
+        m_desktop->ReadPointer();
+    }
+    return PageEditor::eventFilter(watched, event);
+}
 
-int PointerSettingsEditor::HostWheelLines(int value, bool page) { return page ? 255 : value + 1; }
+void PointerSettingsEditor::ShowHint()
+{
+    if (!m_hint)
+        return;
+    QString key;
+    switch (m_desktopInfo.kind) {
+    case DesktopKind::Gnome: key = QStringLiteral("pointer_hint_gnome_text"); break;
+    case DesktopKind::Kde: key = QStringLiteral("pointer_hint_kde_text"); break;
+    case DesktopKind::X11: key = QStringLiteral("pointer_hint_x11_text"); break;
+    case DesktopKind::None: {
+        // The hint names the window's link to the desktop's mouse settings only where the window shows it.
+        const QWidget* link = Owner() ? FindControlAs<QWidget>(Owner(), u"windowdeviceset_0") : nullptr;
+        key = link && !link->isHidden() ? QStringLiteral("pointer_hint_text") : QStringLiteral("pointer_hint_plain_text");
+        break;
+    }
+    }
+    const SkinContext& skin = SkinContext::Instance();
+    ResourceText::SetKey(m_hint, key, skin.Texts());
+    if (!m_desktopProblem.isEmpty())
+        m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
+                        skin.Text(QStringLiteral("desktop_input_failed_text")).arg(m_desktopProblem));
+}
 
-int PointerSettingsEditor::HostDoubleClickMs(int value, int maximum) { return (maximum - value + 1) * 100; }
+void PointerSettingsEditor::ShowDesktop(const DesktopInputInfo& info, const PointerValues& values)
+{
+    const bool found = info.kind != m_desktopInfo.kind;
+    m_desktopInfo = info;
+    if (found)
+        ShowHint();
+    // A change made on the page since the read was asked wins over what the read found.
+    if (!m_awaitingDesktop)
+        return;
+    m_awaitingDesktop = false;
+    m_shown = {};
+    const auto set = [](QSlider* slider, int value) {
+        if (slider) {
+            const QSignalBlocker block(slider);
+            slider->setValue(value);
+        }
+    };
+    if (values.speed) {
+        set(m_speed, InputValueScale::SpeedSlider(*values.speed));
+        m_shown.speed = values.speed;
+    }
+    if (values.precision && m_precision) {
+        const QSignalBlocker block(m_precision);
+        m_precision->setChecked(*values.precision);
+    }
+    if (values.wheelLines) {
+        if (m_page && info.Has(kAbleWheelPage)) {
+            const QSignalBlocker block(m_page);
+            m_page->setChecked(*values.wheelLines == kWheelPage);
+        }
+        if (*values.wheelLines != kWheelPage) {
+            set(m_scroll, InputValueScale::WheelSlider(*values.wheelLines));
+            m_shown.wheelLines = values.wheelLines;
+        }
+    }
+    if (values.doubleClickMs && m_doubleClick) {
+        set(m_doubleClick, InputValueScale::DoubleClickSlider(*values.doubleClickMs, m_doubleClick->maximum()));
+        m_shown.doubleClickMs = values.doubleClickMs;
+    }
+    ShowValues();
+}
+
+int PointerSettingsEditor::HostPointerSpeed(int value) { return InputValueScale::HostPointerSpeed(value); }
+
+int PointerSettingsEditor::HostWheelLines(int value, bool page) { return InputValueScale::HostWheelLines(value, page); }
+
+int PointerSettingsEditor::HostDoubleClickMs(int value, int maximum)
+{
+    return InputValueScale::HostDoubleClickMs(value, maximum);
+}
 
 MouseSystemRecord PointerSettingsEditor::FromControls() const
 {
@@ -71,24 +161,45 @@ void PointerSettingsEditor::ShowValues()
 {
     const SkinContext& skin = SkinContext::Instance();
     const MouseSystemRecord record = FromControls();
+    // The desktop's own values where they lie between the sliders' steps.
     if (m_speedValue)
-        m_speedValue->setText(QString::number(HostPointerSpeed(record.mouseSpeed)));
+        m_speedValue->setText(QString::number(m_shown.speed.value_or(HostPointerSpeed(record.mouseSpeed))));
     if (m_scrollValue)
-        m_scrollValue->setText(record.scrollPage ? skin.Text(QStringLiteral("pointer_page_text"))
-                                                 : skin.Text(QStringLiteral("pointer_lines_text"))
-                                                       .arg(HostWheelLines(record.wheelScrollLines, false)));
+        m_scrollValue->setText(record.scrollPage
+                                   ? skin.Text(QStringLiteral("pointer_page_text"))
+                                   : skin.Text(QStringLiteral("pointer_lines_text"))
+                                         .arg(m_shown.wheelLines.value_or(HostWheelLines(record.wheelScrollLines, false))));
     if (m_doubleClickValue && m_doubleClick)
-        m_doubleClickValue->setText(skin.Text(QStringLiteral("pointer_ms_text"))
-                                        .arg(HostDoubleClickMs(record.doubleClickTime, m_doubleClick->maximum())));
+        m_doubleClickValue->setText(
+            skin.Text(QStringLiteral("pointer_ms_text"))
+                .arg(m_shown.doubleClickMs.value_or(HostDoubleClickMs(record.doubleClickTime, m_doubleClick->maximum()))));
 }
 
-void PointerSettingsEditor::Store()
+void PointerSettingsEditor::Store(unsigned changed)
 {
+    if (changed & kSpeed)
+        m_shown.speed.reset();
+    if (changed & kWheel)
+        m_shown.wheelLines.reset();
+    if (changed & kDoubleClick)
+        m_shown.doubleClickMs.reset();
     ShowValues();
     const MouseSystemRecord record = FromControls();
     Page().Run([record](CVarnokUSBDevice& model) {
         static_cast<CVarnokMouseDevice&>(model).StorePointerSettings(record);
     });
+    // The desktop takes the changed value at once (what it has of it).
+    m_awaitingDesktop = false;
+    PointerValues host;
+    if (changed & kSpeed)
+        host.speed = HostPointerSpeed(record.mouseSpeed);
+    if (changed & kPrecision)
+        host.precision = record.pointerPrecision != 0;
+    if (changed & kWheel)
+        host.wheelLines = HostWheelLines(record.wheelScrollLines, record.scrollPage != 0);
+    if ((changed & kDoubleClick) && m_doubleClick)
+        host.doubleClickMs = HostDoubleClickMs(record.doubleClickTime, m_doubleClick->maximum());
+    m_desktop->ApplyPointer(host);
 }
 
 void PointerSettingsEditor::StateChanged(const PageState& state)
@@ -109,10 +220,17 @@ void PointerSettingsEditor::StateChanged(const PageState& state)
             button->setChecked(on);
         }
     };
-    set(m_speed, record.mouseSpeed);
-    check(m_precision, record.pointerPrecision != 0);
-    set(m_scroll, record.wheelScrollLines);
-    check(m_page, record.scrollPage != 0);
-    set(m_doubleClick, record.doubleClickTime);
+    // Those the desktop has keep showing the desktop's: a profile does not change the desktop.
+    const DesktopInputInfo& desktop = m_desktopInfo;
+    if (!desktop.Has(kAblePointerSpeed))
+        set(m_speed, record.mouseSpeed);
+    if (!desktop.Has(kAblePrecision))
+        check(m_precision, record.pointerPrecision != 0);
+    if (!desktop.Has(kAbleWheelLines))
+        set(m_scroll, record.wheelScrollLines);
+    if (!desktop.Has(kAbleWheelPage))
+        check(m_page, record.scrollPage != 0);
+    if (!desktop.Has(kAbleDoubleClick))
+        set(m_doubleClick, record.doubleClickTime);
     ShowValues();
 }

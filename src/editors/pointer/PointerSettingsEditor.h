@@ -1,16 +1,22 @@
 #pragma once
 
 #include "editors/common/PageEditor.h"
+#include "platform/DesktopInputValues.h"
 #include "profiles/ProfileRecords.h"
 
+#include <memory>
+
+class DesktopInputSettings;
 class QAbstractButton;
 class QLabel;
 class QSlider;
 
 // The mouse page's Pointer tab: pointer speed, enhanced precision, wheel
-// lines or page scrolling and double-click speed, kept in the profile (the
-// desktop's own mouse settings apply such values; nothing goes to the mouse).
-// The labels beside the sliders show the values as the desktop counts them.
+// lines or page scrolling and double-click speed, kept in the profile and
+// changed at once in the desktop's own mouse settings where the desktop has
+// them (DesktopInputSettings); nothing goes to the mouse. Those the desktop
+// has show its values when the page opens; a profile switch leaves them. The
+// labels beside the sliders show the values as the desktop counts them.
 class PointerSettingsEditor : public PageEditor {
     Q_OBJECT
 public:
@@ -25,9 +31,14 @@ public:
     static int HostDoubleClickMs(int value, int maximum);
 
 private:
+    enum Field : unsigned { kSpeed = 1, kPrecision = 2, kWheel = 4, kDoubleClick = 8 };
+
     MouseSystemRecord FromControls() const;
     void ShowValues();
-    void Store();
+    void Store(unsigned changed);
+    void ShowDesktop(const DesktopInputInfo& info, const PointerValues& values);
+    void ShowHint();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QSlider* m_speed = nullptr;
     QAbstractButton* m_precision = nullptr;
@@ -37,4 +48,12 @@ private:
     QLabel* m_speedValue = nullptr;
     QLabel* m_scrollValue = nullptr;
     QLabel* m_doubleClickValue = nullptr;
+    QLabel* m_hint = nullptr;
+    std::shared_ptr<DesktopInputSettings> m_desktop;
+    DesktopInputInfo m_desktopInfo;
+    QString m_desktopProblem;
+    // A read of the desktop's values is on its way and nothing changed since.
+    bool m_awaitingDesktop = false;
+    // The desktop's values as read, shown beside their sliders until moved.
+    PointerValues m_shown;
 };

@@ -408,11 +408,14 @@ void DevicePageView::KeyButtonClicked(int keyIndex)
 
 void DevicePageView::ProductGone()
 {
-    const QString name = PendingKeysQuestion::ProductName(m_device);
+    // The bar shows the product gone; a word is due only for the key changes kept.
     const int pending = State().pendingKeys;
-    const SkinContext& skin = SkinContext::Instance();
-    const QString text = pending > 0 ? skin.Text(QStringLiteral("device_gone_pending_text")).arg(name).arg(pending)
-                                     : skin.Text(QStringLiteral("device_gone_text")).arg(name);
+    if (pending <= 0)
+        return;
+    const QString text = SkinContext::Instance()
+                             .Text(QStringLiteral("device_gone_pending_text"))
+                             .arg(PendingKeysQuestion::ProductName(m_device))
+                             .arg(pending);
     Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
 }
 

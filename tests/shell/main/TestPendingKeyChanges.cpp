@@ -119,8 +119,8 @@ TEST_F(PendingKeyChanges, AnotherProductsPageAsksFirst)
     EXPECT_NE(ProductForwardKey(), kSleep);
 }
 
-// The page on view goes with its product, with a word; key changes not yet
-// written wait for its return.
+// The page on view goes with its product; key changes not yet written wait
+// for its return, and only then is there something to say.
 TEST_F(PendingKeyChanges, AnUnplugSaysSoAndKeepsThemForTheReturn)
 {
     ASSERT_NO_FATAL_FAILURE(StartWith({SimProductKind::Mouse, SimProductKind::Keyboard}));
@@ -130,10 +130,10 @@ TEST_F(PendingKeyChanges, AnUnplugSaysSoAndKeepsThemForTheReturn)
             shown.push_back(message);
         return !shown.empty();
     };
-    Dialogs::QueueMessageBoxAnswer(1);
     Sim().Unplug(SimProductKind::Mouse);
-    GD_WAIT_TRUE(unplugged());
-    EXPECT_EQ(shown[0].text, T("device_gone_text").arg(T("ms_device_name_text")));
+    GD_WAIT_TRUE(!ItemShown(kMouse));
+    QTest::qWait(200);
+    EXPECT_FALSE(unplugged()) << "nothing pending, nothing to ask about";
 
     ASSERT_NO_FATAL_FAILURE(Replug());
     Click(SelectorBar::SelectButton(Item(kMouse)));
