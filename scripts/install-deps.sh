@@ -7,6 +7,8 @@ set -euo pipefail
 # libqt6opengl6-dev: the Qt6 UiTools CMake package asks for Qt6 OpenGL.
 # qt6-translations-l10n: Qt's own texts (file dialogs, standard buttons) in the program's languages.
 # xdotool, x11-xkb-utils (setxkbmap): the tests that type and click on a real X server.
+# libmysofa-dev: the surround's head-related responses are made at build time from its SOFA set;
+# rubberband-ladspa, swh-plugins: the voice changer's plugins, which its PipeWire test plays.
 # libglib2.0-dev, libx11-dev: the desktop's pointer and keyboard settings (GSettings, the X server);
 # dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
 # x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
@@ -18,6 +20,7 @@ packages=(
   xvfb x11-xkb-utils dbus openssl util-linux udev bash-completion
   pulseaudio python3-dbusmock
   pipewire pipewire-bin wireplumber sox
+  libmysofa-dev rubberband-ladspa swh-plugins
   at-spi2-core python3-pyatspi xdotool
   dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
   "$@"

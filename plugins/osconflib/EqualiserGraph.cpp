@@ -1,27 +1,10 @@
 #include "EqualiserGraph.h"
 
 #include "DecimalText.h"
+#include "SpaJsonText.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// A string of the module's configuration syntax (SPA JSON): quoted, with
-// backslashes and quotes escaped, control characters dropped.
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20)
-            out += c;
-    }
-    return out + "\"";
-}
-
-} // namespace
 
 std::string EqualiserGraph::GainControl(int band) { return "eq_band_" + std::to_string(band + 1) + ":Gain"; }
 
@@ -46,11 +29,11 @@ std::string EqualiserGraph::ModuleArguments(const std::array<double, HeadsetEqua
         if (band > 0)
             links += "{ output = \"eq_band_" + std::to_string(band) + ":Out\" input = \"" + name + ":In\" } ";
     }
-    return "{ node.description = " + Quoted(kDescription) + " media.name = " + Quoted(kDescription)
+    return "{ node.description = " + SpaJsonString(kDescription) + " media.name = " + SpaJsonString(kDescription)
            + " filter.graph = { nodes = [ " + nodes + "] links = [ " + links + "] }"
            + " audio.channels = 2 audio.position = [ FL FR ]"
-           + " capture.props = { node.name = " + Quoted(kSinkName) + " media.class = Audio/Sink"
+           + " capture.props = { node.name = " + SpaJsonString(kSinkName) + " media.class = Audio/Sink"
            + " priority.session = 2100 }"
-           + " playback.props = { node.name = " + Quoted(std::string(kSinkName) + ".output")
-           + " node.passive = true target.object = " + Quoted(targetName) + " } }";
+           + " playback.props = { node.name = " + SpaJsonString(std::string(kSinkName) + ".output")
+           + " node.passive = true target.object = " + SpaJsonString(targetName) + " } }";
 }

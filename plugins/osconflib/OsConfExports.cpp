@@ -2,13 +2,21 @@
 // ConfLibInit and destroyed by ConfLibUnInit; a lock serialises the calls.
 #include "AlsaMixer.h"
 #include "HeadsetCardLocator.h"
+#include "LadspaPlugins.h"
 #include "OsConfSession.h"
 #include "PipeWireEqualiser.h"
+#include "PipeWireSurround.h"
+#include "PipeWireVoiceChanger.h"
+#include "SurroundGraph.h"
 #include "platform/osConfLib.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,15 +35,49 @@ std::unique_ptr<HeadsetMixer> OpenHeadsetMixer()
     return AlsaMixer::Open("hw:" + std::to_string(*card));
 }
 
-// The equaliser in front of the headset's sink: the sink named by
-// GD_OSCONF_SINK, else the ALSA sink of the headset's card.
-std::unique_ptr<HeadsetEqualiser> OpenEqualiser()
+std::string Environment(const char* name)
 {
-    const char* sink = std::getenv("GD_OSCONF_SINK");
-    PipeWireEqualiser::Target target{sink ? sink : "", HeadsetCardLocator().FindFromEnvironment()};
-    if (target.sinkName.empty() && !target.card)
-        return nullptr;
-    return PipeWireEqualiser::Connect(std::move(target));
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The impulse responses of the surround, beside this library.
+std::optional<std::filesystem::path> SurroundResponses()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&SurroundResponses), &info) == 0 || !info.dli_fname)
+        return std::nullopt;
+    std::error_code error;
+    const auto file = std::filesystem::absolute(info.dli_fname, error).parent_path() / SurroundGraph::kResponseFile;
+    if (error || !std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    return file;
+}
+
+// The effects in front of the headset's devices: the sink named by
+// GD_OSCONF_SINK and the source named by GD_OSCONF_SOURCE, else the ALSA
+// nodes of the headset's card; one connection to the sound server for all.
+OsConfSession::Effects OpenEffects()
+{
+    const auto card = HeadsetCardLocator().FindFromEnvironment();
+    const PipeWireConnection::Target sink{Environment("GD_OSCONF_SINK"), card};
+    const PipeWireConnection::Target source{Environment("GD_OSCONF_SOURCE"), card};
+    const bool output = !sink.name.empty() || card;
+    const bool input = !source.name.empty() || card;
+    OsConfSession::Effects effects;
+    if (!output && !input)
+        return effects;
+    const auto connection = PipeWireConnection::Connect();
+    if (!connection)
+        return effects;
+    if (output) {
+        effects.equaliser = std::make_unique<PipeWireEqualiser>(connection, sink);
+        effects.surround = std::make_unique<PipeWireSurround>(connection, sink, SurroundResponses());
+    }
+    if (input)
+        effects.voice = std::make_unique<PipeWireVoiceChanger>(
+            connection, source, VoiceChangerGraph::Find(LadspaPlugins::FromEnvironment()));
+    return effects;
 }
 
 // Runs `call` on the session under the lock; kNotStarted outside Init/UnInit.
@@ -61,7 +103,7 @@ OSCONF_EXPORT int32_t ConfLibInit(void)
 {
     try {
         const std::lock_guard lock(g_lock);
-        g_session = std::make_unique<OsConfSession>(OpenHeadsetMixer, OpenEqualiser);
+        g_session = std::make_unique<OsConfSession>(OpenHeadsetMixer, OpenEffects);
         return 0;
     } catch (...) {
         return OsConfSession::kMixerFailed;

@@ -148,8 +148,8 @@ std::int32_t SetQuantity(MixerControl& control, Quantity quantity, int channel, 
 
 } // namespace
 
-OsConfSession::OsConfSession(MixerOpener opener, EqualiserOpener equaliser)
-    : m_opener(std::move(opener)), m_equaliserOpener(std::move(equaliser))
+OsConfSession::OsConfSession(MixerOpener opener, EffectsOpener effects)
+    : m_opener(std::move(opener)), m_effectsOpener(std::move(effects))
 {
 }
 
@@ -158,12 +158,13 @@ std::int32_t OsConfSession::CreateDeviceList()
     m_playback.clear();
     m_recording.clear();
     m_mixer.reset();
-    m_equaliser.reset();
+    m_effects = Effects();
     m_mixer = m_opener ? m_opener() : nullptr;
-    m_equaliser = m_equaliserOpener ? m_equaliserOpener() : nullptr;
-    if (m_mixer || m_equaliser)
+    if (m_effectsOpener)
+        m_effects = m_effectsOpener();
+    if (m_mixer || m_effects.equaliser || m_effects.surround)
         m_playback.push_back(kPlaybackEndpoint);
-    if (m_mixer)
+    if (m_mixer || m_effects.voice)
         m_recording.push_back(kRecordingEndpoint);
     return 0;
 }
@@ -213,12 +214,15 @@ std::int32_t OsConfSession::PropertyControl(const OsConfEndpoint& endpoint, cons
     const std::string_view name(property, ::strnlen(property, 256));
     ValueBuffer buffer(value);
     if (name == "GetSupportFeature")
-        return set == OSCONF_PROPERTY_GET ? buffer.PutText(kSupportFeature) : kUnsupported;
+        return set == OSCONF_PROPERTY_GET ? buffer.PutText(SupportFeature(recording)) : kUnsupported;
 
     if (!recording)
-        return EqualiserProperty(name, value, set);
+        return name == "VirtualSurroundEffectControl" ? SurroundProperty(value, channel, set)
+                                                      : EqualiserProperty(name, value, set);
+    if (name == "Enable_MAGICVOICE" || name == "MagicVoice_Selection")
+        return VoiceProperty(name, value, set);
 
-    // Voice changer, surround and unknown names end here: nothing serves them.
+    // The other effects and unknown names end here: nothing serves them.
     const MixerProperty* row = FindMixerProperty(name);
     if (!row || !m_mixer)
         return kUnsupported;
@@ -229,6 +233,49 @@ std::int32_t OsConfSession::PropertyControl(const OsConfEndpoint& endpoint, cons
     const int channelWord = channel ? channel[0] : OSCONF_CHANNEL_ALL;
     return set == OSCONF_PROPERTY_SET ? SetQuantity(*control, row->quantity, channelWord, buffer)
                                       : GetQuantity(*control, row->quantity, channelWord, buffer);
+}
+
+std::string OsConfSession::SupportFeature(bool recording) const
+{
+    std::int32_t features = 0;
+    if (recording && m_effects.voice && m_effects.voice->Available())
+        features |= OSCONF_FEATURE_VOICE_CHANGER;
+    if (!recording && m_effects.surround && m_effects.surround->Available())
+        features |= OSCONF_FEATURE_VIRTUAL_SURROUND;
+    return std::to_string(features) + ",0,0,0,0,0,0";
+}
+
+std::int32_t OsConfSession::SurroundProperty(void* value, const std::int32_t* channel, std::int32_t set)
+{
+    if (!m_effects.surround || !channel || channel[0] != kHeadphoneSurround)
+        return kUnsupported;
+    ValueBuffer buffer(value);
+    if (set == OSCONF_PROPERTY_GET)
+        return buffer.PutWord(std::int32_t{m_effects.surround->Enabled() ? 1 : 0});
+    const auto on = buffer.Word<std::int32_t>();
+    if (on != 0 && on != 1)
+        return kBadArgument;
+    return Answer(m_effects.surround->Enable(on == 1));
+}
+
+std::int32_t OsConfSession::VoiceProperty(std::string_view name, void* value, std::int32_t set)
+{
+    HeadsetVoiceChanger* voice = m_effects.voice.get();
+    if (!voice)
+        return kUnsupported;
+    ValueBuffer buffer(value);
+    const bool selection = name == "MagicVoice_Selection";
+    if (set == OSCONF_PROPERTY_GET)
+        return buffer.PutWord(std::int32_t{selection ? voice->CurrentVoice() : (voice->Enabled() ? 1 : 0)});
+    const auto word = buffer.Word<std::int32_t>();
+    if (selection) {
+        if (word < 0 || word >= HeadsetVoiceChanger::kVoices)
+            return kBadArgument;
+        return Answer(voice->SetVoice(word));
+    }
+    if (word != 0 && word != 1)
+        return kBadArgument;
+    return Answer(voice->Enable(word == 1));
 }
 
 std::int32_t OsConfSession::EqualiserProperty(std::string_view name, void* value, std::int32_t set)
@@ -246,23 +293,24 @@ std::int32_t OsConfSession::EqualiserProperty(std::string_view name, void* value
     } else if (name != "Enable_EQ_GFX") {
         return kUnsupported;
     }
-    if (!m_equaliser)
+    HeadsetEqualiser* equaliser = m_effects.equaliser.get();
+    if (!equaliser)
         return kUnsupported;
     ValueBuffer buffer(value);
     if (band < 0) {
         if (set == OSCONF_PROPERTY_GET)
-            return buffer.PutWord(std::int32_t{m_equaliser->Enabled() ? 1 : 0});
+            return buffer.PutWord(std::int32_t{equaliser->Enabled() ? 1 : 0});
         const auto on = buffer.Word<std::int32_t>();
         if (on != 0 && on != 1)
             return kBadArgument;
-        return Answer(m_equaliser->Enable(on == 1));
+        return Answer(equaliser->Enable(on == 1));
     }
     if (set == OSCONF_PROPERTY_GET) {
-        const auto gain = m_equaliser->Gain(band);
+        const auto gain = equaliser->Gain(band);
         return gain ? buffer.PutWord(static_cast<std::int32_t>(std::lround(*gain))) : kMixerFailed;
     }
     const auto gain = buffer.Word<std::int32_t>();
     if (gain < HeadsetEqualiser::kMinGain || gain > HeadsetEqualiser::kMaxGain)
         return kBadArgument;
-    return Answer(m_equaliser->SetGain(band, gain));
+    return Answer(equaliser->SetGain(band, gain));
 }

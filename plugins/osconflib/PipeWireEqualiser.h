@@ -1,29 +1,19 @@
 #pragma once
 
 #include "HeadsetEqualiser.h"
+#include "PipeWireConnection.h"
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <string>
+
+class FilterChain;
 
 // The equaliser as a PipeWire filter-chain sink ("Gaming headset EQ") whose
-// output goes to the headset's sink. The filter runs in this process (the
-// library loads PipeWire's filter-chain module into its own context), its
-// gains change through the node's "params" while it plays.
-//
-// Every wait on the sound server has a time limit.
+// output goes to the headset's sink. Its gains change through the node's
+// "params" while it plays.
 class PipeWireEqualiser final : public HeadsetEqualiser {
 public:
-    // Where the headset's sink is: the node called sinkName when it is not
-    // empty, else the ALSA sink of the card number.
-    struct Target {
-        std::string sinkName;
-        std::optional<int> card;
-    };
-
-    // Connected to the sound server, or nothing when none answers in time.
-    static std::unique_ptr<PipeWireEqualiser> Connect(Target target);
+    PipeWireEqualiser(std::shared_ptr<PipeWireConnection> connection, PipeWireConnection::Target headset);
     ~PipeWireEqualiser() override;
 
     PipeWireEqualiser(const PipeWireEqualiser&) = delete;
@@ -34,10 +24,9 @@ public:
     bool SetGain(int band, double db) override;
     std::optional<double> Gain(int band) const override;
 
-    struct Impl;
-
 private:
-    explicit PipeWireEqualiser(std::unique_ptr<Impl> impl);
-
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<PipeWireConnection> m_connection;
+    PipeWireConnection::Target m_headset;
+    std::array<double, kBands> m_gains{};
+    std::unique_ptr<FilterChain> m_filter;
 };

@@ -21,9 +21,10 @@ def label(name, text=None, skinclass=None, **kw):
     return W("QLabel", name, text=text, skinclass=skinclass, **kw)
 
 
-def segment(name, text, checked=False, exclusive=True, **kw):
+def segment(name, text, checked=False, exclusive=True, focus=False, **kw):
+    """A checkable button of a row of choices; focus=True gives it a Tab stop."""
     return W("QPushButton", name, text=text, checkable=True, checked=checked, minsize=(0, 26), skinclass="segment",
-             props={"autoExclusive": exclusive, **NO_FOCUS}, **kw)
+             props={"autoExclusive": exclusive, **({} if focus else NO_FOCUS)}, **kw)
 
 
 # --------------------------------------------------------------------------
@@ -227,7 +228,7 @@ def voice_control():
 
 def magic_control():
     voices = W("QWidget", "magic_option_layout", layout="H", spacing=6, children=[
-        segment(f"magic_option_{n}", f"magic_voice_{n}_text") for n in range(1, 5)])
+        segment(f"magic_option_{n}", f"magic_voice_{n}_text", focus=True) for n in range(1, 5)])
     root = W("QWidget", "MagicControl_root", layout="V", geo=(0, 0, 400, 240), spacing=8, margins=(4, 4, 4, 4),
              children=[
                  label("magic_title", "magic_title_text", skinclass="section"),

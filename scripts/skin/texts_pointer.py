@@ -164,12 +164,22 @@ TEXTS = [
     ("magic_voice_2_text", "Woman", "女声"),
     ("magic_voice_3_text", "Child", "童声"),
     ("magic_voice_4_text", "Robot", "机器人"),
-    ("magic_kept_only_text", "This system has no voice changer for the headset: the choice is kept in the profile only.",
-     "本系统没有可用于耳机的变声功能：此设置仅保存在配置中。"),
+    ("magic_kept_only_text",
+     "The voice changer is kept in the profile only: no PipeWire sound server or no headset microphone was found.",
+     "变声器仅保存在配置中：未找到 PipeWire 音频服务或耳机麦克风。"),
+    ("magic_needs_plugins_text",
+     "The voice changer needs the packages rubberband-ladspa and swh-plugins. Install them "
+     "(sudo apt install rubberband-ladspa swh-plugins) and start this program again. Until then the choice is kept "
+     "in the profile only.",
+     "变声器需要软件包 rubberband-ladspa 和 swh-plugins。请安装它们（sudo apt install rubberband-ladspa "
+     "swh-plugins）并重新启动本程序。在此之前，此设置仅保存在配置中。"),
     ("virtual_title_text", "Virtual 7.1 surround", "虚拟 7.1 环绕声"),
     ("virtual71_enable_text", "Virtual 7.1 surround", "虚拟 7.1 环绕声"),
-    ("virtual71_hint_text", "Places the sound of games and films around you in the headphones.",
-     "在耳机中营造环绕的游戏和影音效果。"),
-    ("virtual71_kept_only_text", "This system has no surround processing for the headset: the choice is kept in the profile only.",
-     "本系统没有可用于耳机的环绕声处理：此设置仅保存在配置中。"),
+    ("virtual71_hint_text",
+     "Places the sound of games and films around you in the headphones: choose the output "
+     "\u201cGaming headset 7.1 surround\u201d for their 7.1 sound.",
+     "在耳机中营造环绕的游戏和影音效果：请将游戏和影音的 7.1 声音输出选为\u201cGaming headset 7.1 surround\u201d。"),
+    ("virtual71_kept_only_text",
+     "The surround is kept in the profile only: no PipeWire sound server or no headset output was found.",
+     "环绕声仅保存在配置中：未找到 PipeWire 音频服务或耳机输出。"),
 ]

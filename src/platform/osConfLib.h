@@ -43,6 +43,12 @@ extern "C" {
 #define OSCONF_KIND_HEADPHONES 7
 #define OSCONF_KIND_DIGITAL_OUT 12
 
+/* Bits of the first number of "GetSupportFeature": the voice changer (on the
+ * recording endpoint) and the headphone surround (on the playback endpoint)
+ * can play. */
+#define OSCONF_FEATURE_VOICE_CHANGER 0x20000
+#define OSCONF_FEATURE_VIRTUAL_SURROUND 0x40000
+
 /* The state value of an endpoint that is present and enabled. */
 #define OSCONF_STATE_ACTIVE 1
 

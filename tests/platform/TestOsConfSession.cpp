@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -306,9 +307,11 @@ TEST(OsConfSessionEqualiser, BandsAndTheSwitchReachTheEqualiserOnThePlaybackEndp
 {
     MemoryEqualiser* equaliser = nullptr;
     OsConfSession session([] { return std::unique_ptr<HeadsetMixer>(); }, [&equaliser] {
+        OsConfSession::Effects effects;
         auto made = std::make_unique<MemoryEqualiser>();
         equaliser = made.get();
-        return made;
+        effects.equaliser = std::move(made);
+        return effects;
     });
     ASSERT_EQ(session.CreateDeviceList(), 0);
     std::int32_t count = -1;
@@ -348,4 +351,166 @@ TEST(OsConfSessionEqualiser, BandsAndTheSwitchReachTheEqualiserOnThePlaybackEndp
     EXPECT_NE(session.PropertyControl(playback, "Enable_EQ_GFX", value.data(), nullptr, OSCONF_PROPERTY_SET), 0);
     ASSERT_EQ(session.PropertyControl(playback, "Enable_EQ_GFX", value.data(), nullptr, OSCONF_PROPERTY_GET), 0);
     EXPECT_EQ(Word<std::int32_t>(value), 0);
+}
+
+namespace {
+
+// A voice changer that keeps what it is told; `available` says whether its plugins are there.
+class MemoryVoiceChanger final : public HeadsetVoiceChanger {
+public:
+    bool available = true;
+    bool enabled = false;
+    int voice = kMan;
+
+    bool Available() const override { return available; }
+    bool Enable(bool on) override
+    {
+        enabled = on && available;
+        return !on || available;
+    }
+    bool Enabled() const override { return enabled; }
+    bool SetVoice(int v) override { return voice = v, available; }
+    int CurrentVoice() const override { return voice; }
+};
+
+class MemorySurround final : public HeadsetSurround {
+public:
+    bool available = true;
+    bool enabled = false;
+
+    bool Available() const override { return available; }
+    bool Enable(bool on) override
+    {
+        enabled = on && available;
+        return !on || available;
+    }
+    bool Enabled() const override { return enabled; }
+};
+
+// A session with a voice changer and a surround but no card mixer.
+class OsConfSessionEffects : public ::testing::Test {
+protected:
+    OsConfSessionEffects()
+        : session([] { return std::unique_ptr<HeadsetMixer>(); }, [this] {
+              OsConfSession::Effects effects;
+              auto v = std::make_unique<MemoryVoiceChanger>();
+              auto s = std::make_unique<MemorySurround>();
+              v->available = voiceAvailable;
+              s->available = surroundAvailable;
+              voice = v.get();
+              surround = s.get();
+              effects.voice = std::move(v);
+              effects.surround = std::move(s);
+              return effects;
+          })
+    {
+    }
+
+    void Start()
+    {
+        ASSERT_EQ(session.CreateDeviceList(), 0);
+        ASSERT_EQ(session.DeviceById(OSCONF_FLOW_PLAYBACK, 0, &playback), 0);
+        ASSERT_EQ(session.DeviceById(OSCONF_FLOW_RECORDING, 0, &recording), 0) << "the voice changer's microphone";
+    }
+    std::int32_t Set(const OsConfEndpoint& endpoint, const char* name, std::int32_t word,
+                     const std::int32_t* channel = nullptr)
+    {
+        Buffer value = WithWord(word);
+        return session.PropertyControl(endpoint, name, value.data(), channel, OSCONF_PROPERTY_SET);
+    }
+    std::optional<std::int32_t> Get(const OsConfEndpoint& endpoint, const char* name,
+                                    const std::int32_t* channel = nullptr)
+    {
+        Buffer value{};
+        if (session.PropertyControl(endpoint, name, value.data(), channel, OSCONF_PROPERTY_GET) != 0)
+            return std::nullopt;
+        return Word<std::int32_t>(value);
+    }
+    std::int64_t Features(const OsConfEndpoint& endpoint)
+    {
+        Buffer value{};
+        EXPECT_EQ(session.PropertyControl(endpoint, "GetSupportFeature", value.data(), nullptr, OSCONF_PROPERTY_GET), 0);
+        const auto features = ParseSupportFeature(Text(value));
+        EXPECT_TRUE(features.has_value()) << Text(value);
+        return features ? features->field0 : -1;
+    }
+
+    bool voiceAvailable = true;
+    bool surroundAvailable = true;
+    MemoryVoiceChanger* voice = nullptr;
+    MemorySurround* surround = nullptr;
+    OsConfSession session;
+    OsConfEndpoint playback{};
+    OsConfEndpoint recording{};
+    const std::array<std::int32_t, OSCONF_CHANNEL_WORDS> headphones{OsConfSession::kHeadphoneSurround, -1, 0, 0};
+};
+
+} // namespace
+
+TEST_F(OsConfSessionEffects, TheFeatureNumbersSayWhichEffectsCanPlay)
+{
+    struct Case {
+        bool voice;
+        bool surround;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "voice " << c.voice << " surround " << c.surround);
+        voiceAvailable = c.voice;
+        surroundAvailable = c.surround;
+        Start();
+        EXPECT_EQ(Features(recording), c.voice ? OSCONF_FEATURE_VOICE_CHANGER : 0);
+        EXPECT_EQ(Features(playback), c.surround ? OSCONF_FEATURE_VIRTUAL_SURROUND : 0);
+    }
+}
+
+TEST_F(OsConfSessionEffects, TheVoiceChangerFollowsItsTwoProperties)
+{
+    Start();
+    struct Case {
+        const char* name;
+        std::int32_t value;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"MagicVoice_Selection", 3, 0},
+        {"MagicVoice_Selection", 4, OsConfSession::kBadArgument},
+        {"MagicVoice_Selection", -1, OsConfSession::kBadArgument},
+        {"Enable_MAGICVOICE", 2, OsConfSession::kBadArgument},
+        {"Enable_MAGICVOICE", 1, 0},
+        {"MagicVoice_Selection", 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Set(recording, c.name, c.value), c.result) << c.name << " " << c.value;
+    EXPECT_TRUE(voice->enabled);
+    EXPECT_EQ(Get(recording, "MagicVoice_Selection"), 2);
+    EXPECT_EQ(Get(recording, "Enable_MAGICVOICE"), 1);
+    EXPECT_NE(Set(playback, "Enable_MAGICVOICE", 1), 0) << "the voice changer is on the recording side";
+    EXPECT_FALSE(Get(recording, "MuteControl").has_value()) << "no card, no mixer";
+
+    // Without its plugins the voice is kept but nothing plays.
+    voice->available = false;
+    EXPECT_EQ(Set(recording, "MagicVoice_Selection", 0), OsConfSession::kMixerFailed);
+    EXPECT_EQ(Get(recording, "MagicVoice_Selection"), 0);
+    EXPECT_EQ(Set(recording, "Enable_MAGICVOICE", 0), 0);
+    EXPECT_EQ(Set(recording, "Enable_MAGICVOICE", 1), OsConfSession::kMixerFailed);
+    EXPECT_EQ(Get(recording, "Enable_MAGICVOICE"), 0);
+}
+
+TEST_F(OsConfSessionEffects, TheSurroundSwitchIsTheHeadphoneEffectOfThePlaybackEndpoint)
+{
+    Start();
+    const std::array<std::int32_t, OSCONF_CHANNEL_WORDS> otherEffect{5, -1, 0, 0};
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 1), OsConfSession::kUnsupported) << "no effect named";
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 1, otherEffect.data()), OsConfSession::kUnsupported);
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 2, headphones.data()), OsConfSession::kBadArgument);
+    EXPECT_FALSE(surround->enabled);
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 1, headphones.data()), 0);
+    EXPECT_TRUE(surround->enabled);
+    EXPECT_EQ(Get(playback, "VirtualSurroundEffectControl", headphones.data()), 1);
+    EXPECT_NE(Set(recording, "VirtualSurroundEffectControl", 1, headphones.data()), 0);
+
+    surround->available = false;
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 0, headphones.data()), 0);
+    EXPECT_EQ(Set(playback, "VirtualSurroundEffectControl", 1, headphones.data()), OsConfSession::kMixerFailed);
+    EXPECT_EQ(Get(playback, "VirtualSurroundEffectControl", headphones.data()), 0);
 }

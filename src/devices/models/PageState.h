@@ -62,6 +62,8 @@ struct PageState {
     bool equaliserPlays = false;
     bool voiceChangerPlays = false;
     bool surroundPlays = false;
+    // The voice changer's plugins are not installed (the page says which).
+    bool voiceChangerNeedsPlugins = false;
     // The ten band values on view (the current curve, saved or not).
     std::vector<int32_t> equaliserBands;
 };

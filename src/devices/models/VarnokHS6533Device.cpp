@@ -170,6 +170,7 @@ void CVarnokHS6533Device::ProbeProperties()
     probeVolume(m_recording, "AAVolumeControl", kFirstChannel);
     probe(m_recording, "AAMuteControl", {});
     probeVolume(m_recording, "AAVolumeScalarControl", kFirstChannel);
+    m_voiceChangerKnown = m_recording && lib.Get(*m_recording, "Enable_MAGICVOICE", {}).has_value();
     probe(m_recording, "Enable_MAGICVOICE", {});
     probe(m_recording, "MagicVoice_Selection", {});
 }
@@ -207,9 +208,8 @@ void CVarnokHS6533Device::ReadAudioValues()
         if (const auto scalar = lib.GetFloat(rec, "AAVolumeScalarControl", kFirstChannel))
             m_audio.micMonitorValue = Percent(*scalar);
     }
-    if (VoiceChangerSupported())
-        if (const auto on = lib.GetInt(rec, "Enable_MAGICVOICE"))
-            m_audio.magicEnable = *on != 0 ? 1 : 0;
+    // The voice changer's switch is not read back: the library keeps no state
+    // between runs, so the profile's switch is what RestoreAudio gives it.
 }
 
 void CVarnokHS6533Device::StoreAudio()
@@ -491,6 +491,7 @@ void CVarnokHS6533Device::FillPageState(PageState& state)
     CVarnokPadStyleDevice::FillPageState(state);
     state.equaliserPlays = m_equaliserPlays;
     state.voiceChangerPlays = m_voiceChangerPlays;
+    state.voiceChangerNeedsPlugins = VoiceChangerNeedsPlugins();
     state.surroundPlays = m_surroundPlays;
     state.equaliserBands = m_bands;
     state.equaliserBands.resize(CHs6533Profiledata::kBandCount, 0);

@@ -46,7 +46,10 @@ public:
     // Reads the microphone and monitor values into the settings.
     void ReadAudioValues();
     const HeadsetSystemRecord& AudioSettings() const { return m_audio; }
-    bool VoiceChangerSupported() const { return (m_recordingFeatures.field0 & 0x20000) != 0; }
+    bool VoiceChangerSupported() const { return (m_recordingFeatures.field0 & OSCONF_FEATURE_VOICE_CHANGER) != 0; }
+    // The library knows the voice changer (it answers its switch) but says it
+    // cannot change the voice: what it needs is not installed.
+    bool VoiceChangerNeedsPlugins() const { return m_voiceChangerKnown && !VoiceChangerSupported(); }
 
     // Setters; each stores the settings into the profile and saves it. A
     // switch the headset's mixer refuses is not stored (the page shows it back).
@@ -118,5 +121,6 @@ private:
     std::vector<std::wstring> m_customNames;
     bool m_equaliserPlays = false;
     bool m_voiceChangerPlays = false;
+    bool m_voiceChangerKnown = false;
     bool m_surroundPlays = false;
 };

@@ -3,6 +3,8 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
+#include "ui/ResourceText.h"
+#include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -62,6 +64,11 @@ void CMagicControlUI::StateChanged(const PageState& state)
     const HeadsetSystemRecord audio = profile->ReadHeadsetSystem();
     ShowEnabled(audio.magicEnable != 0);
     SelectType(audio.magicType);
-    if (m_status)
-        m_status->setVisible(!state.voiceChangerPlays);
+    if (m_status) {
+        ResourceText::SetKey(m_status,
+                             state.voiceChangerNeedsPlugins ? QStringLiteral("magic_needs_plugins_text")
+                                                            : QStringLiteral("magic_kept_only_text"),
+                             SkinContext::Instance().Texts());
+        m_status->setVisible(state.voiceChangerNeedsPlugins || !state.voiceChangerPlays);
+    }
 }

@@ -9,7 +9,8 @@ class QLabel;
 
 // The headset's voice changer: on or off ("magic_enable_option", which
 // enables the type area "magic_option_layout") and four voice types
-// ("magic_option_" 1..4). A note says when it is kept in the profile only.
+// ("magic_option_" 1..4). A note says when it is kept in the profile only,
+// or which packages it needs.
 class CMagicControlUI : public PageEditor {
     Q_OBJECT
 public:

@@ -411,6 +411,52 @@ TEST_F(HeadsetAudioTest, FailedMuteSetStoresNothingAndSaysSo)
     EXPECT_EQ(page.messages, (std::vector<std::string>{"mic_switch_failed_text"}));
 }
 
+// The library starts with its voice changer off every run: the profile's
+// switch is what it is given, not what it says.
+TEST_F(HeadsetAudioTest, TheProfilesVoiceChangerIsGivenToAFreshLibraryAtConnect)
+{
+    headset.Connect();
+    headset.SetVoiceChangerType(3);
+    headset.SetVoiceChangerEnabled(true);
+    // The library (as after a restart) says its voice changer is off.
+    Int("Enable_MAGICVOICE", 0);
+    headset.Connect();
+    headset.StopPreviewThread();
+    ASSERT_TRUE(LastSet("Enable_MAGICVOICE").has_value());
+    EXPECT_EQ(Word(*LastSet("Enable_MAGICVOICE")), 1);
+    EXPECT_EQ(Word(*LastSet("MagicVoice_Selection")), 2);
+    EXPECT_EQ(headset.AudioSettings().magicEnable, 1);
+    EXPECT_EQ(headset.Profile().ReadHeadsetSystem().magicEnable, 1);
+}
+
+// The page names the voice changer's packages only when the library knows
+// the voice changer (it answers its switch) and says it cannot play.
+TEST_F(HeadsetAudioTest, ThePluginsAreAskedForOnlyWhenTheLibraryKnowsTheVoiceChanger)
+{
+    struct Case {
+        const char* features;
+        bool answersSwitch;
+        bool needsPlugins;
+    };
+    const Case cases[] = {
+        {"131072,0,0,0,4,0,6", true, false},  // it plays
+        {"0,0,0,0,4,0,6", true, true},        // known, plugins missing
+        {"0,0,0,0,4,0,6", false, false},      // a card's mixer without a sound server
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.features + std::string(c.answersSwitch ? " answers" : " silent"));
+        Text("GetSupportFeature", c.features);
+        if (c.answersSwitch)
+            Int("Enable_MAGICVOICE", 0);
+        else
+            fake.SetAnswer("Enable_MAGICVOICE", -1, nullptr, 0);
+        CVarnokHS6533Device fresh{sim};
+        fresh.SetAudioLibraryFolder(FAKE_OSCONF_DIR);
+        fresh.StartAudio();
+        EXPECT_EQ(fresh.VoiceChangerNeedsPlugins(), c.needsPlugins);
+    }
+}
+
 TEST_F(HeadsetAudioTest, InitFailureAndShortFeatureAnswerAreShown)
 {
     fake.SetInitResult(5);
