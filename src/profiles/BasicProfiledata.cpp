@@ -163,6 +163,14 @@ LightInfoRecord CBasicProfiledata::ReadLightInfo()
     return r;
 }
 
+LightInfoRecord CBasicProfiledata::StoredLightInfo(LightInfoRecord record)
+{
+    record.multiColor = record.multiColor ? 1 : 0;
+    record.spare = 0;
+    record.present = 0;
+    return record;
+}
+
 void CBasicProfiledata::WriteLightInfo(const LightInfoRecord& r)
 {
     m_lightInfo = r;

@@ -56,6 +56,8 @@ public:
     void WriteScratchKeyList(const std::vector<KeyEntry>& keys);
 
     LightInfoRecord ReadLightInfo();
+    // A LightInfo as WriteLightInfo keeps it and ReadLightInfo gives it back.
+    static LightInfoRecord StoredLightInfo(LightInfoRecord record);
     void WriteLightInfo(const LightInfoRecord& record);
     std::vector<LightInfoRecord> ReadLightList();
     void SetLightConfigFile(const std::filesystem::path& path) { m_lightConfigFile = path; }

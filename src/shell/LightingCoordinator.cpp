@@ -2,6 +2,7 @@
 
 #include "devices/discovery/DeviceOptionTable.h"
 #include "devices/discovery/DevicePage.h"
+#include "devices/discovery/GameEffects.h"
 #include "devices/lighting/SyncLightThread.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/lighting/AudioLightEditor.h"
@@ -9,16 +10,12 @@
 #include "editors/lighting/LightControlUI.h"
 #include "platform/BusRequests.h"
 #include "platform/DebugLog.h"
-#include "shell/GameEffects.h"
 #include "shell/LightingControl.h"
-#include "shell/MainWnd.h"
 #include "shell/MusicLighting.h"
 #include "shell/SameModeAction.h"
 #include "shell/SuspendWatch.h"
 #include "shell/dbus/LightingBusService.h"
 #include "shell/pages/DevicePageView.h"
-#include "shell/windows/MusicWnd.h"
-#include "shell/windows/SetWnd.h"
 #include "update/ProgramVersion.h"
 
 #include <QDBusConnection>
@@ -57,21 +54,23 @@ int KindOrder(DeviceKind kind)
 
 } // namespace
 
-LightingCoordinator::LightingCoordinator(CMainWnd& window, CDataFolders folders, LightingBuses buses, QObject* parent)
-    : QObject(parent), m_window(window), m_folders(std::move(folders)), m_buses(std::move(buses))
+LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders folders, LightingBuses buses, QObject* parent)
+    : QObject(parent), m_pages(pages), m_folders(std::move(folders)), m_buses(std::move(buses))
 {
     m_sameMode = std::make_unique<SameModeAction>(m_sync, [this] { return PagesInOrder(); });
-    m_games = new GameEffects([this] { return m_window.CurrentPage(); }, this);
+    m_games = new GameEffects(
+        [this]() -> DevicePage* {
+            DevicePageView* view = m_pages.PageOnView();
+            return view ? &view->Device() : nullptr;
+        },
+        this);
     m_music = new MusicLighting(this);
     connect(m_music, &MusicLighting::StatusChanged, this, &LightingCoordinator::OnMusicStatus);
     LightingBusService::Handlers handlers;
-    handlers.lightingControl = [this] { return m_window.LightControlFlag() == 1; };
+    handlers.lightingControl = [this] { return LightControlFlag() == 1; };
     handlers.setLightingControl = [this](bool on) { Request(on); };
     handlers.gameEvent = [this](const BusRequests::GameEvent& event) { m_games->Event(event); };
-    handlers.updaterStatus = [this](uint32_t wparam, uint32_t lparam) {
-        if (auto* settings = qobject_cast<CSetWnd*>(m_window.SecondaryWindow(CMainWnd::kSettings)))
-            settings->OnUpdaterStatus(wparam, lparam);
-    };
+    handlers.updaterStatus = [this](uint32_t wparam, uint32_t lparam) { m_pages.ShowUpdaterStatus(wparam, lparam); };
     handlers.describe = [this] { return Describe(); };
     m_bus = new LightingBusService(std::move(handlers), this);
     m_suspend = new SuspendWatch(this);
@@ -82,7 +81,7 @@ LightingCoordinator::LightingCoordinator(CMainWnd& window, CDataFolders folders,
         if (const std::optional<int> flag = std::exchange(m_pendingRequest, std::nullopt))
             ApplyRequest(*flag);
     });
-    if (LightingControl* control = m_window.Lighting()) {
+    if (LightingControl* control = m_pages.LightingSwitch()) {
         connect(control, &LightingControl::Announced, m_bus, &LightingBusService::Announce);
         connect(control, &LightingControl::Changed, this, [this, control](int flag) {
             m_bus->FlagChanged(flag == 1);
@@ -110,7 +109,7 @@ void LightingCoordinator::Start()
     m_audioStyles = AudioStyleFile::Load(m_folders.GetAppDataRoot(), m_folders.GetDefaultDataFolder());
     m_sync.Start();
     if (m_bus->Register(Connect(m_buses.session, QDBusConnection::SessionBus, ConnectionName("session"))))
-        m_bus->Announce(m_window.LightControlFlag() == 1);
+        m_bus->Announce(LightControlFlag() == 1);
     m_suspend->Watch(Connect(m_buses.system, QDBusConnection::SystemBus, ConnectionName("system")));
 }
 
@@ -123,8 +122,8 @@ void LightingCoordinator::Shutdown()
 std::vector<DevicePageView*> LightingCoordinator::PagesInOrder() const
 {
     std::vector<DevicePageView*> views;
-    for (size_t index = 0; index < DeviceOptionTable::kRowCount; ++index)
-        if (DevicePageView* view = m_window.PageView(static_cast<int>(index)))
+    for (DevicePageView* view : m_pages.LightablePages())
+        if (view)
             views.push_back(view);
     std::stable_sort(views.begin(), views.end(),
                      [](DevicePageView* a, DevicePageView* b) { return KindOrder(a->Kind()) < KindOrder(b->Kind()); });
@@ -161,7 +160,7 @@ void LightingCoordinator::Sleeping(bool sleeping)
 {
     m_running = !sleeping;
     m_games->SetRunning(m_running);
-    if (LightingControl* control = m_window.Lighting())
+    if (LightingControl* control = m_pages.LightingSwitch())
         control->SetSuspended(sleeping);
 }
 
@@ -177,7 +176,7 @@ void LightingCoordinator::Request(bool on)
 
 void LightingCoordinator::ApplyRequest(int flag)
 {
-    if (LightingControl* control = m_window.Lighting())
+    if (LightingControl* control = m_pages.LightingSwitch())
         control->Request(flag);
     m_requestSpacing.start();
 }
@@ -197,17 +196,17 @@ QString LightingCoordinator::Describe() const
     return QString::fromStdString(BusRequests::DescribeJson("Gaming device", ProgramVersion(), selectors));
 }
 
+int LightingCoordinator::LightControlFlag() const
+{
+    const LightingControl* control = m_pages.LightingSwitch();
+    return control ? control->Flag() : 1;
+}
+
 void LightingCoordinator::OpenMusicWindow()
 {
-    if (m_window.SecondaryWindow(CMainWnd::kMusic))
+    AudioStyleSet styles = m_audioStyles;
+    if (!m_pages.RunMusicWindow(styles))
         return;
-    CMusicWnd window(&m_window, m_audioStyles, m_window.Dpi());
-    window.move(m_window.geometry().center() - window.rect().center());
-    m_window.SetSecondaryWindow(CMainWnd::kMusic, &window);
-    const int result = window.exec();
-    m_window.SetSecondaryWindow(CMainWnd::kMusic, nullptr);
-    if (result != 1)
-        return;
-    m_audioStyles = window.Settings();
+    m_audioStyles = styles;
     AudioStyleFile::Store(m_folders.GetAppDataRoot(), m_audioStyles);
 }

@@ -4,6 +4,7 @@
 #include "profiles/AudioStyleFile.h"
 #include "profiles/DataFolders.h"
 #include "shell/LightingBuses.h"
+#include "shell/LightingPages.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class CMainWnd;
 class DevicePageView;
 class GameEffects;
 class LightingBusService;
@@ -24,15 +24,16 @@ class SuspendWatch;
 // control shared with other programs (over the session bus), the games'
 // effects, suspend and resume (logind on the system bus), the same-mode
 // action with its synchronised lighting thread, and the music lighting with
-// its settings window and "AudioFile.json". The main window makes it, tells
-// it of every page and shuts it down before the pages.
+// its settings window and "AudioFile.json". The main window makes it (giving
+// it the pages it may light), tells it of every page and shuts it down before
+// the pages.
 class LightingCoordinator : public QObject {
     Q_OBJECT
 public:
     // Requests of other programs closer together than this are taken as one (the last).
     static constexpr int kRequestSpacingMs = 50;
 
-    LightingCoordinator(CMainWnd& window, CDataFolders folders, LightingBuses buses, QObject* parent = nullptr);
+    LightingCoordinator(LightingPages& pages, CDataFolders folders, LightingBuses buses, QObject* parent = nullptr);
     ~LightingCoordinator() override;
 
     // At the window's initialisation: the threads, the bus service (which
@@ -59,6 +60,7 @@ public:
 
 private:
     std::vector<DevicePageView*> PagesInOrder() const;
+    int LightControlFlag() const;
     void Request(bool on);
     void ApplyRequest(int flag);
     void OnMusicStatus(const QString& textKey);
@@ -66,7 +68,7 @@ private:
     // The name of this window's own connection to a bus given by address.
     QString ConnectionName(const char* bus) const;
 
-    CMainWnd& m_window;
+    LightingPages& m_pages;
     CDataFolders m_folders;
     LightingBuses m_buses;
     bool m_running = true;

@@ -20,6 +20,7 @@
 #include "shell/windows/AboutWnd.h"
 #include "shell/windows/DesktopSettingsShortcut.h"
 #include "shell/windows/LanguageManager.h"
+#include "shell/windows/MusicWnd.h"
 #include "shell/windows/SetWnd.h"
 #include "shell/windows/SkinFrame.h"
 #include "ui/ControlFinder.h"
@@ -274,6 +275,35 @@ void CMainWnd::CloseSecondaryWindows()
 }
 
 void CMainWnd::SetSecondaryWindow(SecondarySlot slot, QWidget* window) { m_secondary[slot] = window; }
+
+std::vector<DevicePageView*> CMainWnd::LightablePages() const
+{
+    std::vector<DevicePageView*> views;
+    for (size_t index = 0; index < DeviceOptionTable::kRowCount; ++index)
+        views.push_back(PageView(static_cast<int>(index)));
+    return views;
+}
+
+void CMainWnd::ShowUpdaterStatus(uint32_t wparam, uint32_t lparam)
+{
+    if (auto* settings = qobject_cast<CSetWnd*>(SecondaryWindow(kSettings)))
+        settings->OnUpdaterStatus(wparam, lparam);
+}
+
+bool CMainWnd::RunMusicWindow(AudioStyleSet& styles)
+{
+    if (SecondaryWindow(kMusic))
+        return false;
+    CMusicWnd window(this, styles, Dpi());
+    window.move(geometry().center() - window.rect().center());
+    SetSecondaryWindow(kMusic, &window);
+    const int result = window.exec();
+    SetSecondaryWindow(kMusic, nullptr);
+    if (result != 1)
+        return false;
+    styles = window.Settings();
+    return true;
+}
 
 int CMainWnd::LightControlFlag() const { return m_lightingControl ? m_lightingControl->Flag() : 1; }
 

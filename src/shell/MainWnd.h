@@ -3,6 +3,7 @@
 #include "devices/discovery/DeviceManagerListener.h"
 #include "profiles/DataFolders.h"
 #include "shell/LightingBuses.h"
+#include "shell/LightingPages.h"
 #include "shell/NotifyDispatch.h"
 #include "update/UpdateItem.h"
 
@@ -37,7 +38,7 @@ class SelectorBar;
 // tray icon and the secondary windows, and routes every notification of its
 // controls through its dispatch tables. Frameless: the skin draws the title
 // bar, and a press on its empty part moves the window.
-class CMainWnd : public QWidget, private DeviceManagerListener {
+class CMainWnd : public QWidget, private DeviceManagerListener, private LightingPages {
     Q_OBJECT
 public:
     static constexpr int kTimerDpi = 1011;
@@ -140,6 +141,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // LightingPages: what the lighting coordinator may reach.
+    DevicePageView* PageOnView() const override { return CurrentPage(); }
+    std::vector<DevicePageView*> LightablePages() const override;
+    LightingControl* LightingSwitch() const override { return m_lightingControl; }
+    void ShowUpdaterStatus(uint32_t wparam, uint32_t lparam) override;
+    bool RunMusicWindow(AudioStyleSet& styles) override;
+
     struct CurrentDevice {
         int index = 0;
         int kind = 0;

@@ -1,7 +1,5 @@
 #include "shell/MusicLighting.h"
 
-#include "devices/discovery/DevicePage.h"
-#include "devices/models/VarnokUSBDevice.h"
 #include "platform/AudioMonitorCapture.h"
 #include "platform/DebugLog.h"
 
@@ -24,6 +22,7 @@ void MusicLighting::SetKeyboard(DevicePage* keyboard)
     if (m_capture)
         m_capture.reset();
     m_keyboard = keyboard;
+    m_feed.SetKeyboard(keyboard);
     Update();
 }
 
@@ -62,10 +61,10 @@ void MusicLighting::Update()
         return;
     // Wanted anew: a failure said before is tried once more.
     SetStatus(QString());
-    m_statistics.Reset();
+    m_feed.Reset();
     QPointer<MusicLighting> self(this);
     AudioMonitorCapture::Handlers handlers;
-    handlers.packet = [this](std::span<const int32_t> packet) { OnPacket(packet); };
+    handlers.packet = [this](std::span<const int32_t> packet) { m_feed.Feed(packet); };
     handlers.failed = [self](AudioMonitorCapture::Failure failure) {
         const bool lost = failure == AudioMonitorCapture::Failure::Lost;
         QMetaObject::invokeMethod(
@@ -73,21 +72,6 @@ void MusicLighting::Update()
     };
     m_capture = std::make_unique<AudioMonitorCapture>(std::move(handlers));
     m_capture->Start();
-}
-
-void MusicLighting::OnPacket(std::span<const int32_t> packet)
-{
-    const std::optional<AudioBandStatistics::Bands> bands = m_statistics.Feed(packet);
-    if (!bands || !m_keyboard)
-        return;
-    // One delivery at a time waits on the keyboard's worker; a busy worker misses the next ones.
-    if (m_delivering.exchange(true))
-        return;
-    m_keyboard->Tell([this, bands = *bands](CVarnokUSBDevice& model) {
-        model.FeedAudioSpectrum(reinterpret_cast<const uint8_t*>(bands.data()), AudioBandStatistics::kLevel);
-        m_deliveries.fetch_add(1);
-        m_delivering.store(false);
-    });
 }
 
 void MusicLighting::OnFailed(bool lost)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/lighting/AudioBandStatistics.h"
+#include "devices/discovery/MusicBandFeed.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +15,7 @@ class AudioMonitorCapture;
 class DevicePage;
 
 // Music lighting: what the computer plays (AudioMonitorCapture) feeds the
-// keyboard's audio bands (AudioBandStatistics, every third packet) while,
+// keyboard's audio bands (MusicBandFeed) while,
 // and only while, the keyboard shows the audio effect and the program drives
 // the lighting. At any other time nothing is captured. A missing or lost
 // sound server is said once (the Status) and not tried again until the
@@ -37,14 +37,13 @@ public:
     // Ends the capture for good (program end).
     void Stop();
     // Deliveries handed to the keyboard (tests, benchmarks).
-    uint64_t Deliveries() const { return m_deliveries.load(); }
+    uint64_t Deliveries() const { return m_feed.Deliveries(); }
 
 signals:
     void StatusChanged(const QString& textKey);
 
 private:
     void Update();
-    void OnPacket(std::span<const int32_t> packet);
     void OnFailed(bool lost);
     void SetStatus(const QString& textKey);
 
@@ -55,7 +54,5 @@ private:
     QString m_status;
     std::unique_ptr<AudioMonitorCapture> m_capture;
     // Capture thread's.
-    AudioBandStatistics m_statistics;
-    std::atomic<bool> m_delivering{false};
-    std::atomic<uint64_t> m_deliveries{0};
+    MusicBandFeed m_feed;
 };

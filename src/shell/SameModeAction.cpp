@@ -21,49 +21,52 @@ SameModeAction::SameModeAction(SyncLightThread& sync, Pages pagesInOrder)
 
 void SameModeAction::Run(DevicePageView& source)
 {
-    const DeviceKind kind = source.Kind();
-    QPointer<CLightControlUI> sourceEditor = source.EditorOf<CLightControlUI>();
-    source.Device().RunFor<LightInfoRecord>(
-        [](CVarnokUSBDevice& model) { return model.UserLightInfo(); },
-        [this, kind, sourceEditor](LightInfoRecord record) {
-            const std::optional<CommonEffect> common = CommonEffects::Of(kind, record.selectItem);
-            if (!common)
-                return;
-            m_sync.SetState(SyncState{*common, record.light, record.speed, record.fx, record.multiColor, record.red,
-                                      record.green, record.blue});
-            std::vector<std::pair<DevicePageView*, uint8_t>> targets;
-            for (DevicePageView* view : m_pages()) {
-                // A product whose lighting another program drives is left to it.
-                if (!view || !view->Device().State().connected || view->LightControl() == 0)
-                    continue;
-                if (const std::optional<uint8_t> effect = CommonEffects::EffectFor(view->Kind(), *common))
-                    targets.emplace_back(view, *effect);
-            }
-            // Once every product has it, the source page says how many took it.
-            auto left = std::make_shared<size_t>(targets.size());
-            const int count = static_cast<int>(targets.size());
-            for (const auto& [view, effect] : targets)
-                view->Device().Run(
-                    [source = record, effect = effect](CVarnokUSBDevice& model) {
-                        LightInfoRecord target = model.UserLightInfo();
-                        target.selectItem = effect;
-                        target.light = source.light;
-                        target.speed = source.speed;
-                        target.fx = source.fx;
-                        target.multiColor = source.multiColor;
-                        target.red = source.red;
-                        target.green = source.green;
-                        target.blue = source.blue;
-                        model.ApplyHeldLighting(target);
-                    },
-                    [this, left, count, sourceEditor] {
-                        m_sync.Wake();
-                        if (--*left == 0 && sourceEditor)
-                            sourceEditor->ShowResult(
-                                SkinContext::Instance().Text(QStringLiteral("light_same_mode_done_text"))
-                                    .replace(QStringLiteral("%d"), QString::number(count)));
-                    });
+    DevicePage& page = source.Device();
+    if (!page.Lighting().Idle()) {
+        // The source's own changes first: its state then has them.
+        page.Lighting().Run([](CVarnokUSBDevice&) {}, [this, source = &page] {
+            for (DevicePageView* view : m_pages())
+                if (view && &view->Device() == source)
+                    Run(*view);
         });
+        return;
+    }
+    const LightInfoRecord record = page.State().userLight;
+    const std::optional<CommonEffect> common = CommonEffects::Of(source.Kind(), record.selectItem);
+    if (!common)
+        return;
+    m_sync.SetState(SyncState{*common, record.light, record.speed, record.fx, record.multiColor, record.red,
+                              record.green, record.blue});
+    std::vector<std::pair<DevicePageView*, uint8_t>> targets;
+    for (DevicePageView* view : m_pages()) {
+        // A product whose lighting another program drives is left to it.
+        if (!view || !view->Device().State().connected || view->LightControl() == 0)
+            continue;
+        if (const std::optional<uint8_t> effect = CommonEffects::EffectFor(view->Kind(), *common))
+            targets.emplace_back(view, *effect);
+    }
+    // Once every product has it, the source page says how many took it.
+    auto left = std::make_shared<size_t>(targets.size());
+    const int count = static_cast<int>(targets.size());
+    QPointer<CLightControlUI> sourceEditor = source.EditorOf<CLightControlUI>();
+    for (const auto& [view, effect] : targets)
+        view->Device().Lighting().Hold(
+            [record, effect = effect](LightInfoRecord& target) {
+                target.selectItem = effect;
+                target.light = record.light;
+                target.speed = record.speed;
+                target.fx = record.fx;
+                target.multiColor = record.multiColor;
+                target.red = record.red;
+                target.green = record.green;
+                target.blue = record.blue;
+            },
+            [this, left, count, sourceEditor] {
+                m_sync.Wake();
+                if (--*left == 0 && sourceEditor)
+                    sourceEditor->ShowResult(SkinContext::Instance().Text(QStringLiteral("light_same_mode_done_text"))
+                                                 .replace(QStringLiteral("%d"), QString::number(count)));
+            });
 }
 
 void SameModeAction::SetAllowed(bool allowed)

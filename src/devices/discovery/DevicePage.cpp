@@ -71,6 +71,7 @@ DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost&
       m_model(std::move(model.device)),
       m_itemHost(std::make_unique<ItemHost>(*this, host)),
       m_item(deviceIndex, *m_itemHost),
+      m_lighting([this](Operation op, std::function<void()> done) { RunOperation(std::move(op), std::move(done)); }),
       m_worker(WorkerName(*m_model))
 {
     m_timers = new QtTimerDriver();
@@ -103,6 +104,24 @@ void DevicePage::ToGui(std::function<void(DevicePageGui&)> fn)
 
 void DevicePage::Run(Operation op, std::function<void()> done)
 {
+    m_lighting.Seal();
+    RunOperation(std::move(op), std::move(done));
+}
+
+void DevicePage::RunOperation(Operation op, std::function<void()> done)
+{
+    if (QThread::currentThread() != m_owner.thread()) {
+        m_worker.Post([this, op = std::move(op), done = std::move(done)]() mutable {
+            m_inOperation = true;
+            op(*m_model);
+            m_inOperation = false;
+            m_publishDue = true;
+            PublishIfDue();
+            if (done)
+                ToOwner(std::move(done));
+        });
+        return;
+    }
     const bool wasBusy = Busy();
     ++m_queued;
     BusyChanged(wasBusy);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/discovery/HeadlessSelectorItem.h"
+#include "devices/discovery/LightingSession.h"
 #include "devices/discovery/QtTimerDriver.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
 #include "devices/events/DeviceWorker.h"
@@ -53,8 +54,11 @@ public:
 
     // Queues op for the worker, after everything queued before; then, on the
     // owner's thread, the page state op left (when nothing else is queued)
-    // and done. Owner's thread only.
+    // and done. Lighting changes handed over later go after it. Owner's
+    // thread only.
     void Run(Operation op, std::function<void()> done = {});
+    // Every lighting change of this product goes through it (any thread).
+    LightingSession& Lighting() { return m_lighting; }
     // Queues op for the worker without showing the page busy or telling it
     // the state after (settings the page already shows: window activity,
     // light control, the function page).
@@ -128,6 +132,9 @@ private:
     // Publishes when the model changed and nothing is queued behind (worker).
     void PublishIfDue();
     void SetConnecting(bool connecting);
+    // Run without sealing the lighting session; from another thread the
+    // operation is posted at once and done goes to the owner after.
+    void RunOperation(Operation op, std::function<void()> done);
     void BusyChanged(bool wasBusy);
 
     int m_deviceIndex;
@@ -149,6 +156,7 @@ private:
     std::unique_ptr<Scheduled> m_scheduled;
     std::unique_ptr<SelectorTimerSchedule> m_schedule;
     std::unique_ptr<NotificationReaderSet> m_readers;
+    LightingSession m_lighting;
     // Last: its thread ends before anything it runs goes.
     DeviceWorker m_worker;
 };

@@ -32,6 +32,8 @@ struct PageState {
     int activeProfile = 0;
 
     LightInfoRecord light;
+    // The user's LightInfo: `light` with the profile's effect while a game's effect is shown.
+    LightInfoRecord userLight;
     // The effect names ("LightName" language keys) by effect index.
     std::vector<std::string> lightNames;
 

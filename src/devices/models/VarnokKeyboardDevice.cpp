@@ -158,6 +158,18 @@ int CVarnokKeyboardDevice::LoadLighting()
     return 1;
 }
 
+void CVarnokKeyboardDevice::ShowLightInfo(const LightInfoRecord& record)
+{
+    const uint8_t effectBefore = GetLightInfoRecord().selectItem;
+    CVarnokUSBDevice::ShowLightInfo(record);
+    {
+        std::lock_guard lock(m_regionLock);
+        m_regions.Reset();
+    }
+    if (record.selectItem != effectBefore || record.selectItem == kCustomEffect)
+        LoadCustomColours();
+}
+
 KeyboardSystemRecord CVarnokKeyboardDevice::System() const { return m_system; }
 
 KeyboardProfileBlock::Bytes CVarnokKeyboardDevice::StoredBlock() const

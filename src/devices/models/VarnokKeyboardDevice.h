@@ -125,6 +125,8 @@ public:
     void SetPause(std::function<void(int ms)> pause);
 
 protected:
+    // Also restarts the region steps and takes the custom colours of a new effect.
+    void ShowLightInfo(const LightInfoRecord& record) override;
     std::unique_ptr<LightingPreview> MakePreview(LedColourList& leds, LightingPreview::Clock clock) override;
     const PreviewSchedule* Schedule() const override;
     // Keyboard system, audio lighting, key list and lighting.

@@ -63,6 +63,15 @@ int CVarnokPadStyleDevice::LoadLighting()
     return 1;
 }
 
+void CVarnokPadStyleDevice::ShowLightInfo(const LightInfoRecord& record)
+{
+    // First the block: the preview takes effect and speed from it.
+    m_block.Refresh(record);
+    CVarnokUSBDevice::ShowLightInfo(record);
+    std::lock_guard lock(LightInfoLock());
+    m_regions.Reset();
+}
+
 int CVarnokPadStyleDevice::WriteProfileBlock(int profile, int, int, int, int)
 {
     if (ChannelA().IsOpen() && !m_block.ReadFromProduct()) {

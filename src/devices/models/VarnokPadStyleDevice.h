@@ -29,6 +29,8 @@ public:
     const PadProfileBlock& Block() const { return m_block; }
 
 protected:
+    // Also refreshes the stored block from the record.
+    void ShowLightInfo(const LightInfoRecord& record) override;
     PreviewLightState PreviewStateOf(const LightInfoRecord& record) const override;
     // The per-LED region steps, under the first lighting lock.
     bool AfterPreviewPass() override;

@@ -265,54 +265,77 @@ bool CVarnokUSBDevice::WriteKeysAndMacros()
     return keys != kResultMemoryNotRead;
 }
 
+LightingTarget CVarnokUSBDevice::LightingNow()
+{
+    LightingTarget target;
+    target.user = UserLightInfo();
+    if (m_passingEffect && ProfileData())
+        target.passing = GetLightInfoRecord().selectItem;
+    target.held = m_channelA.PreviewHold();
+    return target;
+}
+
+void CVarnokUSBDevice::WriteLighting(const LightingTarget& target)
+{
+    CBasicProfiledata* profile = ProfileData();
+    if (!target.changed || (target.passing && !profile))
+        return;
+    m_channelA.SetPreviewHold(target.held);
+    LightInfoRecord shown = CBasicProfiledata::StoredLightInfo(target.user);
+    if (profile && target.userChanged) {
+        profile->WriteLightInfo(shown);
+        SaveProfileData();
+    } else if (profile) {
+        shown = profile->ReadLightInfo();
+    }
+    if (target.passing && profile) {
+        // The preview and the block are made from the profile in memory,
+        // which holds the game's effect only while they are made.
+        const LightInfoRecord user = profile->ReadLightInfo();
+        shown = user;
+        shown.selectItem = *target.passing;
+        profile->WriteLightInfo(shown);
+        ShowLightInfo(shown);
+        SendProfileBlock();
+        profile->WriteLightInfo(user);
+    } else {
+        ShowLightInfo(shown);
+        SendProfileBlock();
+    }
+    m_passingEffect = target.passing.has_value();
+    // A block read on the way (the first write of a connection) releases the hold.
+    if (target.held)
+        m_channelA.SetPreviewHold(true);
+}
+
 void CVarnokUSBDevice::ApplyLightingEdit(const LightInfoRecord& record)
 {
-    m_passingEffect = false;
-    m_channelA.SetPreviewHold(false);
-    SetLightInfo(PackLightInfo(record));
-    SaveProfileData();
-    LoadLighting();
-    SendProfileBlock();
+    WriteLighting({record, std::nullopt, false, true, true});
 }
 
 void CVarnokUSBDevice::ApplyHeldLighting(const LightInfoRecord& record)
 {
-    m_passingEffect = false;
-    m_channelA.SetPreviewHold(true);
-    SetLightInfo(PackLightInfo(record));
-    SaveProfileData();
-    LoadLighting();
-    SendProfileBlock();
-    // A block read on the way (the first write of a connection) releases the hold.
-    m_channelA.SetPreviewHold(true);
+    WriteLighting({record, std::nullopt, true, true, true});
 }
 
 void CVarnokUSBDevice::ShowPassingEffect(uint8_t effect)
 {
-    CBasicProfiledata* profile = ProfileData();
-    if (!profile)
-        return;
-    const LightInfoRecord user = profile->ReadLightInfo();
-    LightInfoRecord shown = user;
-    shown.selectItem = effect;
-    m_channelA.SetPreviewHold(false);
-    // The preview and the block are made from the profile in memory, which
-    // holds the game's effect only while they are made.
-    profile->WriteLightInfo(shown);
-    LoadLighting();
-    SendProfileBlock();
-    profile->WriteLightInfo(user);
-    m_passingEffect = true;
+    LightingTarget target = LightingNow();
+    target.passing = effect;
+    target.held = false;
+    target.changed = true;
+    WriteLighting(target);
 }
 
 void CVarnokUSBDevice::EndPassingEffect()
 {
     if (!m_passingEffect)
         return;
-    m_passingEffect = false;
-    m_channelA.SetPreviewHold(false);
-    LoadLighting();
-    SendProfileBlock();
+    LightingTarget target = LightingNow();
+    target.passing.reset();
+    target.held = false;
+    target.changed = true;
+    WriteLighting(target);
 }
 
 LightInfoRecord CVarnokUSBDevice::UserLightInfo() { return AsStored(GetLightInfoRecord()); }
@@ -358,6 +381,7 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.selectedKey = m_selectedKey;
     state.functionPage = m_functionPage;
     state.light = GetLightInfoRecord();
+    state.userLight = AsStored(state.light);
     state.lightNames = m_lightValues.Names();
     state.lightVisible = m_lightValues.Visible();
     state.block = DescribeProfileBlock();

@@ -4,6 +4,7 @@
 #include "devices/models/DeviceIdentity.h"
 #include "devices/models/DeviceLighting.h"
 #include "devices/models/DevicePageObserver.h"
+#include "devices/models/LightingTarget.h"
 #include "devices/models/PageState.h"
 #include "devices/models/ScheduledDevice.h"
 #include "hid/CommandChannel.h"
@@ -168,7 +169,16 @@ public:
     // Without the key table of this connection neither macros nor key table
     // are sent: "message_text_7" with kResultMemoryNotRead, and the sequence ends.
     void ApplySelectedProfile();
-    // A lighting edit: store the record, save, load lighting, send the profile block.
+    // The lighting as changes start from: the user's LightInfo, the game's
+    // effect shown and the preview's hold.
+    LightingTarget LightingNow();
+    // Writes a target once: the user's record into the profile and saved
+    // (when changed), shown to the preview, and the profile block sent. A
+    // game's effect is shown and sent while the profile keeps the user's.
+    // Nothing happens for an unchanged target, nor for a game's effect on a
+    // model without a profile.
+    void WriteLighting(const LightingTarget& target);
+    // A lighting edit: store the record, save, show it, send the profile block.
     void ApplyLightingEdit(const LightInfoRecord& record);
     // The same-mode action on this product: the preview is held (the
     // synchronised lighting animates it), then stored, saved, loaded and sent
@@ -206,6 +216,9 @@ protected:
 
     bool PreviewChannelOpen() const override { return m_channelA.IsOpen(); }
     bool PreviewHeld() const override { return m_channelA.PreviewHold(); }
+    // Shows a LightInfo that is already in the profile: stored, handed to
+    // the preview once, with what the kind derives from it.
+    virtual void ShowLightInfo(const LightInfoRecord& record) { SetLightInfoRecord(record); }
     // What LoadProfile and LoadDefaultProfile take from the loaded profile
     // besides the file itself; the base loads the lighting.
     virtual void LoadProfileContents() { LoadLighting(); }

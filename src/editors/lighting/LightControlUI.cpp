@@ -48,7 +48,7 @@ CVarnokKeyboardDevice* Keyboard(CVarnokUSBDevice& model) { return dynamic_cast<C
 } // namespace
 
 CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("lighting editor")), m_edits(Page())
+    : PageEditor(std::move(context), root, QStringLiteral("lighting editor"))
 {
     EditorBinder& bind = Bind();
     m_effects = bind.On<QComboBox>(QStringLiteral("light_combo_modeSelect"), &QComboBox::activated,
@@ -85,7 +85,7 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     });
     m_groups = bind.On<QComboBox>(QStringLiteral("light_combo_custommodeSelect"), &QComboBox::activated,
                                   [this](int index) {
-                                      m_edits.Run([index](CVarnokUSBDevice& model) {
+                                      Edits().Run([index](CVarnokUSBDevice& model) {
                                           if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
                                               keyboard->SelectCustomGroup(static_cast<uint8_t>(index));
                                       });
@@ -114,7 +114,7 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     FillKeyed(m_zzcc, zones);
     FillKeyed(m_groups, groups);
 
-    m_edits.SetIdleHandler([this] { ShowLightInfo(State().light); });
+    Edits().SetIdleHandler([this] { ShowLightInfo(State().light); });
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         RetranslateEffects();
         RetranslateKeyed(m_zzcc);
@@ -336,7 +336,9 @@ void CLightControlUI::ShowColour(QRgb colour, bool palette)
     }
 }
 
-void CLightControlUI::Edit(LightEditQueue::Change change) { m_edits.Edit(std::move(change)); }
+CLightControlUI::~CLightControlUI() { Edits().SetIdleHandler({}); }
+
+void CLightControlUI::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
 
 void CLightControlUI::OnEffectChosen(int index)
 {
@@ -409,7 +411,7 @@ void CLightControlUI::StateChanged(const PageState& state)
 void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
 {
     // While edits run the model's state lags behind the controls; the last one shows it.
-    if (m_edits.Idle())
+    if (Edits().Idle())
         ShowLightInfo(lightInfo);
     emit LightInfoChanged(lightInfo, State().connected);
 }
@@ -443,15 +445,17 @@ void CLightControlUI::QueuePaint()
 {
     m_paintQueued = true;
     const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
-    m_edits.Run(
+    Edits().Run(
         [keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokUSBDevice& model) {
             if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
                 keyboard->PaintCustomKeys(keys, groupSelected);
         },
-        [this] {
-            m_paintQueued = false;
-            if (!m_keysToPaint.empty())
-                QueuePaint();
+        [self = QPointer<CLightControlUI>(this)] {
+            if (!self)
+                return;
+            self->m_paintQueued = false;
+            if (!self->m_keysToPaint.empty())
+                self->QueuePaint();
         });
 }
 
@@ -510,7 +514,7 @@ void CLightControlUI::OnFillGroup(bool fill)
         return;
     if (!Confirm(fill ? QStringLiteral("custom_bright_color_confirm_text") : QStringLiteral("custom_off_color_confirm_text")))
         return;
-    m_edits.Run([fill](CVarnokUSBDevice& model) {
+    Edits().Run([fill](CVarnokUSBDevice& model) {
         if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
             keyboard->FillCustomGroup(fill);
     });

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devices/discovery/DevicePage.h"
 #include "editors/common/PageEditor.h"
 #include "editors/lighting/EffectLayout.h"
-#include "editors/lighting/LightEditQueue.h"
 
 #include <QPointer>
 #include <QRgb>
@@ -34,8 +34,8 @@ class QStackedWidget;
 // and "light_note_label" says why; it also tells what "Same on all" did.
 //
 // Which panels an effect enables is EffectLayout's table. Every change goes
-// to the product through its LightEditQueue (store, save, preview, profile
-// block on the worker); the editor shows the LightInfo the model published.
+// to the product through the page's LightingSession (store, save, preview,
+// profile block on the worker); the editor shows the LightInfo the model published.
 class CLightControlUI : public PageEditor {
     Q_OBJECT
 public:
@@ -43,6 +43,7 @@ public:
     static constexpr int kCustomEffect = 20;
 
     CLightControlUI(EditorContext context, QWidget* root);
+    ~CLightControlUI() override;
 
     void SetLayoutKind(int kind);
     int LayoutKind() const { return m_layoutKind; }
@@ -66,8 +67,8 @@ public:
     QRgb SwatchColor(int n) const;
     // The colour of the fields (opaque ARGB).
     QRgb FieldsColour() const;
-    // The product's lighting edits, in order.
-    LightEditQueue& Edits() { return m_edits; }
+    // The product's lighting changes, in order.
+    LightingSession& Edits() { return Page().Lighting(); }
     // The keyboard's key buttons ("key_" N at N): a drag across them paints
     // every key crossed in the custom effect.
     void SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons);
@@ -107,7 +108,7 @@ signals:
     void LightInfoChanged(const LightInfoRecord& record, bool connected);
 
 private:
-    void Edit(LightEditQueue::Change change);
+    void Edit(LightingSession::RecordChange change);
     void OnEffectChosen(int index);
     // A colour from the palette, a swatch or the picker: fields, palette and
     // swatch button show it (the palette keeps its own pick), the
@@ -136,7 +137,6 @@ private:
     std::vector<std::string> m_effectNames;
     std::vector<uint8_t> m_effectVisible;
     LightInfoRecord m_shown;
-    LightEditQueue m_edits;
 
     QComboBox* m_effects = nullptr;
     QComboBox* m_zzcc = nullptr;

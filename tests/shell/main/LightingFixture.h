@@ -23,6 +23,12 @@ protected:
         DevicePageView* view = Window().PageView(device);
         return view ? view->EditorOf<CLightControlUI>() : nullptr;
     }
+    // The product on view, as the games' effects reach it.
+    DevicePage* CurrentDevice()
+    {
+        DevicePageView* view = Window().CurrentPage();
+        return view ? &view->Device() : nullptr;
+    }
     LightInfoRecord Light(int device) { return Model(device)->GetLightInfoRecord(); }
     uint8_t KeyboardBlockEffect() { return Sim().Product(SimProductKind::Keyboard).Memory().At(SimRegion::Params, 1); }
     // The user picks an item of a list of a page.

@@ -2,7 +2,7 @@
 #include "BusSignalRecorder.h"
 #include "PrivateBuses.h"
 
-#include "shell/GameEffects.h"
+#include "devices/discovery/GameEffects.h"
 #include "shell/LightingControl.h"
 #include "shell/dbus/LightingBusService.h"
 #include "platform/JsonText.h"
@@ -12,12 +12,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -316,4 +318,115 @@ TEST_F(LightingBus, LogindsSuspendTellsThePagesNothingAndResumeTellsThemTheFlag)
     GD_WAIT_TRUE(Coordinator().Running() && Model(kKeyboard)->LightControl() == 1);
     ASSERT_NO_FATAL_FAILURE(Barrier(kKeyboard));
     EXPECT_EQ(KeyboardBlockEffect(), 4);
+}
+
+namespace {
+
+// The keyboard's profile block as the emulator holds it: effect and colour.
+struct KeyboardLight {
+    uint8_t effect, red, green, blue;
+    bool operator==(const KeyboardLight&) const = default;
+};
+
+} // namespace
+
+TEST_F(LightingBus, EverySourceReachesTheKeyboardThroughItsLightingSession)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}, false,
+                                        LightingBuses{m_session.Address(), QString()}));
+    GD_WAIT_TRUE(m_session.HasName(kService));
+    for (const int device : {kMouse, kKeyboard})
+        GD_WAIT_TRUE(Connected(device));
+    Window().Bar().ShowItem(kKeyboard, true, true);
+    GD_WAIT_TRUE(Window().CurrentPage() == Window().PageView(kKeyboard));
+    SetLight(kMouse, [](LightInfoRecord& r) { r.selectItem = 2; });
+    LightingSession& session = Window().Devices().Page(kKeyboard)->Lighting();
+    const auto block = [this] {
+        const auto at = [this](size_t n) { return Sim().Product(SimProductKind::Keyboard).Memory().At(SimRegion::Params, n); };
+        return KeyboardLight{at(1), at(6), at(7), at(8)};
+    };
+
+    struct Case {
+        const char* source;
+        std::function<void()> act;
+        KeyboardLight expected;
+    };
+    const Case cases[] = {
+        {"the editor's colour field",
+         [this] {
+             auto* red = OnPage<QLineEdit>(kKeyboard, "deng_edit_R");
+             ASSERT_TRUE(red);
+             red->setText(QStringLiteral("17"));
+             red->setModified(true);
+             emit red->editingFinished();
+         },
+         {2, 17, 0, 0}},
+        {"a game's event in the program",
+         [this] { Coordinator().Games().Event(*BusRequests::ParseGameEvent("Game_Start", 0, 9).event); },
+         {9, 17, 0, 0}},
+        {"a game's event over the session bus",
+         [this] {
+             const QDBusMessage reply = Call(QStringLiteral("GameEvent"), {QStringLiteral("Game_Start"), 0u, 7u});
+             ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+         },
+         {7, 17, 0, 0}},
+        {"the same-mode action from the mouse",
+         [this] {
+             SetLight(kMouse, [](LightInfoRecord& r) {
+                 r.selectItem = 2;
+                 r.red = 5;
+                 r.green = 6;
+                 r.blue = 250;
+             });
+             emit Editor(kMouse)->SameModeRequested();
+         },
+         {6, 5, 6, 250}},
+    };
+    // The editor starts from the keyboard's static effect in black.
+    SetLight(kKeyboard, [](LightInfoRecord& r) {
+        r.selectItem = 2;
+        r.red = r.green = r.blue = 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const int writes = session.Writes();
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        GD_WAIT_TRUE(block() == c.expected) << int(block().effect) << " " << int(block().red) << " "
+                                            << int(block().green) << " " << int(block().blue);
+        GD_WAIT_TRUE(session.Idle());
+        EXPECT_GT(session.Writes(), writes) << "written by the keyboard's lighting session";
+    }
+    EXPECT_EQ(SavedLight(kKeyboard).selectItem, 6) << "the game's effects were not saved, the same mode was";
+
+    // A burst from every source, one of them on a thread of its own as the
+    // OpenRGB server's: the newest state wins and costs a few writes.
+    Sim().Product(SimProductKind::Keyboard).Trace().Clear();
+    const int writes = session.Writes();
+    std::thread other([&session] {
+        for (int n = 0; n < 250; ++n)
+            session.Edit([n](LightInfoRecord& r) { r.green = static_cast<uint8_t>(n); });
+    });
+    for (int n = 0; n < 250; ++n) {
+        session.Edit([n](LightInfoRecord& r) { r.red = static_cast<uint8_t>(n); });
+        Coordinator().Games().Event(*BusRequests::ParseGameEvent("Game_Start", 0, static_cast<uint32_t>(n % 9)).event);
+        session.Hold([n](LightInfoRecord& r) { r.blue = static_cast<uint8_t>(n); });
+    }
+    other.join();
+    session.Edit([](LightInfoRecord& r) {
+        r.selectItem = 4;
+        r.red = 1;
+        r.green = 2;
+        r.blue = 3;
+    });
+    GD_WAIT_TRUE(session.Idle());
+    EXPECT_EQ(block(), (KeyboardLight{4, 1, 2, 3}));
+    EXPECT_EQ(Light(kKeyboard).selectItem, 4);
+    EXPECT_EQ(SavedLight(kKeyboard).red, 1);
+    EXPECT_LE(session.Writes() - writes, 5);
+    EXPECT_LE(Sent(SimProductKind::Keyboard, SimCommand::WriteParams).size(), 5u * 2u)
+        << "a block goes in at most two reports";
+    // The games' restore still finds nothing of theirs to undo.
+    GD_WAIT_TRUE(!Coordinator().Games().Active());
+    ASSERT_NO_FATAL_FAILURE(Barrier(kKeyboard));
+    EXPECT_EQ(block(), (KeyboardLight{4, 1, 2, 3}));
 }

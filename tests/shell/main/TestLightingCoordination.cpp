@@ -1,7 +1,7 @@
 #include "LightingFixture.h"
 
 #include "devices/lighting/SyncLightThread.h"
-#include "shell/GameEffects.h"
+#include "devices/discovery/GameEffects.h"
 #include "shell/LightingControl.h"
 #include "shell/MusicLighting.h"
 #include "ui/ResourceText.h"
@@ -18,7 +18,7 @@ using Lighting = LightingFixture;
 TEST_F(Lighting, AGameEffectShowsAndTheUsersLightingComesBackUnsaved)
 {
     ASSERT_NO_FATAL_FAILURE(StartKeyboard());
-    GameEffects games([this] { return Window().CurrentPage(); }, nullptr, 300);
+    GameEffects games([this] { return CurrentDevice(); }, nullptr, 300);
     struct Case {
         const char* what;
         uint8_t before;  // the user's effect
@@ -77,7 +77,7 @@ TEST_F(Lighting, AGameEffectEndsWhereTheUserEditsAndComesBackOnlyWhereItShowed)
     ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
     for (const int device : {kMouse, kKeyboard})
         GD_WAIT_TRUE(Connected(device));
-    GameEffects games([this] { return Window().CurrentPage(); }, nullptr, 400);
+    GameEffects games([this] { return CurrentDevice(); }, nullptr, 400);
     const auto event = [](uint32_t wparam, uint8_t effect) {
         return *BusRequests::ParseGameEvent("Game_Kill", wparam, effect).event;
     };

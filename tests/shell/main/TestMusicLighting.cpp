@@ -3,7 +3,7 @@
 
 #include "editors/lighting/AudioLightEditor.h"
 #include "profiles/JsonFile.h"
-#include "shell/GameEffects.h"
+#include "devices/discovery/GameEffects.h"
 #include "shell/MusicLighting.h"
 #include "shell/windows/MusicWnd.h"
 #include "ui/ResourceText.h"
@@ -111,7 +111,7 @@ TEST_F(MusicLightingTest, AGameEffectNeverStartsTheCapture)
     ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(StartKeyboard());
     ASSERT_NO_FATAL_FAILURE(Choose(kKeyboard, 6));
-    GameEffects games([this] { return Window().CurrentPage(); }, nullptr, 300);
+    GameEffects games([this] { return CurrentDevice(); }, nullptr, 300);
     games.Event(*BusRequests::ParseGameEvent("Game_Kill", 0, 29).event);
     for (int i = 0; i < 40 && games.Active(); ++i) {
         QTest::qWait(25);

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <set>
 
-class DevicePageView;
+class DevicePage;
 
 // The lighting effects games ask for: an event (wparam 0, 1 or 2) shows its
 // effect on the product on view, and (timer 1066) 5 s after the last event
@@ -21,15 +21,15 @@ class DevicePageView;
 // user's lighting, which is what comes back. An edit of the user's on a
 // product ends the game's effect there. Nothing changes for an effect the
 // product's list does not have, a product that is not connected, and the
-// keyboard's music effect (it would start the sound capture). Bursts of
-// events cost one write per product at a time.
+// keyboard's music effect (it would start the sound capture). The effects go
+// through each product's lighting session, so a burst of events costs one
+// write per product at a time.
 class GameEffects : public QObject {
-    Q_OBJECT
 public:
     static constexpr int kTimerId = 1066;
     static constexpr int kRestoreMs = 5000;
 
-    using CurrentPage = std::function<DevicePageView*()>;
+    using CurrentPage = std::function<DevicePage*()>;
 
     GameEffects(CurrentPage currentPage, QObject* parent = nullptr, int restoreMs = kRestoreMs);
     ~GameEffects() override;
@@ -40,19 +40,14 @@ public:
     // Whether a game effect is waiting for its restore.
     bool Active() const { return m_timer.isActive(); }
     // Whether a game may show `effect` on a product.
-    static bool Allows(DevicePageView& page, uint8_t effect);
+    static bool Allows(DevicePage& page, uint8_t effect);
 
 private:
-    struct Shown {
-        uint8_t effect = 0;
-        bool sending = false;  // a write is queued; a later effect waits for it
-    };
-    void Send(DevicePageView& page);
     void Restore();
 
     CurrentPage m_currentPage;
     bool m_running = true;
     QTimer m_timer;
     // The products that show a game's effect now.
-    std::map<DevicePageView*, Shown> m_shown;
+    std::set<DevicePage*> m_shown;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "profiles/LightRecords.h"
+
+#include <cstdint>
+#include <optional>
+
+// What a product's lighting becomes after a run of lighting changes: the
+// user's LightInfo (the profile's), a game's effect shown over it, and
+// whether the synchronised lighting holds the preview. Changes edit it in
+// their order; the model writes the result once.
+struct LightingTarget {
+    LightInfoRecord user{};
+    std::optional<uint8_t> passing;
+    bool held = false;
+    // `user` is stored in the profile and saved.
+    bool userChanged = false;
+    // Anything to write at all.
+    bool changed = false;
+};
