@@ -50,13 +50,7 @@ protected:
     void SetLight(int device, const std::function<void(LightInfoRecord&)>& change)
     {
         bool done = false;
-        Window().Devices().Page(device)->Run(
-            [change](CVarnokUSBDevice& model) {
-                LightInfoRecord record = model.UserLightInfo();
-                change(record);
-                model.ApplyLightingEdit(record);
-            },
-            [&done] { done = true; });
+        Window().Devices().Page(device)->Lighting().Edit(change, [&done] { done = true; });
         GD_WAIT_TRUE(done);
     }
     // The LightInfo of the product's profile file on disk.
