@@ -36,10 +36,12 @@ public:
     // A wired device's painting while its page is on screen: the pace the
     // page repaints its lights at (25 frames a second).
     static constexpr int kShownPaintMs = 40;
-    // While its lights go to the device: no faster than the eye needs
-    // (at most 60 frames a second). Otherwise a page off screen is not
-    // painted at all and the timer stays off.
-    static constexpr int kFeedPaintMs = 17;
+    // While its lights go to the device: the pace at which an animation
+    // looks smooth, a little over the keyboard's frame of 30 ms so that a
+    // timer's jitter does not drop every other frame (the headset's reports
+    // are held to 60 a second themselves). Otherwise a page off screen is
+    // not painted at all and the timer stays off.
+    static constexpr int kFeedPaintMs = 32;
     static constexpr int kLinkRetryMs = 3000;
     static constexpr int kFirstPowerMs = 50;
     static constexpr int kPowerMs = 5000;
