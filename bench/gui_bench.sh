@@ -17,7 +17,8 @@
 # run prints one line; the medians of REPEAT runs (default 5) follow with the
 # targets. The CPU time is the sum of the threads' run times from
 # /proc/<pid>/task/*/schedstat. Environment: WARMUP (seconds, default 3),
-# GD_BENCH_THREADS=1 also prints the CPU share of the threads by name (the
+# GD_BENCH_THREADS=1 also prints the CPU share and wake-ups of the threads by name
+# per run and their medians at the end (the
 # main thread "main", threads without a name of their own "unnamed"),
 # GD_BENCH_PERF=DIR also records a profile of each measurement with perf
 # (DIR/perf.shown.data, DIR/perf.hidden.data; the figures then include perf's
@@ -130,7 +131,7 @@ measure_cpu() {
     if [ "$threads" = 1 ]; then
         thread_times "$pid" > "$work/threads1"
         echo "  threads ($1):" >&2
-        print_threads "$work/threads0" "$work/threads1" "$((t1 - t0))" >&2
+        print_threads "$work/threads0" "$work/threads1" "$((t1 - t0))" | tee -a "$work/threads.$1" >&2
     fi
     awk -v c="$((c1 - c0))" -v w="$((t1 - t0))" 'BEGIN { printf "%.3f\n", 100 * c / w }'
 }
@@ -185,8 +186,26 @@ echo "load after: $(uptime | sed 's/.*load average/load average/')"
 awk -v n="$repeat" -v a="$(median "$work/runs" 1)" -v b="$(median "$work/runs" 2)" -v c="$(median "$work/runs" 3)" \
     -v d="$(median "$work/runs" 4)" 'BEGIN {
     printf "median of %d runs:\n", n
-    printf "  start to first window shown  %8.1f ms   (target <= 400 ms)\n", a
-    printf "  resident memory after start  %8.1f MB   (target <= 80 MB)\n", b
-    printf "  CPU, window hidden           %8.3f %%    (target <= 1 %% of a core)\n", d
-    printf "  CPU, window shown, animating %8.3f %%    (target <= 5 %% of a core)\n", c
+    printf "  start to first window shown  %8.1f ms   (target <= 200 ms)\n", a
+    printf "  resident memory after start  %8.1f MB   (target <= 60 MB)\n", b
+    printf "  CPU, window hidden           %8.3f %%    (target <= 0.4 %% of a core)\n", d
+    printf "  CPU, window shown, animating %8.3f %%    (target <= 2.5 %% of a core)\n", c
 }'
+
+# The medians of the threads by name over the runs.
+if [ "$threads" = 1 ]; then
+    for state in shown hidden; do
+        if [ "$state" = shown ]; then
+            echo "threads, window shown (medians; target: the UI thread \"main\" <= 70 wake-ups/s):"
+        else
+            echo "threads, window hidden (medians; target: every thread <= 1 wake-up/s but the headset's light stream, gd-dev-HD and its gd-preview):"
+        fi
+        for name in $(awk '{ print $1 }' "$work/threads.$state" | sort -u); do
+            cpu=$(awk -v n="$name" '$1 == n { print $3 }' "$work/threads.$state" | sort -n |
+                awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }')
+            wakes=$(awk -v n="$name" '$1 == n { print $5 }' "$work/threads.$state" | sort -n |
+                awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }')
+            printf "    %-20s %7.3f %%  %7.1f wake-ups/s\n" "$name" "$cpu" "$wakes"
+        done | sort -k4 -rn
+    done
+fi

@@ -181,9 +181,9 @@ bool ScreenTour::Arrived() const
     for (const SelectorBar::Item& item : bar.Items()) {
         if (!bar.Shown(item.deviceIndex))
             continue;
-        // Connected: its preview paints.
+        // Connected.
         DevicePage* page = m_window.Devices().Page(item.deviceIndex);
-        if (!page || !page->Timers().Armed(SelectorTimerSchedule::kPaint))
+        if (!page || page->ConnectsDone() == 0)
             return false;
     }
     return true;

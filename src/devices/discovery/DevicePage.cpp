@@ -55,6 +55,10 @@ private:
 
 namespace {
 
+// Somewhat under the page's frame of 40 ms, so that a paint timer at that
+// pace is not halved by its jitter.
+constexpr auto kGuiPaintGap = std::chrono::milliseconds(30);
+
 std::string WorkerName(const CVarnokUSBDevice& model)
 {
     // Thread names keep 15 characters: "gd-dev-" and the model folder.
@@ -129,6 +133,7 @@ void DevicePage::RunOperation(Operation op, std::function<void()> done)
         m_inOperation = true;
         op(*m_model);
         m_inOperation = false;
+        AfterWork();
         // The last of a burst of operations tells the page what they left.
         m_publishDue = true;
         PublishIfDue();
@@ -156,6 +161,7 @@ void DevicePage::Post(std::function<void()> fn)
 {
     m_worker.Post([this, fn = std::move(fn)] {
         fn();
+        AfterWork();
         PublishIfDue();
     });
 }
@@ -203,8 +209,33 @@ void DevicePage::BusyChanged(bool wasBusy)
 
 void DevicePage::SetWindowShown(bool shown)
 {
+    if (shown == m_windowShown)
+        return;
+    m_windowShown = shown;
+    OnScreenChanged();
+}
+
+void DevicePage::SetOnView(bool onView)
+{
+    if (onView == m_onView)
+        return;
+    m_onView = onView;
+    OnScreenChanged();
+}
+
+void DevicePage::OnScreenChanged()
+{
+    const bool shown = OnScreen();
+    m_onScreen.store(shown);
     m_model->SetWindowShown(shown);
-    Post([this, shown] { m_schedule->SetWindowShown(shown); });
+    Post([this, shown] { m_schedule->SetPageShown(shown); });
+}
+
+void DevicePage::AfterWork()
+{
+    if (m_schedule)
+        m_schedule->Repace();
+    m_model->WakePreview();
 }
 
 void DevicePage::Shutdown()
@@ -268,6 +299,13 @@ void DevicePage::LightingEditorState(const LightInfoRecord& lightInfo)
 
 void DevicePage::PaintLights(CVarnokUSBDevice& /*device*/)
 {
+    // A page off screen is not painted; one on screen at most at the pace it repaints.
+    if (!m_onScreen.load())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_painted < kGuiPaintGap)
+        return;
+    m_painted = now;
     ToGui([](DevicePageGui& gui) { gui.PaintLights(); });
 }
 

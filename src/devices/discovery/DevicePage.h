@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -86,9 +88,12 @@ public:
     // callers that are not a UI (command line, tests). False after `limit`.
     bool WaitIdle(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
-    // Whether the window that shows this page is on screen: the model's
-    // preview and the painting timer follow it.
+    // Whether the window that shows this page is on screen, and whether the
+    // page is the one on view in it: only a page on screen animates its
+    // preview, runs its paint timer and is painted (owner's thread).
     void SetWindowShown(bool shown);
+    void SetOnView(bool onView);
+    bool OnScreen() const { return m_windowShown && m_onView; }
 
     // Stops the readers, closes the channels, lets the worker finish what is
     // queued (quickly: nothing waits for a closed channel) and ends it.
@@ -136,6 +141,11 @@ private:
     // operation is posted at once and done goes to the owner after.
     void RunOperation(Operation op, std::function<void()> done);
     void BusyChanged(bool wasBusy);
+    // Tells the model and the schedule whether the page is on screen.
+    void OnScreenChanged();
+    // After work on the worker: the painting and the preview look again at
+    // what the work may have changed (light control, effect, hold).
+    void AfterWork();
 
     int m_deviceIndex;
     DeviceManagerListener* m_listener;
@@ -148,6 +158,10 @@ private:
     int m_connectsDone = 0;
     bool m_inOperation = false;  // worker: an operation of Run is running
     bool m_publishDue = false;   // worker: the model changed since the last publish
+    bool m_windowShown = true;
+    bool m_onView = true;
+    std::atomic<bool> m_onScreen{true};           // OnScreen, for the worker
+    std::chrono::steady_clock::time_point m_painted;  // worker: the last paint handed to the GUI
     std::unique_ptr<CVarnokUSBDevice> m_model;
     std::unique_ptr<ItemHost> m_itemHost;
     HeadlessSelectorItem m_item;

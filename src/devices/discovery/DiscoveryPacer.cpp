@@ -25,8 +25,10 @@ std::optional<std::chrono::milliseconds> DiscoveryPacer::NextWait() const
         return kFirstPause;
     if (m_passNow)
         return std::chrono::milliseconds(0);
-    if (!m_notified || m_settleLeft > 0 || m_anyConnected)
+    if (!m_notified || m_settleLeft > 0)
         return kInterval;
+    if (m_anyConnected)
+        return kProbeInterval;
     return std::nullopt;
 }
 

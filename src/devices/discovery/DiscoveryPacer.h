@@ -11,10 +11,12 @@
 // interval apart while the change settles (an interface that cannot be opened
 // yet is tried again, the interfaces of one product come one after another),
 // until kSettlePasses passes in a row changed nothing. While a slot is
-// connected its node is still probed every interval.
+// connected its node is still probed, every kProbeInterval (a removal comes
+// with a notice too; the probe only catches one that did not).
 class DiscoveryPacer {
 public:
     static constexpr std::chrono::milliseconds kInterval{100};
+    static constexpr std::chrono::milliseconds kProbeInterval{5000};
     static constexpr std::chrono::milliseconds kFirstPause{1};
     static constexpr int kSettlePasses = 10;
 

@@ -24,21 +24,32 @@ void SelectorTimerSchedule::StartLinkWatch(int ms)
         m_timers.Arm(kLinkWatch, ms);
 }
 
-void SelectorTimerSchedule::SetWindowShown(bool shown)
+void SelectorTimerSchedule::SetPageShown(bool shown)
 {
-    const bool slowed = !m_windowShown;
-    m_windowShown = shown;
-    if (shown && slowed && m_timers.Armed(kPaint))
-        m_timers.Arm(kPaint, PaintMs());
+    if (shown == m_pageShown)
+        return;
+    m_pageShown = shown;
+    if (shown && m_painting && m_device.ChannelOpen() && !m_device.Wireless())
+        m_timers.Arm(kPaint, kWiredPaintMs);
+    else
+        Repace();
 }
 
-int SelectorTimerSchedule::PaintMs() const
+void SelectorTimerSchedule::Repace()
 {
-    if (m_device.Wireless())
-        return kWirelessPaintMs;
-    if (m_windowShown)
-        return kWiredPaintMs;
-    return m_device.LightsFeedDevice() ? kHiddenFeedPaintMs : kHiddenPaintMs;
+    if (!m_painting || m_timers.Armed(kPaint) || !m_device.ChannelOpen())
+        return;
+    if (const auto ms = PaintMs())
+        m_timers.Arm(kPaint, *ms);
+}
+
+std::optional<int> SelectorTimerSchedule::PaintMs() const
+{
+    if (m_device.LightsFeedDevice())
+        return kFeedPaintMs;
+    if (!m_pageShown)
+        return std::nullopt;
+    return m_device.Wireless() ? kWirelessPaintMs : kShownPaintMs;
 }
 
 void SelectorTimerSchedule::OnTimer(int id)
@@ -47,9 +58,10 @@ void SelectorTimerSchedule::OnTimer(int id)
     switch (id) {
     case kPaint:
         m_device.PaintLights();
-        if (m_device.ChannelOpen()) {
-            m_timers.Arm(kPaint, PaintMs());
+        m_painting = m_device.ChannelOpen();
+        if (m_painting) {
             m_item.PictureChanged();
+            Repace();
         }
         break;
     case kConnect:
@@ -87,6 +99,7 @@ void SelectorTimerSchedule::OnConnect()
         m_item.SetPresent(true);
     }
     m_device.Connect();
+    m_painting = true;
     m_timers.Arm(kPaint, kWiredPaintMs);
     if (m_device.HasPowerIndicator() && m_device.ChannelOpen())
         m_timers.Arm(kPower, kFirstPowerMs);

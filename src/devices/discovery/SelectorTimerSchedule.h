@@ -3,6 +3,8 @@
 #include "devices/discovery/TimerDriver.h"
 #include "devices/models/ScheduledDevice.h"
 
+#include <optional>
+
 // The selector item as the schedule sees it: shown or hidden, and the
 // device's presence as the rest of the program is told it.
 class SelectorItemState {
@@ -28,14 +30,18 @@ public:
         kLinkWatch = 1007,
     };
 
+    // The first paint after the connect, and after the page comes on screen.
     static constexpr int kWiredPaintMs = 5;
     static constexpr int kWirelessPaintMs = 500;
-    // A wired device's painting while no window shows it and its lights go
-    // nowhere else: only the light-control state is kept current.
-    static constexpr int kHiddenPaintMs = 500;
-    // ... and while its lights go to the device as well: the pace at which
-    // the preview changes them (it runs its passes every 16 ms).
-    static constexpr int kHiddenFeedPaintMs = 16;
+    // A wired device's painting while its page is on screen: the pace the
+    // page repaints its lights at (25 frames a second).
+    static constexpr int kShownPaintMs = 40;
+    // While its lights go to the device: the pace at which an animation
+    // looks smooth, a little over the keyboard's frame of 30 ms so that a
+    // timer's jitter does not drop every other frame (the headset's reports
+    // are held to 60 a second themselves). Otherwise a page off screen is
+    // not painted at all and the timer stays off.
+    static constexpr int kFeedPaintMs = 32;
     static constexpr int kLinkRetryMs = 3000;
     static constexpr int kFirstPowerMs = 50;
     static constexpr int kPowerMs = 5000;
@@ -52,9 +58,12 @@ public:
     void KillAll();
     // Arms the link watch, only while the channel is open.
     void StartLinkWatch(int ms);
-    // Whether the window that shows the device is on screen; when it comes
-    // back a slowed painting is brought forward.
-    void SetWindowShown(bool shown);
+    // Whether the device's page is on screen (its window shown and the page
+    // on view); painting starts again when it comes back.
+    void SetPageShown(bool shown);
+    // Starts the painting when it is due and not running (after work that
+    // may have changed where the lights go).
+    void Repace();
 
     void OnTimer(int id);
     int LinkFailures() const { return m_linkFailures; }
@@ -62,11 +71,13 @@ public:
 private:
     void OnConnect();
     void OnLinkWatch();
-    int PaintMs() const;
+    // The pace of the painting; nullopt: none.
+    std::optional<int> PaintMs() const;
 
     TimerDriver& m_timers;
     ScheduledDevice& m_device;
     SelectorItemState& m_item;
     int m_linkFailures = 0;
-    bool m_windowShown = true;
+    bool m_pageShown = true;
+    bool m_painting = false;  // connected: the paint timer runs while it is due
 };

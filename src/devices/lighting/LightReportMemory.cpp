@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
-void LightReportMemory::BeginPaint(uint64_t nowMs)
+bool LightReportMemory::BeginPaint(uint64_t nowMs)
 {
+    if (m_lastPaint && nowMs - *m_lastPaint < kFrameMs)
+        return false;
+    m_lastPaint = nowMs;
     m_refreshing = !m_lastRefresh || nowMs - *m_lastRefresh >= kRefreshMs;
     if (m_refreshing)
         m_lastRefresh = nowMs;
+    return true;
 }
 
 bool LightReportMemory::Due(size_t index, std::span<const uint8_t> report) const
@@ -34,4 +38,5 @@ void LightReportMemory::Forget()
     for (auto& report : m_written)
         report.reset();
     m_lastRefresh.reset();
+    m_lastPaint.reset();
 }

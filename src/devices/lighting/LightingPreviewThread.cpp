@@ -38,15 +38,15 @@ void LightingPreviewThread::Stop() { m_thread.Stop(milliseconds(1000)); }
 void LightingPreviewThread::Run(StoppableThread& self)
 {
     NameThisThread("gd-preview");
-    constexpr auto kClosedSleep = milliseconds(100);
-    constexpr auto kHoldPoll = milliseconds(10);
+    // Without a wake event a standing preview looks again this often.
+    constexpr auto kStandingPoll = milliseconds(100);
     const auto now = [] {
         return static_cast<uint64_t>(
             std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
     };
-    const auto held = [this] { return m_hooks.previewHold && m_hooks.previewHold(); };
-    const auto asleep = [this] {
-        return (m_hooks.channelOpen && !m_hooks.channelOpen()) || (m_hooks.idle && m_hooks.idle());
+    const auto standing = [this] {
+        return (m_hooks.channelOpen && !m_hooks.channelOpen()) || (m_hooks.idle && m_hooks.idle())
+               || (m_hooks.previewHold && m_hooks.previewHold());
     };
     PreviewTicker ticker(m_schedule.fineTicks);
     ticker.Restart(now());
@@ -54,9 +54,16 @@ void LightingPreviewThread::Run(StoppableThread& self)
     bool regionBusy = false;
     auto wait = milliseconds(1);
     while (!self.WaitForStop(wait)) {
-        const bool sleeping = asleep();
-        if (sleeping || held()) {
-            wait = sleeping ? kClosedSleep : kHoldPoll;
+        m_turns.fetch_add(1);
+        if (standing()) {
+            if (!m_hooks.wake) {
+                wait = kStandingPoll;
+            } else {
+                if (self.WaitForStopOr(m_hooks.wake->Fd(), std::nullopt) == StoppableThread::Woken::Stop)
+                    break;
+                m_hooks.wake->Drain();
+                wait = milliseconds(0);
+            }
             ticker.Restart(now());
             continue;
         }

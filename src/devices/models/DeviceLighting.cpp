@@ -89,6 +89,8 @@ void DeviceLighting::PushLightInfoToPreview()
         return;
     // SetLightState takes the preview's lock itself.
     m_preview->SetLightState(PreviewStateOf(GetLightInfoRecord()));
+    // The effect decides whether the lights go to the device.
+    WakePreview();
 }
 
 PreviewLightState DeviceLighting::PreviewStateOf(const LightInfoRecord& r) const
@@ -146,6 +148,7 @@ void DeviceLighting::StartPreviewThread()
     hooks.previewHold = [this] { return PreviewHeld(); };
     hooks.afterPass = [this] { return AfterPreviewPass(); };
     hooks.idle = [this] { return !m_windowShown.load() && !LightsFeedDevice(); };
+    hooks.wake = &m_previewWake;
     m_previewThread = std::make_unique<LightingPreviewThread>(*m_preview, *schedule, std::move(hooks));
     m_previewThread->Start();
 }
@@ -157,6 +160,14 @@ void DeviceLighting::StopPreviewThread()
         m_previewThread.reset();
     }
 }
+
+void DeviceLighting::SetWindowShown(bool shown)
+{
+    m_windowShown.store(shown);
+    WakePreview();
+}
+
+void DeviceLighting::WakePreview() { m_previewWake.Signal(); }
 
 bool DeviceLighting::PreviewThreadRunning() const { return m_previewThread && m_previewThread->Running(); }
 

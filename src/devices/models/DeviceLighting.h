@@ -52,12 +52,14 @@ public:
     void StartPreviewThread();
     void StopPreviewThread();
     bool PreviewThreadRunning() const;
+    // A standing preview looks again at whether it may run (any thread).
+    void WakePreview();
     // The clock of previews made from now on (tests); milliseconds.
     void SetPreviewClock(LightingPreview::Clock clock);
-    // Whether the window that paints the LED colours is on screen. While it
-    // is not, the preview stands still unless the colours also go to the
-    // device (LightsFeedDevice).
-    void SetWindowShown(bool shown) { m_windowShown.store(shown); }
+    // Whether the page that paints the LED colours is on screen (its window
+    // shown and the page on view). While it is not, the preview stands still
+    // unless the colours also go to the device (LightsFeedDevice).
+    void SetWindowShown(bool shown);
     bool WindowShown() const { return m_windowShown.load(); }
     // True while the LED colours are sent to the device as well as painted.
     virtual bool LightsFeedDevice() const = 0;
@@ -118,5 +120,6 @@ private:
     std::atomic<bool> m_windowShown{true};
     LightingPreview::Clock m_previewClock;
     std::unique_ptr<LightingPreview> m_preview;
+    WakeEvent m_previewWake;  // outlives the preview threads that wait on it
     std::unique_ptr<LightingPreviewThread> m_previewThread;
 };

@@ -92,8 +92,9 @@ void CVarnokHS6533Device::PaintLights()
         m_lightsWritten.Forget();
         return;
     }
+    if (!m_lightsWritten.BeginPaint(ClockMs()))
+        return;
     const auto reports = BuildLightReports();
-    m_lightsWritten.BeginPaint(ClockMs());
     for (size_t i = 0; i < reports.size(); ++i)
         if (m_lightsWritten.Due(i, reports[i]))
             m_lightsWritten.Written(i, reports[i],

@@ -1,5 +1,7 @@
 #include "shell/pages/DevicePageView.h"
 
+#include "shell/pages/PageVisibilityWatch.h"
+
 #include "controls/BusySpinner.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/SelectPanelUI.h"
@@ -75,11 +77,18 @@ DevicePageView::DevicePageView(DevicePage& device, QWidget* page, QWidget* power
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
         m_pageBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
+        // Only the page on view animates and is painted.
+        m_visibility = new PageVisibilityWatch(m_page, m_window, [this](bool onView) {
+            m_device.SetOnView(onView);
+            if (onView)
+                PaintLights();
+        });
     }
 }
 
 DevicePageView::~DevicePageView()
 {
+    delete m_visibility.data();
     // Its connections end before the view does.
     m_binder.reset();
     m_bindContext.reset();
@@ -352,7 +361,7 @@ void DevicePageView::PaintLights()
     // A page off screen is painted when it shows again, at the next timer.
     if (m_lightControl == 0 || !m_page || !m_page->isVisible())
         return;
-    if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs)
+    if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs - kLightFrameSlackMs)
         return;
     m_lightFrame.start();
     PaintLightButtons();

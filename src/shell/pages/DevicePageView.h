@@ -95,11 +95,14 @@ public:
     // The same message again while it shows, or within kRepeatedMessageMs after, is not shown.
     void ShowMessage(const std::string& textKey, std::optional<int> number) override;
     static constexpr int kRepeatedMessageMs = 3000;
-    // The paint timer calls this every 5 ms on a wired device; the buttons
-    // follow the LED list at most once per kLightFrameMs, as a repaint of
-    // the page picture each time costs more than it shows.
+    // The paint timer calls this every kLightFrameMs while the page is on
+    // screen (more often while the lights go to the device as well); the
+    // buttons follow the LED list at most once a frame, as a repaint of the
+    // page picture each time costs more than it shows. The slack keeps a
+    // timer's jitter from halving the frames.
     void PaintLights() final;
     static constexpr int kLightFrameMs = 40;
+    static constexpr int kLightFrameSlackMs = 10;
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
@@ -151,6 +154,7 @@ private:
     QPointer<BusySpinner> m_pageBusy;
     QPointer<BusySpinner> m_itemBusy;
     QElapsedTimer m_lightFrame;
+    QPointer<QObject> m_visibility;  // a PageVisibilityWatch on the page
     // Messages shown lately: when each was closed (-1: still open).
     std::map<QString, qint64> m_recentMessages;
     QElapsedTimer m_messageClock;

@@ -54,7 +54,7 @@ TEST(DiscoveryPacerTest, WithNoticesItSettlesThenSleepsOrOnlyProbes)
         bool idleListing;
     };
     for (const Case& c : {Case{"nothing connected", false, std::nullopt, false},
-                          Case{"a product connected", true, interval, false}}) {
+                          Case{"a product connected", true, DiscoveryPacer::kProbeInterval, false}}) {
         SCOPED_TRACE(c.what);
         DiscoveryPacer pacer(true);
         EXPECT_EQ(pacer.NextWait(), DiscoveryPacer::kFirstPause);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,38 +70,86 @@ TEST_F(ScheduleFixture, WiredConnectStartsPaintingAndPower)
 
     timers.Fire(T::kPaint);
     timers.Fire(T::kPower);
-    EXPECT_EQ(timers.armed, (std::map<int, int>{{T::kPaint, 5}, {T::kPower, 5000}}));
+    EXPECT_EQ(timers.armed, (std::map<int, int>{{T::kPaint, T::kShownPaintMs}, {T::kPower, 5000}}));
     device.open = false;
     timers.Fire(T::kPaint);
     EXPECT_FALSE(timers.Armed(T::kPaint));
 }
 
-TEST_F(ScheduleFixture, HiddenWindowSlowsPaintingThatOnlyFeedsTheWindow)
+// The paint timer runs only while someone takes the lights: the page on
+// screen, or the device they are streamed to. Otherwise the worker sleeps.
+TEST_F(ScheduleFixture, PaintingRunsOnlyWhileThePageIsOnScreenOrTheLightsGoToTheDevice)
 {
-    struct Case { bool wireless; bool feeds; int hiddenMs; };
+    struct Case { bool wireless; bool feeds; bool shown; std::optional<int> paintMs; };
     const Case cases[] = {
-        {false, false, T::kHiddenPaintMs},
-        {false, true, T::kHiddenFeedPaintMs},  // the lights go to the device as well
-        {true, false, T::kWirelessPaintMs},
+        {false, false, true, T::kShownPaintMs},
+        {false, false, false, std::nullopt},
+        {false, true, true, T::kFeedPaintMs},
+        {false, true, false, T::kFeedPaintMs},  // the lights go to the device as well
+        {true, false, true, T::kWirelessPaintMs},
+        {true, false, false, std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wireless " << c.wireless << " feeds " << c.feeds << " shown " << c.shown);
         FakeTimers t;
         FakeDevice d;
         FakeItem i;
         d.wireless = c.wireless;
         d.feeds = c.feeds;
         SelectorTimerSchedule s{t, d, i};
-        t.Arm(T::kPaint, 5);
-        s.SetWindowShown(false);
-        t.Fire(T::kPaint);
-        EXPECT_EQ(t.armed[T::kPaint], c.hiddenMs) << c.wireless << c.feeds;
-        s.SetWindowShown(true);
-        EXPECT_EQ(t.armed[T::kPaint], c.wireless ? T::kWirelessPaintMs : T::kWiredPaintMs) << c.wireless << c.feeds;
+        s.Arm(T::kConnect, 10);
+        t.Fire(T::kConnect);
+        s.SetPageShown(c.shown);
+        int paints = 0;
+        // A few turns of the worker's loop: each fired timer is one wake-up.
+        for (int turn = 0; turn < 5 && t.Armed(T::kPaint); ++turn) {
+            t.Fire(T::kPaint);
+            ++paints;
+        }
+        if (c.paintMs) {
+            EXPECT_EQ(paints, 5);
+            EXPECT_EQ(t.armed[T::kPaint], *c.paintMs);
+        } else {
+            EXPECT_LE(paints, 1);  // the paint the connect armed
+            EXPECT_FALSE(t.Armed(T::kPaint));
+        }
     }
-    // Shown again with the channel closed: painting is not started.
+}
+
+TEST_F(ScheduleFixture, PaintingStartsAgainWhenItIsDueAgain)
+{
+    schedule.Arm(T::kConnect, 10);
+    timers.Fire(T::kConnect);
+    schedule.SetPageShown(false);
+    timers.Fire(T::kPaint);
+    EXPECT_FALSE(timers.Armed(T::kPaint));
+
+    // Work that made the lights go to the device (a streamed effect, light control).
+    device.feeds = true;
+    schedule.Repace();
+    EXPECT_EQ(timers.armed[T::kPaint], T::kFeedPaintMs);
+    device.feeds = false;
+    timers.Fire(T::kPaint);
+    EXPECT_FALSE(timers.Armed(T::kPaint));
+
+    // The page on screen again: painted at once.
+    schedule.SetPageShown(true);
+    EXPECT_EQ(timers.armed[T::kPaint], T::kWiredPaintMs);
+
+    // Not before the connect, nor with the channel closed.
+    FakeTimers t;
+    FakeDevice d;
+    FakeItem i;
+    SelectorTimerSchedule s{t, d, i};
+    s.SetPageShown(false);
+    s.SetPageShown(true);
+    d.feeds = true;
+    s.Repace();
+    EXPECT_FALSE(t.Armed(T::kPaint));
     device.open = false;
-    schedule.SetWindowShown(false);
-    schedule.SetWindowShown(true);
+    timers.Fire(T::kPaint);
+    schedule.SetPageShown(false);
+    schedule.SetPageShown(true);
     EXPECT_FALSE(timers.Armed(T::kPaint));
 }
 

@@ -158,6 +158,49 @@ TEST(PreviewThread, ClosedChannelOrIdleNeitherStepsNorDelaysTheStop)
     }
 }
 
+// With a wake event a standing preview sleeps until it is signalled: it does
+// not look at its hooks again however long it stands (the loop's turns stay put).
+TEST(PreviewThread, AStandingPreviewSleepsUntilWoken)
+{
+    enum class Why { ChannelClosed, Held, Idle };
+    for (const Why why : {Why::ChannelClosed, Why::Held, Why::Idle}) {
+        SCOPED_TRACE(static_cast<int>(why));
+        LedColourList leds(2);
+        MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
+        preview.SetLightState({2, 4, 4, 1, 0, 40, 50, 60});  // static
+        std::atomic<bool> standing{true};
+        WakeEvent wake;
+        LightingPreviewThread::Hooks hooks;
+        hooks.channelOpen = [&] { return why != Why::ChannelClosed || !standing.load(); };
+        hooks.previewHold = [&] { return why == Why::Held && standing.load(); };
+        hooks.idle = [&] { return why == Why::Idle && standing.load(); };
+        hooks.wake = &wake;
+        LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), hooks);
+        thread.Start();
+        for (int i = 0; i < 300 && thread.Turns() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(thread.Turns(), 1u);
+        EXPECT_EQ(leds.Get(1), LedColour{});
+
+        standing = false;
+        wake.Signal();
+        for (int i = 0; i < 300 && leds.Get(1).level == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(leds.Get(1), (LedColour{40, 50, 60, 255}));
+
+        // Standing again: at most the turn that sees it, then none.
+        standing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const uint64_t turns = thread.Turns();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(thread.Turns(), turns);
+        const auto start = std::chrono::steady_clock::now();
+        thread.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    }
+}
+
 // The per-LED region steps move a fixed amount per call: they keep their own
 // pace instead of following the 1 or 2 ms passes.
 TEST(PreviewThread, RegionStepsRunAtTheirOwnPace)

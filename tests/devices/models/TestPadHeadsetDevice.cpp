@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 using namespace modeltest;
 
@@ -240,14 +242,18 @@ TEST_F(HeadsetDeviceTest, PaintSendsTwelveReportsLimitedTo247)
 
 TEST_F(HeadsetDeviceTest, RepaintWritesOnlyTheRegistersThatChanged)
 {
-    headset.SetPreviewClock([] { return uint64_t{1000}; });  // no refresh falls due in between
+    // A frame apart each time; no refresh falls due in between.
+    auto clock = std::make_shared<std::atomic<uint64_t>>(1000);
+    headset.SetPreviewClock([clock] { return clock->load(); });
     Attach();
     headset.SetLedColour(0, 0xFF0000FFu);
     headset.PaintLights();
     for (int wait = 0; wait < 300 && LightReportsSent() < 12; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    *clock += LightReportMemory::kFrameMs;
     headset.PaintLights();
     headset.SetLedColour(8, 0xFF00FF00u);   // green of LED 8: register 0xAE in both banks
+    *clock += LightReportMemory::kFrameMs;
     headset.PaintLights();
     for (int wait = 0; wait < 300 && LightReportsSent() < 14; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
