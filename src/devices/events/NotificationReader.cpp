@@ -19,6 +19,7 @@ bool NotificationReader::Open(const std::string& path)
 {
     Stop();
     bool opened;
+    size_t reportSize = 0;
     {
         std::lock_guard lock(m_lock);
         m_open.store(false);
@@ -26,10 +27,12 @@ bool NotificationReader::Open(const std::string& path)
         opened = m_interface.Open(path, true, false);
         m_open.store(opened);
         m_path = opened ? path : std::string();
+        // Read here: a later Stop closes the interface while the thread may be starting.
+        reportSize = std::max<size_t>(64, m_interface.InputReportLength());
     }
     // A link that did not open has nothing to read; no thread idles on it.
     if (opened)
-        m_thread.Start([this](StoppableThread& thread) { Run(thread); });
+        m_thread.Start([this, reportSize](StoppableThread& thread) { Run(thread, reportSize); });
     return opened;
 }
 
@@ -47,10 +50,10 @@ void NotificationReader::Stop()
     m_thread.Stop(kStopLimit, [this] { m_interface.Close(); });
 }
 
-void NotificationReader::Run(StoppableThread& thread)
+void NotificationReader::Run(StoppableThread& thread, size_t reportSize)
 {
     NameThisThread("gd-reader");
-    std::vector<uint8_t> report(std::max<size_t>(64, m_interface.InputReportLength()));
+    std::vector<uint8_t> report(reportSize);
     while (!thread.WaitForStop(std::chrono::milliseconds(1))) {
         if (!m_open.load())
             continue;

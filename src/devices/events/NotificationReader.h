@@ -36,7 +36,7 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    void Run(StoppableThread& thread);
+    void Run(StoppableThread& thread, size_t reportSize);
     void Handle(uint16_t code);
     void Stop();
 

@@ -493,12 +493,20 @@ bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
         m_stroke = true;
         m_strokeStart = static_cast<int>(it - m_keyButtons.begin());
         m_strokeKeys = {m_strokeStart};
+        m_strokeLast = mouse->globalPosition().toPoint();
         PaintKey(m_strokeStart);
     } else if (type == QEvent::MouseMove && m_stroke && (mouse->buttons() & Qt::LeftButton)) {
-        // The pressed key holds the mouse: the key under it is looked up.
-        const int key = KeyAt(mouse->globalPosition().toPoint());
-        if (key >= 0 && Painting() && m_strokeKeys.insert(key).second)
-            PaintKey(key);
+        // The pressed key holds the mouse: the keys under it are looked up
+        // along the way from the last position, as a fast drag's moves come far apart.
+        const QPoint to = mouse->globalPosition().toPoint();
+        const QPoint from = m_strokeLast;
+        m_strokeLast = to;
+        const int steps = std::max(1, (to - from).manhattanLength() / 4);
+        for (int i = 1; i <= steps && Painting(); ++i) {
+            const int key = KeyAt(from + (to - from) * i / steps);
+            if (key >= 0 && m_strokeKeys.insert(key).second)
+                PaintKey(key);
+        }
     } else if (type == QEvent::MouseButtonRelease && m_stroke && mouse->button() == Qt::LeftButton) {
         m_stroke = false;
         // The button's click follows this event at once.

@@ -4,6 +4,7 @@
 #include "editors/common/PageEditor.h"
 #include "editors/lighting/EffectLayout.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QRgb>
 #include <QTimer>
@@ -159,6 +160,7 @@ private:
     bool m_stroke = false;           // the mouse button is held since a press on a key
     int m_strokeStart = -1;
     std::set<int> m_strokeKeys;      // the keys the stroke painted
+    QPoint m_strokeLast;             // where the stroke's last move was (global)
     int m_clickTaken = -1;           // the key whose click ends the stroke
     std::vector<int> m_keysToPaint;  // waiting for the paint that runs
     bool m_paintQueued = false;
