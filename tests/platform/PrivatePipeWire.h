@@ -210,11 +210,19 @@ protected:
         ASSERT_TRUE(m_bus->Started());
         ASSERT_TRUE(WaitUntil([&bus] { return std::filesystem::exists(bus); }));
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str(), 1);
-        m_sessionManager = std::make_unique<Child>(std::vector<std::string>{"wireplumber"}, m_folder / "wireplumber.log");
-        ASSERT_TRUE(m_sessionManager->Started());
-        // WirePlumber is at work once it has chosen the default sink (slow to start on a busy machine).
-        ASSERT_TRUE(WaitUntil([] { return IsDefault("sink", "test-headset"); }, 20s))
-            << Output("cat '" + (m_folder / "wireplumber.log").string() + "'");
+        // WirePlumber is at work once it has chosen the default sink. Now and
+        // then it starts without ever choosing one (slow to start on a busy
+        // machine, or a bus it met half-ready): a second start settles it.
+        bool chosen = false;
+        for (int attempt = 0; attempt < 2 && !chosen; ++attempt) {
+            m_sessionManager.reset();
+            m_sessionManager = std::make_unique<Child>(std::vector<std::string>{"wireplumber"},
+                                                       m_folder / ("wireplumber" + std::to_string(attempt) + ".log"));
+            ASSERT_TRUE(m_sessionManager->Started());
+            chosen = WaitUntil([] { return IsDefault("sink", "test-headset"); }, 20s);
+        }
+        ASSERT_TRUE(chosen) << Output("cat '" + (m_folder / "wireplumber1.log").string() + "' '"
+                                      + (m_folder / "pipewire.log").string() + "'");
 
         m_library = std::make_unique<AudioConfigLibrary>(OSCONF_PLUGIN_DIR);
         ASSERT_TRUE(m_library->Loaded()) << m_library->LoadError();
