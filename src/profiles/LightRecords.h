@@ -22,6 +22,20 @@ struct LightInfoRecord {
     bool operator==(const LightInfoRecord&) const = default;
 };
 
+// The values an effect is shown with (all but which effect), between records
+// of the same fields.
+template <class From, class To>
+void CopyEffectValues(const From& from, To& to)
+{
+    to.light = from.light;
+    to.speed = from.speed;
+    to.fx = from.fx;
+    to.multiColor = from.multiColor;
+    to.red = from.red;
+    to.green = from.green;
+    to.blue = from.blue;
+}
+
 struct AudioLightRecord {
     uint8_t audioMode = 0;
     uint8_t bkRed = 0;

@@ -2,6 +2,7 @@
 
 #include "devices/discovery/DevicePage.h"
 #include "devices/lighting/CommonEffect.h"
+#include "profiles/LightRecords.h"
 #include "devices/lighting/SyncLightThread.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/lighting/LightControlUI.h"
@@ -53,13 +54,7 @@ void SameModeAction::Run(DevicePageView& source)
         view->Device().Lighting().Hold(
             [record, effect = effect](LightInfoRecord& target) {
                 target.selectItem = effect;
-                target.light = record.light;
-                target.speed = record.speed;
-                target.fx = record.fx;
-                target.multiColor = record.multiColor;
-                target.red = record.red;
-                target.green = record.green;
-                target.blue = record.blue;
+                CopyEffectValues(record, target);
             },
             [this, left, count, sourceEditor] {
                 m_sync.Wake();

@@ -57,23 +57,21 @@ void LightingSession::Finished(const std::shared_ptr<Batch>& batch)
 
 void LightingSession::Edit(RecordChange change, std::function<void()> done)
 {
-    Submit(
-        [change = std::move(change)](LightingTarget& target) {
-            change(target.user);
-            target.passing.reset();
-            target.held = false;
-            target.userChanged = target.changed = true;
-        },
-        std::move(done));
+    SubmitUserChange(std::move(change), false, std::move(done));
 }
 
 void LightingSession::Hold(RecordChange change, std::function<void()> done)
 {
+    SubmitUserChange(std::move(change), true, std::move(done));
+}
+
+void LightingSession::SubmitUserChange(RecordChange change, bool held, std::function<void()> done)
+{
     Submit(
-        [change = std::move(change)](LightingTarget& target) {
+        [change = std::move(change), held](LightingTarget& target) {
             change(target.user);
             target.passing.reset();
-            target.held = true;
+            target.held = held;
             target.userChanged = target.changed = true;
         },
         std::move(done));

@@ -63,6 +63,7 @@ private:
         std::vector<LightingSession::Change> changes;
         std::vector<std::function<void()>> done;
     };
+    void SubmitUserChange(RecordChange change, bool held, std::function<void()> done);
     void Finished(const std::shared_ptr<Batch>& batch);
     void Write(CVarnokUSBDevice& model, const std::shared_ptr<Batch>& batch);
 

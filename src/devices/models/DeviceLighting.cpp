@@ -97,13 +97,7 @@ PreviewLightState DeviceLighting::PreviewStateOf(const LightInfoRecord& r) const
 {
     PreviewLightState state;
     state.selectItem = r.selectItem;
-    state.light = r.light;
-    state.speed = r.speed;
-    state.fx = r.fx;
-    state.multiColor = r.multiColor;
-    state.red = r.red;
-    state.green = r.green;
-    state.blue = r.blue;
+    CopyEffectValues(r, state);
     return state;
 }
 
