@@ -114,7 +114,12 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     FillKeyed(m_zzcc, zones);
     FillKeyed(m_groups, groups);
 
-    Edits().SetIdleHandler([this] { ShowLightInfo(State().light); });
+    // The session may outlive the editor (the window's widgets go after the
+    // products at exit): the handler checks that the editor is still there.
+    Edits().SetIdleHandler([editor = QPointer<CLightControlUI>(this)] {
+        if (editor)
+            editor->ShowLightInfo(editor->State().light);
+    });
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         RetranslateEffects();
         RetranslateKeyed(m_zzcc);
@@ -336,7 +341,7 @@ void CLightControlUI::ShowColour(QRgb colour, bool palette)
     }
 }
 
-CLightControlUI::~CLightControlUI() { Edits().SetIdleHandler({}); }
+CLightControlUI::~CLightControlUI() = default;
 
 void CLightControlUI::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
 
