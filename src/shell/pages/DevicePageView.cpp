@@ -176,8 +176,6 @@ void DevicePageView::ShowHeldEvents()
     for (const auto& [key, enabled] : held.keyButtonsEnabled)
         EnableKeyButton(key, enabled);
     StateChanged(State());
-    if (held.light)
-        LightingEditorState(*held.light);
     for (const auto& [name, value] : held.audio)
         AudioValue(name, value);
     if (held.profileNumber)
@@ -428,10 +426,9 @@ void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
 {
     if (m_lightInfoListener)
         m_lightInfoListener(lightInfo, State().connected);
-    if (!Built()) {
-        m_held.light = lightInfo;
+    // A page not yet built shows the state's LightInfo, the same or newer, when it is.
+    if (!Built())
         return;
-    }
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->LightingEditorState(lightInfo);

@@ -159,7 +159,6 @@ protected:
 private:
     // What a page not yet built was told, shown when it is built.
     struct HeldEvents {
-        std::optional<LightInfoRecord> light;
         std::map<std::string, double> audio;
         std::optional<int> profileNumber;
         std::optional<int> selectedKey;
