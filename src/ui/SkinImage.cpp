@@ -149,7 +149,7 @@ QPixmap Load(const QString& skinFolder, QStringView text, QSize svgSize)
     }
     // Kept at the size it is drawn at: scaled once, shared by every control of that size.
     if (svgSize.isValid() && !svgSize.isEmpty() && pixmap.size() != svgSize)
-        pixmap = pixmap.scaled(svgSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixmap = pixmap.scaled(svgSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
