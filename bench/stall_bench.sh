@@ -11,23 +11,26 @@
 #                  the receiver never answers its link check, so the product
 #                  never comes up and there is no profile to apply;
 #   silent-writes  --simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none:
-#                  the link check is answered, the profile's writes are not.
+#                  the link check is answered, the profile's writes are not;
+#   pages          --demo: all five products, each page shown the first time.
 # Each run starts the program under its own Xvfb display on fresh data,
 # settings and runtime folders (the mouse given a second profile by the
 # gaming-device-cli beside PROGRAM) with GD_BENCH_STALL=1: a 10 ms heartbeat
-# on the UI thread times the gaps between its beats (src/shell/app/StallBench.h).
+# on the UI thread times the gaps between its beats (src/shell/bench/StallBench.h).
 # The phase "connect" runs PHASE seconds (default 12) from the window's first
 # exposure; then the page on view steps to its other profile as a Down key on
-# its profile combo does, and "apply" runs PHASE seconds. A stall that outlasts
-# a phase ends the phase late and counts in full. Each run prints a line; the
-# medians per case follow: the longest gap between two beats (target <= 50 ms)
-# and the beats missed. CASES (default: all four, in the order above) picks
-# cases.
+# its profile combo does, and "apply" runs PHASE seconds; then "switch" clicks
+# each shown selector item in turn (the first showing of each page). The
+# phase "start" runs from the program's start to the first exposure. A stall
+# that outlasts a phase ends the phase late and counts in full. Each run prints
+# a line; the medians per case follow: the longest gap between two beats
+# (target <= 50 ms) and the beats missed. CASES (default: all five, in the
+# order above) picks cases.
 set -eu
 program=${1:-build/bin/gaming-device}
 repeat=${2:-5}
 phase_s=${PHASE:-12}
-cases=${CASES:-latency latency-receiver silent-link silent-writes}
+cases=${CASES:-latency latency-receiver silent-link silent-writes pages}
 here=$(cd "$(dirname "$0")" && pwd)
 cli=$(dirname "$program")/gaming-device-cli
 bench=stall_bench
@@ -52,7 +55,8 @@ case_args() {
     latency-receiver) echo "--simulate mouse-receiver --sim-latency 20" ;;
     silent-link) echo "--simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none" ;;
     silent-writes) echo "--simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none" ;;
-    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes)" ;;
+    pages) echo "--demo" ;;
+    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes, pages)" ;;
     esac
 }
 
@@ -67,8 +71,8 @@ phase_figures() {
 }
 
 # One run of case $1: appends "<connect longest> <connect missed> <apply
-# longest> <apply missed>" to $work/runs.$1, n/a for the apply when no profile
-# could be stepped to.
+# longest> <apply missed> <start longest> <switch longest> <switch missed>" to
+# $work/runs.$1, n/a for the apply when no profile could be stepped to.
 run_once() {
     home="$work/home"
     rm -rf "$home"
@@ -82,19 +86,21 @@ run_once() {
         "$program" $(case_args "$1") > "$work/out" 2> "$work/err" &
     pid=$!
     limit=$((2 * phase_s + 120))
+    start=$(phase_figures start "$limit")
     connect=$(phase_figures connect "$limit")
     step=$(wait_line "$work/out" "gaming-device: profile step" 10) || fail "no profile step line"
     apply=$(phase_figures apply "$limit")
-    set -- "$1" $connect $apply
+    switch=$(phase_figures switch 60)
+    set -- "$1" $connect $apply $start $switch
     stop_program
-    nested=$(($4 + $7))
+    nested=$(($4 + $7 + ${10} + ${13}))
     [ "$nested" -eq 0 ] || echo "$bench: $nested beats came from a nested event loop" >&2
     case $step in
-    *" -> "*) echo "$2 $3 $5 $6" >> "$work/runs.$1" ;;
-    *) echo "$2 $3 n/a n/a" >> "$work/runs.$1" ;;
+    *" -> "*) echo "$2 $3 $5 $6 $8 ${11} ${12}" >> "$work/runs.$1" ;;
+    *) echo "$2 $3 n/a n/a $8 ${11} ${12}" >> "$work/runs.$1" ;;
     esac
     tail -n 1 "$work/runs.$1" | awk -v c="$1" -v n="$i" -v s="${step#gaming-device: }" \
-        '{ printf "%s run %d: connect longest %s ms, missed %s; apply longest %s ms, missed %s (%s)\n", c, n, $1, $2, $3, $4, s }'
+        '{ printf "%s run %d: start longest %s ms; connect longest %s ms, missed %s; apply longest %s ms, missed %s (%s); switch longest %s ms, missed %s\n", c, n, $5, $1, $2, $3, $4, s, $6, $7 }'
 }
 
 [ -x "$program" ] || fail "no program at $program"
@@ -118,7 +124,8 @@ echo "median of $repeat runs, longest gap between two 10 ms beats of the UI thre
 for c in $cases; do
     r="$work/runs.$c"
     awk -v c="$c" -v a="$(median "$r" 1)" -v b="$(median "$r" 2)" -v d="$(median "$r" 3)" -v e="$(median "$r" 4)" \
+        -v st="$(median "$r" 5)" -v sw="$(median "$r" 6)" -v swm="$(median "$r" 7)" \
         -v args="$(case_args "$c")" 'function ms(v) { return v == "n/a" ? "     n/a" : sprintf("%8.1f", v) }
-        BEGIN { printf "  %-16s connect %s ms (missed %s)   apply %s ms (missed %s)   [%s]\n", c, ms(a), b + 0, ms(d),
-                       e == "n/a" ? e : e + 0, args }'
+        BEGIN { printf "  %-16s start %s ms   connect %s ms (missed %s)   apply %s ms (missed %s)   switch %s ms (missed %s)   [%s]\n",
+                       c, ms(st), ms(a), b + 0, ms(d), e == "n/a" ? e : e + 0, ms(sw), swm + 0, args }'
 done

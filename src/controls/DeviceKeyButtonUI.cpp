@@ -85,9 +85,9 @@ const QImage& CDeviceKeyButtonUI::TintedLight()
         m_maskImage = m_lightImage;
         m_maskSize = size();
         m_tintedColour.reset();
+        // At the button's size already, and shared with the buttons of that size.
         const QPixmap mask = SkinImage::Load(m_lightImage, size());
-        m_mask = mask.isNull() ? QImage()
-                               : mask.scaled(size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_mask = mask.isNull() ? QImage() : mask.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     const QRgb colour = qRgb(m_lightColour.red(), m_lightColour.green(), m_lightColour.blue());
     if (m_tintedColour == colour)

@@ -136,22 +136,25 @@ void LightingCoordinator::PageAdded(DevicePageView& view)
     // The LED list and the channel's flags are safe to use from the thread.
     m_sync.AddTarget({[&model] { return model.ChannelA().IsOpen() && model.ChannelA().PreviewHold(); },
                       [&model](Rgb colour, uint8_t level) { model.LedColours().SetAll(colour, level); }});
+    if (IsKeyboard(view.Kind())) {
+        m_music->SetKeyboard(&view.Device());
+        // Whether its effect plays music follows the page's state, built or not.
+        view.SetLightInfoListener([this](const LightInfoRecord& record, bool connected) {
+            m_music->SetAudioEffectShown(connected
+                                         && EffectLayout::Of(EffectLayout::kKeyboard, record.selectItem).audioShown);
+        });
+    }
+}
+
+void LightingCoordinator::PageBuilt(DevicePageView& view)
+{
     if (auto* editor = view.EditorOf<CLightControlUI>()) {
         editor->SetSameModeAllowed(m_sameMode->Allowed());
         DevicePageView* source = &view;
         connect(editor, &CLightControlUI::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
-        if (IsKeyboard(view.Kind()))
-            connect(editor, &CLightControlUI::LightInfoChanged, this,
-                    [this](const LightInfoRecord& record, bool connected) {
-                        m_music->SetAudioEffectShown(
-                            connected && EffectLayout::Of(EffectLayout::kKeyboard, record.selectItem).audioShown);
-                    });
     }
-    if (IsKeyboard(view.Kind())) {
-        m_music->SetKeyboard(&view.Device());
-        if (auto* audio = view.EditorOf<CAudioLightEditor>())
-            audio->ShowMusicStatus(m_music->Status());
-    }
+    if (auto* audio = view.EditorOf<CAudioLightEditor>())
+        audio->ShowMusicStatus(m_music->Status());
 }
 
 void LightingCoordinator::SameModeAllowed(bool moreThanOne) { m_sameMode->SetAllowed(moreThanOne); }

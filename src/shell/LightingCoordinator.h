@@ -42,7 +42,10 @@ public:
     // Stops the threads and the capture; the pages may go after.
     void Shutdown();
 
+    // A page made: its product takes part in same mode and music lighting.
     void PageAdded(DevicePageView& view);
+    // Its widgets built (when first on view): its editors join in.
+    void PageBuilt(DevicePageView& view);
     // Two or more products shown: the same-mode action is offered.
     void SameModeAllowed(bool moreThanOne);
     // logind: the system suspends (true) or resumed (false).

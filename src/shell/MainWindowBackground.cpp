@@ -33,6 +33,7 @@ public:
     {
         m_colour = QColor::fromRgba(colour);
         m_picture = std::move(picture);
+        m_scaled = QImage();
         setVisible(!m_picture.isNull() || colour != 0);
         update();
     }
@@ -59,18 +60,21 @@ protected:
             return;
         }
         painter.setClipRect(event->rect());
-        if (m_picture.size() == PixelSize()) {
-            painter.drawImage(QPointF(0, 0), m_picture);  // a plain copy
-        } else {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(rect()), m_picture);
+        // A picture of another size is scaled once per size, not at every paint.
+        const QSize size = PixelSize();
+        if (m_picture.size() != size && m_scaled.size() != size) {
+            m_scaled = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaled.setDevicePixelRatio(devicePixelRatioF());
         }
+        const QImage& shown = m_picture.size() == size ? m_picture : m_scaled;
+        painter.drawImage(QPointF(0, 0), shown);  // a plain copy
     }
 
 private:
     std::function<void()> m_resized;
     QColor m_colour;
     QImage m_picture;
+    QImage m_scaled;  // m_picture at the layer's size, when that differs
 };
 
 namespace {

@@ -54,6 +54,11 @@ CMainWnd::CMainWnd(HidBackend& backend, Options options, QWidget* parent)
     m_timers = new ControlTimers([this](int id) { OnTimer(id); }, this);
     m_bridge = new NotifyBridge([this](const Notification& n) { Notify(n); }, this);
     m_pages = std::make_unique<DevicePages>(this);
+    m_pages->SetBuiltHandler([this](DevicePageView& view) {
+        if (m_lighting)
+            m_lighting->PageBuilt(view);
+        m_bridge->Attach(view.Page());
+    });
     new WindowActivity(this, [this](int active) { SetWindowActiveAll(active); });
 
     const CDataFolders folders = m_options.folders;

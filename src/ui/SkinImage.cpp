@@ -147,6 +147,9 @@ QPixmap Load(const QString& skinFolder, QStringView text, QSize svgSize)
             return {};
         pixmap = pixmap.copy(part);
     }
+    // Kept at the size it is drawn at: scaled once, shared by every control of that size.
+    if (svgSize.isValid() && !svgSize.isEmpty() && pixmap.size() != svgSize)
+        pixmap = pixmap.scaled(svgSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

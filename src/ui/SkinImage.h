@@ -14,7 +14,8 @@
 // left,top,right,bottom of the file (right and bottom exclusive); other
 // attributes are accepted and ignored. Files are looked up only inside the
 // skin folder; ".svg" files are rendered (at their own size, or at the size
-// asked for). Loaded images are cached per skin folder, string and size.
+// asked for), other images are scaled once to the size asked for. Loaded images
+// are cached per skin folder, string and size, and shared.
 // Whatever cannot be found or read gives a null pixmap.
 namespace SkinImage {
 

@@ -86,3 +86,27 @@ TEST(SkinImageLoad, VectorImagesAreRenderedAtTheSizeAsked)
     ASSERT_EQ(large.size(), QSize(40, 20));
     EXPECT_EQ(large.toImage().pixelColor(20, 10), QColor(Qt::red));
 }
+
+TEST(SkinImageLoad, PicturesAreKeptAtTheSizeDrawnAndShared)
+{
+    TempSkin skin;
+    QImage halves(80, 40, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    {
+        QPainter painter(&halves);
+        painter.fillRect(40, 0, 40, 40, Qt::blue);
+    }
+    skin.Save(QStringLiteral("device/halves.png"), halves);
+
+    const QPixmap small = SkinImage::Load(u"device/halves.png", QSize(8, 4));
+    ASSERT_EQ(small.size(), QSize(8, 4));
+    EXPECT_EQ(small.toImage().pixelColor(1, 2), QColor(Qt::red));
+    EXPECT_EQ(small.toImage().pixelColor(6, 2), QColor(Qt::blue));
+    // A part is cut from the file before it is scaled.
+    const QPixmap right = SkinImage::Load(u"file='device/halves.png' source='40,0,80,40'", QSize(4, 4));
+    ASSERT_EQ(right.size(), QSize(4, 4));
+    EXPECT_EQ(right.toImage().pixelColor(0, 0), QColor(Qt::blue));
+    // Every control of that size shares the one scaled picture.
+    EXPECT_EQ(SkinImage::Load(u"device/halves.png", QSize(8, 4)).cacheKey(), small.cacheKey());
+    EXPECT_EQ(SkinImage::Load(u"device/halves.png").size(), QSize(80, 40));
+}

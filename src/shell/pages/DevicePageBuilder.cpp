@@ -12,6 +12,7 @@
 #include "ui/SkinContext.h"
 
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace DevicePageBuilder {
 
@@ -20,20 +21,24 @@ std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceP
     if (deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DeviceOptionTable::kRowCount)
         return nullptr;
     const DeviceOption& row = DeviceOptionTable::Row(static_cast<size_t>(deviceIndex));
-    const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
     SkinContext& skin = SkinContext::Instance();
+    if (!bar.PowerSwitch() || !bar.PageSwitch())
+        return nullptr;
     QWidget* power = skin.LoadLayout(QStringLiteral("XML/CustomControlXML/MpDevicePower.xml"), bar.PowerSwitch());
     QWidget* item = skin.LoadLayout(QString::fromStdString(row.selectorLayout), bar.Bar());
-    QWidget* pageWidget = skin.LoadLayout(QString::fromStdString(pageRow.pageLayout), bar.PageSwitch());
     auto* option = qobject_cast<CDeviceOptionUI*>(item);
-    if (!power || !option || !pageWidget || !bar.PowerSwitch() || !bar.PageSwitch()) {
+    if (!power || !option) {
         delete power;
         delete item;
-        delete pageWidget;
         return nullptr;
     }
+    // The page's own widgets come when it is first on view.
+    auto* host = new QWidget(bar.PageSwitch());
+    auto* box = new QVBoxLayout(host);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
     const int powerIndex = bar.PowerSwitch()->addWidget(power);
-    const int pageIndex = bar.PageSwitch()->addWidget(pageWidget);
+    const int pageIndex = bar.PageSwitch()->addWidget(host);
     if (auto* indicator = qobject_cast<CMpDevicePowerUI*>(power))
         indicator->SetKind(row.kind, row.role);
     SelectorBar::Item record;
@@ -44,13 +49,28 @@ std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceP
     record.pageIndex = pageIndex;
     record.powerIndex = page.Model().HasPowerIndicator() ? powerIndex : -1;
     bar.AddItem(record, QString::fromStdString(row.modelFolder));
-    option->SetPage(pageWidget);
-
-    auto view = DevicePageView::Make(page, pageWidget, power, window);
-    view->SetSelectorItem(option);
+    option->SetPage(host);
     ResourceText::Retranslate(item, skin.Texts());
-    ResourceText::Retranslate(pageWidget, skin.Texts());
+
+    auto view = DevicePageView::Make(page, host, power, window);
+    view->SetSelectorItem(option);
     return view;
+}
+
+QWidget* MakePage(int deviceIndex, QWidget* host)
+{
+    if (!host || deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DevicePageTable::kRowCount)
+        return nullptr;
+    SkinContext& skin = SkinContext::Instance();
+    const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
+    QWidget* content = skin.LoadLayout(QString::fromStdString(pageRow.pageLayout), host);
+    if (!content)
+        return nullptr;
+    if (host->layout())
+        host->layout()->addWidget(content);
+    ResourceText::Retranslate(content, skin.Texts());
+    content->show();
+    return content;
 }
 
 } // namespace DevicePageBuilder

@@ -7,12 +7,16 @@ class DevicePageView;
 class SelectorBar;
 class QWidget;
 
-// A device page's widgets, made when the device manager made its page: the
-// selector item, the page and its power indicator from the skin, added to the
-// selector bar, and the view that binds them to the page.
+// A device page's widgets: the selector item, the power indicator and a
+// stand-in for the page, made when the device manager made its page and added
+// to the selector bar, with the view that binds them; the page's own widgets
+// from the skin when it is first needed (MakePage).
 namespace DevicePageBuilder {
 
 // Null when the option-table row is unknown or a layout cannot be built.
 std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DevicePage& page, QWidget* window);
+// The page layout of the row inside host (laid out, in the language in use);
+// null when it cannot be built.
+QWidget* MakePage(int deviceIndex, QWidget* host);
 
 } // namespace DevicePageBuilder

@@ -10,22 +10,12 @@
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
+#include "editors/common/PageEditor.h"
 #include "editors/keys/KeySetControlUI.h"
-#include "editors/keys/KeyboardSystemEditor.h"
 #include "editors/keys/PendingKeysQuestion.h"
-#include "editors/macro/MacroControlUI.h"
-#include "editors/lighting/AudioLightEditor.h"
 #include "editors/lighting/LightControlUI.h"
-#include "editors/headset/MagicControlUI.h"
-#include "editors/headset/Voice6533ControlUI.h"
-#include "editors/headset/VirtualSetControlUI.h"
-#include "editors/pointer/DpiStagesEditor.h"
-#include "editors/pointer/MouseSettingsTabsEditor.h"
-#include "editors/pointer/PointerSettingsEditor.h"
-#include "editors/profile/PageActionsEditor.h"
-#include "editors/shoot/ShootControlUI.h"
-#include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
+#include "shell/pages/EditorRegistry.h"
 #include "shell/pages/KeyInfoList.h"
 #include "shell/pages/KeyboardPageView.h"
 #include "shell/pages/MousePageView.h"
@@ -80,8 +70,10 @@ DevicePageView::DevicePageView(DevicePage& device, QWidget* page, QWidget* power
         // Only the page on view animates and is painted.
         m_visibility = new PageVisibilityWatch(m_page, m_window, [this](bool onView) {
             m_device.SetOnView(onView);
-            if (onView)
+            if (onView) {
+                EnsureBuilt();
                 PaintLights();
+            }
         });
     }
 }
@@ -144,6 +136,57 @@ void DevicePageView::BindButton(QWidget* button, const QString& prefix, int inde
 
 void DevicePageView::Bind()
 {
+    BindWidgets();
+    m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
+}
+
+void DevicePageView::BindLater(PageMaker maker)
+{
+    m_maker = std::move(maker);
+    m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
+    if (auto* watch = static_cast<PageVisibilityWatch*>(m_visibility.data()); watch && watch->OnView())
+        EnsureBuilt();
+}
+
+void DevicePageView::EnsureBuilt()
+{
+    if (!m_maker)
+        return;
+    const PageMaker maker = std::exchange(m_maker, {});
+    if (m_page)
+        maker(m_page);
+    BindWidgets();
+    if (m_pageBusy)
+        m_pageBusy->raise();
+    ShowHeldEvents();
+    if (m_builtHandler)
+        m_builtHandler(*this);
+}
+
+void DevicePageView::ShowHeldEvents()
+{
+    const HeldEvents held = std::exchange(m_held, {});
+    if (Kind() != DeviceKind::Headset)
+        if (auto* lighting = EditorOf<CLightControlUI>())
+            lighting->SetLightingDriven(m_lightControl != 0);
+    if (m_profileBar && m_functionPage != 1)
+        m_profileBar->SelectFeatureTab(m_functionPage);
+    if (held.tabs)
+        SelectFunctionTabs(held.tabs->first, held.tabs->second);
+    for (const auto& [key, enabled] : held.keyButtonsEnabled)
+        EnableKeyButton(key, enabled);
+    StateChanged(State());
+    for (const auto& [name, value] : held.audio)
+        AudioValue(name, value);
+    if (held.profileNumber)
+        ProfileNumber(*held.profileNumber);
+    if (held.selectedKey)
+        KeySelected(*held.selectedKey);
+    PaintLights();
+}
+
+void DevicePageView::BindWidgets()
+{
     m_keyButtons.clear();
     m_lightButtons.clear();
     if (Model().PageLayoutPath().empty())
@@ -160,7 +203,6 @@ void DevicePageView::Bind()
     }
     BindFunctionTabs();
     MakeEditors();
-    m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
 }
 
 void DevicePageView::BindFunctionTabs()
@@ -185,40 +227,9 @@ void DevicePageView::MakeEditors()
 {
     const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); },
                                 [this](bool locked) { LockForRecording(locked); }};
-    if (m_profileBar)
-        m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
-    if (IsMouse(Kind()) || IsKeyboard(Kind()))
-        m_editors.push_back(new PageActionsEditor(context, m_page));
-    const bool keyKind = IsMouse(Kind()) || IsKeyboard(Kind());
-    if (auto* keys = keyKind ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
-        m_editors.push_back(new CKeySetControlUI(context, keys, m_page));
-    if (auto* macros = keyKind ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
-        m_editors.push_back(new CMacroControlUI(context, macros));
-    if (IsKeyboard(Kind()))
-        m_editors.push_back(new KeyboardSystemEditor(context, m_page));
-    if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
-        auto* editor = new CLightControlUI(context, lighting);
+    const EditorRegistry::Place place{Kind(), m_page, m_profileBar, &m_keyButtons};
+    for (PageEditor* editor : EditorRegistry::Make(context, place))
         m_editors.push_back(editor);
-        if (IsKeyboard(Kind())) {
-            editor->SetKeyButtons(m_keyButtons);
-            m_editors.push_back(new CAudioLightEditor(context, lighting));
-        }
-    }
-    if (IsMouse(Kind())) {
-        m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
-        m_editors.push_back(new DpiStagesEditor(context, m_page));
-        m_editors.push_back(new PointerSettingsEditor(context, m_page));
-        if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
-            m_editors.push_back(new CShootControlUI(context, shoot));
-    }
-    if (Kind() == DeviceKind::Headset) {
-        if (auto* voice = FindControlAs<QWidget>(m_page, u"Voice6533ControlItem"))
-            m_editors.push_back(new CVoice6533ControlUI(context, voice));
-        if (auto* magic = FindControlAs<QWidget>(m_page, u"MagicControlItem"))
-            m_editors.push_back(new CMagicControlUI(context, magic));
-        if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
-            m_editors.push_back(new CVirtualSetControlUI(context, surround));
-    }
 }
 
 void DevicePageView::LockForRecording(bool locked)
@@ -272,7 +283,7 @@ bool DevicePageView::BusyShown() const { return m_pageBusy && m_pageBusy->Busy()
 
 void DevicePageView::RebuildKeyInfo()
 {
-    if (!m_page)
+    if (!m_page || !Built())
         return;
     auto* list = FindControlAs<QListWidget>(m_page, u"device_setkeyinfo_list");
     const PageState& state = State();
@@ -303,6 +314,11 @@ void DevicePageView::RebuildKeyInfo()
 
 void DevicePageView::StateChanged(const PageState& state)
 {
+    if (m_lightInfoListener)
+        m_lightInfoListener(state.light, state.connected);
+    // A page not yet built reads the state when it is.
+    if (!Built())
+        return;
     RebuildKeyInfo();
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
@@ -359,7 +375,7 @@ void DevicePageView::PaintLedButtons(const std::vector<QPointer<QWidget>>& butto
 void DevicePageView::PaintLights()
 {
     // A page off screen is painted when it shows again, at the next timer.
-    if (m_lightControl == 0 || !m_page || !m_page->isVisible())
+    if (m_lightControl == 0 || !Built() || !m_page || !m_page->isVisible())
         return;
     if (m_lightFrame.isValid() && m_lightFrame.elapsed() < kLightFrameMs - kLightFrameSlackMs)
         return;
@@ -371,6 +387,10 @@ void DevicePageView::PaintLightButtons() { PaintLedButtons(m_lightButtons); }
 
 void DevicePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
+    if (!Built()) {
+        m_held.tabs = {functionSwitch, keyFunctionSwitch};
+        return;
+    }
     SelectTab(m_page, "device_function_switch", functionSwitch);
     SelectTab(m_page, "device_key_function_switch", keyFunctionSwitch);
 }
@@ -382,6 +402,10 @@ void DevicePageView::PowerRecord(const std::array<uint8_t, 6>& record, int /*bat
 
 void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
 {
+    if (!Built()) {
+        m_held.keyButtonsEnabled[logicalKey] = enabled;
+        return;
+    }
     if (logicalKey >= 0 && static_cast<size_t>(logicalKey) < m_keyButtons.size())
         if (QWidget* button = m_keyButtons[static_cast<size_t>(logicalKey)])
             button->setEnabled(enabled);
@@ -389,6 +413,10 @@ void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
 
 void DevicePageView::KeySelected(int keyIndex)
 {
+    if (!Built()) {
+        m_held.selectedKey = keyIndex;
+        return;
+    }
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->KeySelected(keyIndex);
@@ -396,6 +424,11 @@ void DevicePageView::KeySelected(int keyIndex)
 
 void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
 {
+    if (m_lightInfoListener)
+        m_lightInfoListener(lightInfo, State().connected);
+    // A page not yet built shows the state's LightInfo, the same or newer, when it is.
+    if (!Built())
+        return;
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->LightingEditorState(lightInfo);
@@ -403,6 +436,10 @@ void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
 
 void DevicePageView::AudioValue(const std::string& name, double value)
 {
+    if (!Built()) {
+        m_held.audio[name] = value;
+        return;
+    }
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->AudioValue(name, value);
@@ -430,6 +467,10 @@ void DevicePageView::ProductGone()
 
 void DevicePageView::ProfileNumber(int profile)
 {
+    if (!Built()) {
+        m_held.profileNumber = profile;
+        return;
+    }
     for (const QPointer<PageEditor>& editor : m_editors)
         if (editor)
             editor->ProfileNumber(profile);

@@ -12,6 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class BusySpinner;
@@ -49,6 +52,22 @@ public:
     // Binds the buttons, the function tabs and the editors, and asks the
     // model for the kind's profiles (the list's selection becomes its profile).
     void Bind();
+    // Makes the page's widgets inside host (the page given to the view);
+    // null when its layout cannot be built.
+    using PageMaker = std::function<QWidget*(QWidget* host)>;
+    // As Bind, but the widgets wait until the page is first needed
+    // (EnsureBuilt); the model is asked for its profiles now. What the page is
+    // told meanwhile is kept and shown when it is built.
+    void BindLater(PageMaker maker);
+    bool Built() const { return !m_maker; }
+    // Builds a page bound with BindLater, once.
+    void EnsureBuilt();
+    // Told once the page's widgets and editors exist (after EnsureBuilt built them).
+    void SetBuiltHandler(std::function<void(DevicePageView&)> handler) { m_builtHandler = std::move(handler); }
+    // Told the LightInfo on view and whether the product is attached, at every
+    // state and lighting editor state, whether the page is built or not.
+    using LightInfoListener = std::function<void(const LightInfoRecord& light, bool connected)>;
+    void SetLightInfoListener(LightInfoListener listener) { m_lightInfoListener = std::move(listener); }
     // The product's selector item: it shows the busy sign too.
     void SetSelectorItem(QWidget* item);
     // What locks the window's own controls while a macro records (before Bind).
@@ -138,6 +157,17 @@ protected:
     std::vector<QPointer<QWidget>> m_lightButtons;
 
 private:
+    // What a page not yet built was told, shown when it is built.
+    struct HeldEvents {
+        std::map<std::string, double> audio;
+        std::optional<int> profileNumber;
+        std::optional<int> selectedKey;
+        std::optional<std::pair<int, int>> tabs;
+        std::map<int, bool> keyButtonsEnabled;
+    };
+
+    void BindWidgets();
+    void ShowHeldEvents();
     void BindFunctionTabs();
     void MakeEditors();
     // A macro recording locks the selector, the page's header and the key editor's buttons.
@@ -161,4 +191,8 @@ private:
     int m_lightControl = 1;
     int m_functionPage = 1;
     std::function<void(bool locked)> m_windowLock;
+    PageMaker m_maker;
+    HeldEvents m_held;
+    std::function<void(DevicePageView&)> m_builtHandler;
+    LightInfoListener m_lightInfoListener;
 };

@@ -40,7 +40,11 @@ void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int l
             if (control)
                 control->setEnabled(!locked);
     });
-    view->Bind();
+    view->SetBuiltHandler([this](DevicePageView& built) {
+        if (m_builtHandler)
+            m_builtHandler(built);
+    });
+    view->BindLater([deviceIndex](QWidget* host) { return DevicePageBuilder::MakePage(deviceIndex, host); });
     if (view->Kind() != DeviceKind::Headset)
         view->SetLightControl(lightControl);
     m_views[deviceIndex] = std::move(view);

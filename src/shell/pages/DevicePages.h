@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,10 +17,13 @@ public:
     explicit DevicePages(QWidget* window) : m_window(window) {}
     ~DevicePages();
 
-    // Builds the widgets and the view of a page made by the device manager and
-    // binds them; lightControl: the flag the view starts with.
+    // Builds the selector item, the power indicator and the view of a page
+    // made by the device manager and binds them; the page's own widgets wait
+    // until it is first on view. lightControl: the flag the view starts with.
     void Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl);
     DevicePageView* View(int deviceIndex) const;
+    // Told when a page's widgets and editors have been built.
+    void SetBuiltHandler(std::function<void(DevicePageView&)> handler) { m_builtHandler = std::move(handler); }
     const std::map<int, std::unique_ptr<DevicePageView>>& Views() const { return m_views; }
 
     // Mouse, pad and keyboard pages (headsets are not told).
@@ -35,4 +39,5 @@ public:
 private:
     QWidget* m_window;
     std::map<int, std::unique_ptr<DevicePageView>> m_views;
+    std::function<void(DevicePageView&)> m_builtHandler;
 };

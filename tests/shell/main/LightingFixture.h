@@ -21,6 +21,8 @@ protected:
     CLightControlUI* Editor(int device)
     {
         DevicePageView* view = Window().PageView(device);
+        if (view)
+            view->EnsureBuilt();  // as its first showing does
         return view ? view->EditorOf<CLightControlUI>() : nullptr;
     }
     // The product on view, as the games' effects reach it.

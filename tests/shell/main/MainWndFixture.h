@@ -8,6 +8,7 @@
 #include "profiles/DataFolders.h"
 #include "shell/MainWnd.h"
 #include "shell/SelectorBar.h"
+#include "shell/pages/DevicePageView.h"
 #include "shell/ShellControls.h"
 #include "sim/SimFrameFormat.h"
 #include "sim/SimHidBackend.h"
@@ -98,8 +99,12 @@ protected:
     }
     bool ItemShown(int deviceIndex) { return m_window->Bar().Shown(deviceIndex); }
     bool ItemSelected(int deviceIndex) { return ItemShown(deviceIndex) && m_window->Bar().Selected(deviceIndex); }
+    // A page's widgets are built when it is first on view; a test reading a
+    // page off view builds it as that would.
     QWidget* PageWidget(int deviceIndex)
     {
+        if (DevicePageView* view = m_window->PageView(deviceIndex))
+            view->EnsureBuilt();
         const SelectorBar::Item* item = m_window->Bar().Find(deviceIndex);
         return item ? m_window->Bar().PageSwitch()->widget(item->pageIndex) : nullptr;
     }

@@ -2,7 +2,7 @@
 #include "shell/DisplayCheck.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
-#include "shell/app/UiStallMeter.h"
+#include "shell/bench/UiStallMeter.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,8 +1,13 @@
-#include "shell/app/StallBench.h"
+#include "shell/bench/StallBench.h"
 
+#include "controls/DeviceOptionUI.h"
+#include "shell/SelectorBar.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,6 +47,13 @@ StallBench::StallBench(QWidget& window, int phaseMs) : QObject(&window), m_windo
     m_phaseTimer.setSingleShot(true);
     m_phaseTimer.setInterval(phaseMs);
     connect(&m_phaseTimer, &QTimer::timeout, this, [this] { NextPhase(); });
+    m_switchTimer.setInterval(kSwitchStepMs);
+    connect(&m_switchTimer, &QTimer::timeout, this, [this] {
+        if (!SwitchPage()) {
+            m_switchTimer.stop();
+            NextPhase();
+        }
+    });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { PrintRun(); });
 }
 
@@ -67,6 +79,11 @@ void StallBench::NextPhase()
         break;
     case Phase::Apply:
         EndPhase("apply");
+        m_phase = Phase::Switch;
+        m_switchTimer.start();
+        break;
+    case Phase::Switch:
+        EndPhase("switch");
         m_phase = Phase::Rest;
         break;
     case Phase::Rest: break;
@@ -97,6 +114,22 @@ void StallBench::StepProfile()
     QCoreApplication::sendEvent(combo, &release);
     std::printf("gaming-device: profile step %d -> %d\n", from, combo->currentIndex());
     std::fflush(stdout);
+}
+
+bool StallBench::SwitchPage()
+{
+    for (CDeviceOptionUI* item : m_window.findChildren<CDeviceOptionUI*>()) {
+        QAbstractButton* select = SelectorBar::SelectButton(item);
+        if (!select || !item->isVisibleTo(&m_window) || select->isChecked()
+            || std::find(m_switched.begin(), m_switched.end(), item) != m_switched.end())
+            continue;
+        m_switched.emplace_back(item);
+        std::printf("gaming-device: page switch to %s\n", qPrintable(item->objectName()));
+        std::fflush(stdout);
+        select->click();
+        return true;
+    }
+    return false;
 }
 
 void StallBench::PrintRun()

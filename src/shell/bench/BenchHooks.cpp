@@ -1,7 +1,7 @@
-#include "shell/app/BenchHooks.h"
+#include "shell/bench/BenchHooks.h"
 
 #include "shell/MainWnd.h"
-#include "shell/app/StallBench.h"
+#include "shell/bench/StallBench.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "shell/app/UiStallMeter.h"
+#include "shell/bench/UiStallMeter.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "shell/KeyMacroTour.h"
+#include "shell/tours/KeyMacroTour.h"
 
 #include "devices/discovery/DevicePage.h"
 #include "editors/capture/InputGrab.h"
