@@ -165,7 +165,8 @@ def music_window(title_bar):
         levels.append(_row(f"audio_{channel}_row", [
             W("QLabel", f"audio_{channel}_label", text=text, skinclass="fieldlabel", fixed=(28, 22)),
             W("QSlider", f"audio_{channel}_slider", minsize=(0, 22), maxsize=(16777215, 22),
-              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1}),
+              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1},
+              dyn={"resourcename": text}),
         ]))
     body = W("QWidget", "music_body", layout="V", margins=(16, 6, 16, 4), spacing=4, children=[
         groups, names, W("QLabel", "music_levels_label", text="music_levels_label_text", skinclass="section"),

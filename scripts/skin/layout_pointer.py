@@ -179,7 +179,7 @@ def level_row(option, slider, value, text):
     return W("QWidget", f"{option}_row", layout="H", spacing=8, children=[
         W("QCheckBox", option, text=text, minsize=(130, 0)),
         W("QSlider", slider, props={"orientation": H_SLIDER, "minimum": 0, "maximum": 100,
-                                    "sizePolicy": EXPANDING_H}),
+                                    "sizePolicy": EXPANDING_H}, dyn={"resourcename": text}),
         label(value, skinclass="accenttext", minsize=(64, 0), props={"alignment": RIGHT}),
     ])
 

@@ -315,7 +315,8 @@ def colour_picker():
                      props={"maxLength": 5, "alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")})]
     preview = W("QWidget", "color_preview_row", layout="H", spacing=14, children=[
         W("QPushButton", "color_show_btn", fixed=(104, 68), skinclass="colorpreview",
-          props={"focusPolicy": ("enum", "Qt::NoFocus"), "autoDefault": False}),
+          props={"focusPolicy": ("enum", "Qt::NoFocus"), "autoDefault": False},
+          dyn={"resourcename": "color_current_text"}),
         W("QWidget", "color_preview_texts", layout="V", spacing=6, children=[
             Stretch(),
             label("color_current_label", "color_current_text", skinclass="muted"),
