@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <cstdlib>
 
@@ -87,7 +86,14 @@ protected:
         settings.write(QJsonDocument(QJsonObject{{QStringLiteral("LANGUAGE"), kLanguageIds[language]}}).toJson());
     }
 
-    // Every showing control a user acts on that has no name, with where it is.
+    // Every showing control a user acts on that has no name, with where it is,
+    // once what shows has settled (a page names its keys when it has the product's key table).
+    QStringList Settled()
+    {
+        QStringList unnamed;
+        WaitUntil([&] { return (unnamed = Unnamed()).isEmpty(); });
+        return unnamed;
+    }
     QStringList Unnamed()
     {
         QStringList unnamed;
@@ -113,12 +119,11 @@ TEST_P(AccessibleNames, EveryControlOfEveryPageSaysWhatItIsInTheLanguageInUse)
     ASSERT_NO_FATAL_FAILURE(Start());
     // The product's page has come once its profile list shows.
     WaitFor(QStringLiteral("combo box"), QStringLiteral("*"), [](const Accessible& a) { return !a.name.isEmpty(); });
-    EXPECT_EQ(Unnamed().join(u'\n').toStdString(), "") << "at the start";
+    EXPECT_EQ(Settled().join(u'\n').toStdString(), "") << "at the start";
     for (const Step& step : c.pages.steps) {
         const QString name = QString::fromUtf8(step.name[c.language]);
         ASSERT_NO_FATAL_FAILURE(Click(QString::fromLatin1(step.role), name, step.nth));
-        QThread::msleep(300);
-        EXPECT_EQ(Unnamed().join(u'\n').toStdString(), "") << "after " << step.role << " \"" << name.toStdString() << "\"";
+        EXPECT_EQ(Settled().join(u'\n').toStdString(), "") << "after " << step.role << " \"" << name.toStdString() << "\"";
     }
 }
 

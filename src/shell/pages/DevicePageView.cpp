@@ -32,7 +32,6 @@
 #include "ui/ControlFinder.h"
 #include "ui/ControlName.h"
 #include "ui/Dialogs.h"
-#include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
@@ -134,9 +133,6 @@ void DevicePageView::BindButton(QWidget* button, const QString& prefix, int inde
     if (prefix.compare(u"key_", Qt::CaseInsensitive) == 0 && index < Model().KeyCount()) {
         m_keyButtons.resize(std::max(m_keyButtons.size(), static_cast<size_t>(index) + 1));
         m_keyButtons[static_cast<size_t>(index)] = button;
-        // Named by its key from the start; the key list names it again with its function.
-        if (const QString label = KeyFunctionNames::KeyLabelKey(Kind(), index); !label.isEmpty())
-            ResourceText::SetNameKey(button, label, SkinContext::Instance().Texts());
         if (auto* clickable = qobject_cast<QAbstractButton*>(button))
             QObject::connect(clickable, &QAbstractButton::clicked, clickable, [this, index] { KeyButtonClicked(index); });
     } else if (prefix.compare(u"light_", Qt::CaseInsensitive) == 0 && index < Model().LedCount()) {
