@@ -45,6 +45,8 @@ bool IsLightButton(QObject* object)
         && ControlProps::Attribute(object, QStringLiteral("skinclass")).toString() == QLatin1String("lightbtn");
 }
 
+// Asked when a screen reader first looks at the button, after the skin's
+// loader has given it its class.
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (className == QLatin1String(CDeviceKeyButtonUI::staticMetaObject.className()) && IsLightButton(object))
