@@ -6,6 +6,8 @@ from uixml import Action, Stretch, W, document
 
 D = 2  # depth of XML/CustomControlXML below the skin folder
 NOFOCUS = {"focusPolicy": ("enum", "Qt::NoFocus")}
+# Taken by Tab only: a click leaves the focus where it was (the key field catching keys).
+TAB_FOCUS = {"focusPolicy": ("enum", "Qt::TabFocus")}
 
 ICONS_KEYS = {
     "record": '<circle cx="12" cy="12" r="6.5"/>',
@@ -29,7 +31,7 @@ def icon(name):
 
 def tool_button(name, icon_name, tip, size=(28, 28), skinclass="iconbtn", visible=True):
     return W("QPushButton", name, tip=tip, fixed=size, icon=icon(icon_name), iconsize=(16, 16),
-             skinclass=skinclass, visible=visible, props=dict(NOFOCUS))
+             skinclass=skinclass, visible=visible, props=dict(TAB_FOCUS))
 
 
 def label(name, text=None, skinclass=None, **kw):
@@ -69,7 +71,7 @@ def repeat_page(name, prefix):
 def key_set_control():
     modifiers = W("QWidget", "keyset_modifier_options", layout="H", spacing=3, children=[
         W("QPushButton", f"key_ComBox_check_{i}", text=t, checkable=True, minsize=(0, 26), skinclass="segment",
-          props=dict(NOFOCUS))
+          props=dict(TAB_FOCUS))
         for i, t in enumerate(["keyset_mod_none_text", "keyset_mod_ctrl_text", "keyset_mod_shift_text",
                                "keyset_mod_alt_text", "keyset_mod_win_text"])])
     cycle = W("QWidget", "keyset_macro_cycle_layout", layout="H", spacing=8, visible=False, children=[
@@ -110,14 +112,14 @@ def key_set_control():
     ])
     buttons = W("QWidget", "keyset_buttons", layout="H", spacing=5, children=[
         W("QPushButton", "key_butt_keydefalut", tip="key_butt_keydefalut_tip", fixed=(30, 28), icon=icon("reset"),
-          iconsize=(15, 15), skinclass="iconbtn", props=dict(NOFOCUS)),
+          iconsize=(15, 15), skinclass="iconbtn", props=dict(TAB_FOCUS)),
         Stretch(),
         W("QPushButton", "key_butt_keycancel", text="key_butt_keycancel_text", tip="key_butt_keycancel_tip",
-          minsize=(0, 28), props={"enabled": False, **NOFOCUS}),
+          minsize=(0, 28), props={"enabled": False, **TAB_FOCUS}),
         W("QPushButton", "key_butt_keysave", text="key_butt_keysave_text", tip="key_butt_keysave_tip",
-          minsize=(0, 28), props={"enabled": False, **NOFOCUS}),
+          minsize=(0, 28), props={"enabled": False, **TAB_FOCUS}),
         W("QPushButton", "key_butt_prosave", text="key_butt_prosave_text", tip="key_butt_prosave_tip",
-          minsize=(0, 28), skinclass="accentbtn", props={"enabled": False, **NOFOCUS}),
+          minsize=(0, 28), skinclass="accentbtn", props={"enabled": False, **TAB_FOCUS}),
     ])
     header = W("QWidget", "keyset_header", layout="H", spacing=8, children=[
         W("QLabel", "keyset_icon", fixed=(18, 18), tip="keyset_title_text",

@@ -9,7 +9,8 @@ SWATCH_COLOURS = ["#FF0000", "#FF8000", "#FFFF00", "#00FF00", "#00FFFF", "#0080F
 SWATCH_COLUMNS = 6
 LABEL_W = 84
 ROW_H = 24
-NO_FOCUS = {"focusPolicy": ("enum", "Qt::NoFocus")}
+# Taken by Tab only: a click leaves the focus where it was.
+TAB_FOCUS = {"focusPolicy": ("enum", "Qt::TabFocus")}
 EXPANDING_H = ("sizepolicy", "Expanding", "Fixed")
 
 
@@ -48,7 +49,7 @@ def _swatches(prefix, grid_name):
     return W("QWidget", grid_name, layout="G", spacing=4, children=[
         W("QPushButton", f"{prefix}{i}", tip="light_colour_swatch_tip", fixed=(19, 19), skinclass="colorswatch",
           cell=(i // SWATCH_COLUMNS, i % SWATCH_COLUMNS), dyn={"color": colour},
-          props={"styleSheet": f"background-color: {colour};", **NO_FOCUS})
+          props={"styleSheet": f"background-color: {colour};", **TAB_FOCUS})
         for i, colour in enumerate(SWATCH_COLOURS)])
 
 
@@ -62,7 +63,7 @@ def light_control():
         _combo("light_combo_modeSelect"),
         W("QPushButton", "deng_same_mode", text="deng_same_mode_text", tip="deng_same_mode_tip", visible=False,
           minsize=(0, ROW_H), maxsize=(16777215, ROW_H), skinclass="accentbtn", icon="../../common/icons/light.svg", iconsize=(14, 14),
-          props=NO_FOCUS),
+          props=TAB_FOCUS),
     ])
     zzcc = _row("light_combo_ZZCCmodeSelectLayout", [
         _label("light_zzcc_label", "light_zzcc_label_text", props={"buddy": ("cstring", "light_combo_ZZCCmodeSelect")}),
@@ -73,9 +74,9 @@ def light_control():
                props={"buddy": ("cstring", "light_combo_custommodeSelect")}),
         _combo("light_combo_custommodeSelect", tip="light_custom_tip_text", width=110),
         W("QPushButton", "custom_bright_color_btn", text="custom_bright_color_text", tip="custom_bright_color_tip",
-          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
+          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=TAB_FOCUS),
         W("QPushButton", "custom_off_color_btn", text="custom_off_color_text", tip="custom_off_color_tip",
-          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
+          minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=TAB_FOCUS),
         Stretch(),
     ], visible=False, tip="light_custom_tip_text")
     audio = _row("light_combo_AudiomodeSelectLayout", [
@@ -84,7 +85,7 @@ def light_control():
                    props={"buddy": ("cstring", "light_combo_audiomodeSelect")}),
             _combo("light_combo_audiomodeSelect"),
             W("QPushButton", "music_setting_btn", text="music_setting_text", tip="music_setting_tip",
-              minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=NO_FOCUS),
+              minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=TAB_FOCUS),
         ]),
         W("QLabel", "music_status_label", skinclass="warning", visible=False, props={"wordWrap": True}),
     ], layout="V", spacing=2, visible=False)
@@ -98,8 +99,8 @@ def light_control():
     ], spacing=14)
     direction = _row("deng_fx_layout", [
         _label("light_direction_label", "light_direction_label_text"),
-        W("QRadioButton", "deng_FXL_check", text="light_set_right_to_left_text", props=NO_FOCUS),
-        W("QRadioButton", "deng_FXR_check", text="light_set_left_to_right_text", checked=True, props=NO_FOCUS),
+        W("QRadioButton", "deng_FXL_check", text="light_set_right_to_left_text", props=TAB_FOCUS),
+        W("QRadioButton", "deng_FXR_check", text="light_set_left_to_right_text", checked=True, props=TAB_FOCUS),
         Stretch(),
     ], spacing=14)
     colour_page = _row("light_color_page", [
@@ -107,7 +108,7 @@ def light_control():
         W("QWidget", "deng_color_layout", layout="V", spacing=4, children=[
             _row("deng_color_fields", _fields("deng_edit_", "deng_colordp_btn"), spacing=4),
             W("QCheckBox", "deng_7color_check", text="light_seven_colour_text", tip="light_seven_colour_tip",
-              props=NO_FOCUS),
+              props=TAB_FOCUS),
             _swatches("color_option_", "deng_color_swatches"),
             Stretch(),
         ]),
@@ -116,18 +117,18 @@ def light_control():
         W("QWidget", "audiocolorpallet_layout", layout="V", children=[_palette("deng_audioColor_Pallet")]),
         W("QWidget", "light_audio_colours", layout="V", spacing=2, children=[
             _row("light_audio_types", [
-                W("QRadioButton", "audio_BkColor_check", text="audio_BkColor_text", props=NO_FOCUS),
-                W("QRadioButton", "audio_FgColor_check", text="audio_FgColor_text", checked=True, props=NO_FOCUS),
+                W("QRadioButton", "audio_BkColor_check", text="audio_BkColor_text", props=TAB_FOCUS),
+                W("QRadioButton", "audio_FgColor_check", text="audio_FgColor_text", checked=True, props=TAB_FOCUS),
                 Stretch(),
             ], spacing=12),
             W("QWidget", "light_audiocolor_layout", layout="V", spacing=2, children=[
                 _row("deng_audiocolor_fields", _fields("deng_audioedit_", "deng_audiocolordp_btn"), spacing=4),
                 _row("light_audio_options", [
                     W("QCheckBox", "deng_7audiocolor_check", text="light_seven_colour_text",
-                      tip="light_seven_colour_tip", props=NO_FOCUS),
+                      tip="light_seven_colour_tip", props=TAB_FOCUS),
                     Stretch(),
                     W("QPushButton", "Close_bkColor_btn", text="Close_bkColor_text", tip="Close_bkColor_tip",
-                      minsize=(0, 22), maxsize=(16777215, 22), props=NO_FOCUS),
+                      minsize=(0, 22), maxsize=(16777215, 22), props=TAB_FOCUS),
                 ]),
                 _swatches("audiocolor_option_", "deng_audiocolor_swatches"),
             ]),
@@ -153,7 +154,7 @@ def music_window(title_bar):
     groups = _row("audio_group_row", [
         _label("music_group_label", "music_group_label_text", width=60, skinclass="section"),
         *[W("QPushButton", f"audio_select_tab{i}", checkable=True, checked=(i == 1), fixed=(44, 24),
-            skinclass="segment", props={"autoExclusive": True, "text": str(i), **NO_FOCUS}) for i in range(1, 5)],
+            skinclass="segment", props={"autoExclusive": True, "text": str(i), **TAB_FOCUS}) for i in range(1, 5)],
         Stretch(),
     ], spacing=4)
     names = W("QWidget", "audio_name_grid", layout="G", spacing=4, children=[
@@ -161,11 +162,13 @@ def music_window(title_bar):
           cell=((i - 1) // 2, (i - 1) % 2), props={"maxLength": 32})
         for i in range(1, 5)])
     levels = []
-    for channel, text in (("r", "music_red_text"), ("g", "music_green_text"), ("b", "music_blue_text")):
+    for channel, text, name in (("r", "music_red_text", "music_red_name"), ("g", "music_green_text", "music_green_name"),
+                                ("b", "music_blue_text", "music_blue_name")):
         levels.append(_row(f"audio_{channel}_row", [
             W("QLabel", f"audio_{channel}_label", text=text, skinclass="fieldlabel", fixed=(28, 22)),
             W("QSlider", f"audio_{channel}_slider", minsize=(0, 22), maxsize=(16777215, 22),
-              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1}),
+              props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1},
+              dyn={"resourcename": name}),
         ]))
     body = W("QWidget", "music_body", layout="V", margins=(16, 6, 16, 4), spacing=4, children=[
         groups, names, W("QLabel", "music_levels_label", text="music_levels_label_text", skinclass="section"),

@@ -3,7 +3,8 @@ editor and the headset's audio, voice and surround editors (make_skin.py
 places them)."""
 from uixml import Stretch, W, document
 
-NO_FOCUS = {"focusPolicy": ("enum", "Qt::NoFocus")}
+# Taken by Tab only: a click leaves the focus where it was.
+TAB_FOCUS = {"focusPolicy": ("enum", "Qt::TabFocus")}
 H_SLIDER = ("enum", "Qt::Horizontal")
 V_SLIDER = ("enum", "Qt::Vertical")
 RIGHT = ("set", "Qt::AlignRight|Qt::AlignVCenter")
@@ -24,7 +25,7 @@ def label(name, text=None, skinclass=None, **kw):
 def segment(name, text, checked=False, exclusive=True, focus=False, **kw):
     """A checkable button of a row of choices; focus=True gives it a Tab stop."""
     return W("QPushButton", name, text=text, checkable=True, checked=checked, minsize=(0, 26), skinclass="segment",
-             props={"autoExclusive": exclusive, **({} if focus else NO_FOCUS)}, **kw)
+             props={"autoExclusive": exclusive, **({} if focus else TAB_FOCUS)}, **kw)
 
 
 # --------------------------------------------------------------------------
@@ -119,27 +120,27 @@ def shoot_control():
     bullets = W("QWidget", "bullet_grid", layout="G", spacing=4, children=[
         W("QPushButton", f"bullet_op_{b}", text=None, checkable=True, checked=(b == 0), fixed=(30, 26),
           skinclass="segment", cell=(b // BULLETS_PER_ROW, b % BULLETS_PER_ROW),
-          props={"autoExclusive": True, "text": str(b + 1), **NO_FOCUS}, tip="bullet_op_tip")
+          props={"autoExclusive": True, "text": str(b + 1), **TAB_FOCUS}, tip="bullet_op_tip")
         for b in range(BULLETS)])
     field = {"fixed": (64, 26), "props": {"maxLength": 6, "alignment": RIGHT}}
     edit = W("QWidget", "bullet_edit_layout", layout="G", spacing=6, children=[
         W("QWidget", "bullet_nav", layout="H", spacing=6, cell=(0, 0, 1, 4), children=[
             W("QPushButton", "bullet_selected_prev", tip="bullet_prev_tip", fixed=(28, 26),
-              icon="../../common/icons/prev.svg", iconsize=(14, 14), props=NO_FOCUS),
+              icon="../../common/icons/prev.svg", iconsize=(14, 14), props=TAB_FOCUS),
             label("bullet_title", "bullet_title_text", skinclass="section"),
             label("bullet_select_index", skinclass="accenttext", minsize=(24, 0)),
             W("QPushButton", "bullet_selected_next", tip="bullet_next_tip", fixed=(28, 26),
-              icon="../../common/icons/next.svg", iconsize=(14, 14), props=NO_FOCUS),
+              icon="../../common/icons/next.svg", iconsize=(14, 14), props=TAB_FOCUS),
             Stretch(),
         ]),
         label("bullet_x_label", "bullet_x_text", cell=(1, 0), props={"buddy": ("cstring", "bullet_x_eidt")}),
         W("QPushButton", "bullet_x_check", text="mouse_move_to_right_text", checkable=True, minsize=(110, 26),
-          cell=(1, 1), skinclass="segment", props=NO_FOCUS),
+          cell=(1, 1), skinclass="segment", props=TAB_FOCUS),
         W("QLineEdit", "bullet_x_eidt", tip="bullet_distance_tip", cell=(1, 2), **field),
         label("bullet_x_unit", "bullet_pixels_text", skinclass="muted", cell=(1, 3)),
         label("bullet_y_label", "bullet_y_text", cell=(2, 0), props={"buddy": ("cstring", "bullet_y_eidt")}),
         W("QPushButton", "bullet_y_check", text="mouse_move_to_down_text", checkable=True, minsize=(110, 26),
-          cell=(2, 1), skinclass="segment", props=NO_FOCUS),
+          cell=(2, 1), skinclass="segment", props=TAB_FOCUS),
         W("QLineEdit", "bullet_y_eidt", tip="bullet_distance_tip", cell=(2, 2), **field),
         label("bullet_y_unit", "bullet_pixels_text", skinclass="muted", cell=(2, 3)),
         label("bullet_delay_label", "bullet_delay_text", cell=(3, 0), props={"buddy": ("cstring", "bullet_delay_eidt")}),
@@ -179,7 +180,7 @@ def level_row(option, slider, value, text):
     return W("QWidget", f"{option}_row", layout="H", spacing=8, children=[
         W("QCheckBox", option, text=text, minsize=(130, 0)),
         W("QSlider", slider, props={"orientation": H_SLIDER, "minimum": 0, "maximum": 100,
-                                    "sizePolicy": EXPANDING_H}),
+                                    "sizePolicy": EXPANDING_H}, dyn={"resourcename": text}),
         label(value, skinclass="accenttext", minsize=(64, 0), props={"alignment": RIGHT}),
     ])
 

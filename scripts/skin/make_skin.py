@@ -39,7 +39,7 @@ def up(depth):
 def icon_button(name, icon, tip, depth, size=(28, 28), skinclass="iconbtn", visible=True, **kw):
     return W("QPushButton", name, tip=tip, fixed=size, icon=f"{up(depth)}common/icons/{icon}.svg",
              iconsize=(16, 16), skinclass=skinclass, visible=visible,
-             props={"focusPolicy": ("enum", "Qt::NoFocus"), **kw.pop("props", {})}, **kw)
+             props={"focusPolicy": ("enum", "Qt::TabFocus"), **kw.pop("props", {})}, **kw)
 
 
 def label(name, text=None, skinclass=None, **kw):
@@ -81,7 +81,7 @@ def main_window():
                   W("QPushButton", "control_light_status", text="light_control_on_text", tip="light_control_tip",
                     checkable=True, checked=True, minsize=(0, 26), skinclass="pillbtn",
                     icon=f"{up(d)}common/icons/light.svg", iconsize=(14, 14),
-                    props={"focusPolicy": ("enum", "Qt::NoFocus")}),
+                    props={"focusPolicy": ("enum", "Qt::TabFocus")}),
                   Stretch(size=8),
                   icon_button("gamemodebtn", "gamemode", "gamemodebtn_tip", d, skinclass="titlebtn", visible=False),
                   icon_button("cloudbtn", "cloud", "cloudbtn_tip", d, skinclass="titlebtn", visible=False),
@@ -124,10 +124,10 @@ def main_window():
                margins=(12, 0, 12, 0), spacing=16, skinclass="statusbar", children=[
                    W("QPushButton", "windowdeviceset_0", text="windowdeviceset_0_text", tip="windowdeviceset_0_tip",
                      skinclass="linkbtn", icon=f"{up(d)}common/icons/mouse.svg", iconsize=(14, 14),
-                     props={"focusPolicy": ("enum", "Qt::NoFocus")}),
+                     props={"focusPolicy": ("enum", "Qt::TabFocus")}),
                    W("QPushButton", "windowdeviceset_1", text="windowdeviceset_1_text", tip="windowdeviceset_1_tip",
                      skinclass="linkbtn", icon=f"{up(d)}common/icons/keyboard.svg", iconsize=(14, 14),
-                     props={"focusPolicy": ("enum", "Qt::NoFocus")}),
+                     props={"focusPolicy": ("enum", "Qt::TabFocus")}),
                    Stretch(),
                    label("text_test", visible=False),
                ])
@@ -270,7 +270,7 @@ def update_row():
                  W("QLabel", "update_done_mark", fixed=(16, 16), visible=False,
                    props={"pixmap": ("pixmap", f"{up(d)}common/icons/check.svg"), "scaledContents": True}),
                  W("QPushButton", "update_download_btn", text="UpdateDownloadText", visible=False,
-                   minsize=(0, 26), skinclass="linkbtn", props={"focusPolicy": ("enum", "Qt::NoFocus")}),
+                   minsize=(0, 26), skinclass="linkbtn", props={"focusPolicy": ("enum", "Qt::TabFocus")}),
              ])
     return document("UpdateInfoListItem", root, "One row of the settings window's update list.")
 
@@ -315,7 +315,8 @@ def colour_picker():
                      props={"maxLength": 5, "alignment": ("set", "Qt::AlignRight|Qt::AlignVCenter")})]
     preview = W("QWidget", "color_preview_row", layout="H", spacing=14, children=[
         W("QPushButton", "color_show_btn", fixed=(104, 68), skinclass="colorpreview",
-          props={"focusPolicy": ("enum", "Qt::NoFocus"), "autoDefault": False}),
+          props={"focusPolicy": ("enum", "Qt::NoFocus"), "autoDefault": False},
+          dyn={"resourcename": "color_current_text"}),
         W("QWidget", "color_preview_texts", layout="V", spacing=6, children=[
             Stretch(),
             label("color_current_label", "color_current_text", skinclass="muted"),
@@ -387,7 +388,7 @@ def skin_frame():
         images.append(W("QPushButton", "skin_image_btn", tip="skin_image_tip", fixed=(84, 52),
                         icon=f"{up(d)}common/skin/{name}_thumb.png", iconsize=(80, 48), skinclass="thumbbtn",
                         cell=(index // 3, index % 3), dyn={"userdata": f"common/skin/{name}.png"},
-                        props={"focusPolicy": ("enum", "Qt::NoFocus")}))
+                        props={"focusPolicy": ("enum", "Qt::TabFocus")}))
     images.append(W("QPushButton", "skin_Custom", text="skin_Custom_text", minsize=(0, 28),
                     cell=(2, 0, 1, 3), icon=f"{up(d)}common/icons/import.svg", iconsize=(14, 14)))
     colours = []
@@ -397,7 +398,7 @@ def skin_frame():
                          skinclass="swatch", cell=(index // 6, index % 6),
                          dyn={"bkcolor": colour},
                          props={"styleSheet": f"background-color: {rgb};",
-                                "focusPolicy": ("enum", "Qt::NoFocus")}))
+                                "focusPolicy": ("enum", "Qt::TabFocus")}))
     root = W("QWidget", "skinframe_root", layout="V", geo=(0, 0, 300, 230), fixed=(300, 230),
              margins=(12, 10, 12, 12), spacing=10, skinclass="popup", children=[
                  W("QWidget", "skin_header", layout="H", spacing=6, children=[
@@ -429,7 +430,7 @@ def device_option():
     root = W("DeviceOption", "device_option", layout="H", geo=(0, 0, 150, 56), fixed=(150, 56),
              margins=(4, 4, 6, 4), spacing=6, skinclass="deviceoption", children=[
                  W("QPushButton", "device_select", checkable=True, fixed=(48, 48), iconsize=(44, 44),
-                   skinclass="deviceselect", props={"focusPolicy": ("enum", "Qt::NoFocus")}),
+                   skinclass="deviceselect", props={"focusPolicy": ("enum", "Qt::TabFocus")}),
                  W("QWidget", "device_option_texts", layout="V", spacing=2, children=[
                      Stretch(),
                      label("device_select_name", skinclass="devicename"),
@@ -501,7 +502,7 @@ def device_profile():
              ])
     tabs = [W("QPushButton", name, text=text, checkable=True, checked=(index == 0), visible=shown,
               minsize=(0, 36), skinclass="featuretab", icon=f"{up(d)}common/icons/{icon}.svg", iconsize=(16, 16),
-              props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::NoFocus")})
+              props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::TabFocus")})
             for index, (name, text, icon, shown) in enumerate(FEATURE_TABS)]
     root = W("QWidget", "device_profile", layout="V", geo=(0, 0, 136, 420), spacing=6, margins=(0, 0, 0, 0),
              skinclass="profilebar", children=[
@@ -533,7 +534,7 @@ def picture_panel(name, picture, size, lights, keys, extra=()):
                           dyn={"lightimage": f"common/device/{image}.png"},
                           props={"focusPolicy": ("enum", "Qt::NoFocus")}))
     for kname, rect, tip in keys:
-        props = {"focusPolicy": ("enum", "Qt::NoFocus")}
+        props = {"focusPolicy": ("enum", "Qt::TabFocus")}
         children.append(W("DeviceKeyButton", kname, geo=rect, skinclass="keybtn", tip=tip,
                           dyn={"keysetimage": "common/device/key_changed.png"}, props=props))
     children.extend(extra)
@@ -576,7 +577,7 @@ def mouse_page():
                                    dyn={"lightimage": "common/device/logo_glow.png"})])
     options = W("QWidget", "mouse_option_layout", layout="H", spacing=4, children=[
         W("QPushButton", f"mouse_device_seting_option_{i}", text=t, checkable=True, checked=(i == 0),
-          minsize=(0, 26), skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::NoFocus")})
+          minsize=(0, 26), skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::TabFocus")})
         for i, t in enumerate(["mouse_keys_text", "mouse_dpi_text", "mouse_polling_text"])])
     left = W("QWidget", "mouse_picture_side", layout="V", spacing=6, fixed=None, minsize=(p["size"][0], 0),
              maxsize=(p["size"][0], 16777215), children=[
@@ -628,11 +629,11 @@ def keyboard_page():
                                     skinclass="keybtn"))
     polling = W("QWidget", "polling_rate_options", layout="H", spacing=4, children=[
         W("QPushButton", f"polling_rate_option_{i}", text=t, checkable=True, checked=(i == 3), minsize=(0, 26),
-          skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::NoFocus")})
+          skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::TabFocus")})
         for i, t in enumerate(["polling_125_text", "polling_250_text", "polling_500_text", "polling_1000_text"])])
     delays = W("QWidget", "repeat_delay_options", layout="H", spacing=4, children=[
         W("QPushButton", f"repeat_delay_check_{i}", text=f"repeat_delay_{i}_text", checkable=True, checked=(i == 1),
-          minsize=(0, 26), skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::NoFocus")})
+          minsize=(0, 26), skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::TabFocus")})
         for i in range(4)])
     system = W("QWidget", "kb_system_page", layout="H", spacing=24, margins=(4, 4, 4, 4), children=[
         W("QWidget", "kb_system_left", layout="V", spacing=6, children=[

@@ -116,4 +116,9 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("music_green_text", "G", "绿"),
     ("music_blue_text", "B", "蓝"),
     ("music_levels_label_text", "Colour levels", "颜色等级"),
+    ("music_red_name", "Red level", "红色等级"),
+    ("music_green_name", "Green level", "绿色等级"),
+    ("music_blue_name", "Blue level", "蓝色等级"),
+    ("light_led_name", "Light %1", "灯 %1"),
+    ("light_logo_name", "Logo light", "标志灯"),
 ]

@@ -1,5 +1,6 @@
 #include "controls/ProgramControls.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/AudioRecordUI.h"
 #include "controls/ChartViewUI.h"
 #include "controls/CircleProgressUI.h"
@@ -32,6 +33,7 @@ void RegisterAs(ControlFactory& factory, std::initializer_list<const char*> name
 
 void RegisterProgramControls(ControlFactory& factory)
 {
+    AccessibleControls::Install();
     RegisterAs<CCircleProgressUI>(factory, {"CircleProgress", "CCircleProgressUI"});
     RegisterAs<CSelectPanelUI>(factory, {"SelectPanel", "CSelectPanelUI"});
     RegisterAs<CDeviceKeyButtonUI>(factory, {"DeviceKeyButton", "CDeviceKeyButtonUI"});

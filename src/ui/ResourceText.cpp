@@ -4,6 +4,8 @@
 #include "ui/ControlProps.h"
 #include "ui/LanguageTextTable.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMetaProperty>
 #include <QObject>
 #include <QWidget>
@@ -46,15 +48,25 @@ void ShowTooltip(QObject* control, const QString& text)
         widget->setToolTip(text);
 }
 
-// The accessible name: the name key's text, else for a control without text
-// of its own its tooltip's.
+// Whether the control's text is a caption a user reads as its name (a
+// button's, a label's), not the value it holds (a field's).
+bool HasCaption(const QObject* control)
+{
+    if (!qobject_cast<const QAbstractButton*>(control) && !qobject_cast<const QLabel*>(control)
+        && qobject_cast<const QWidget*>(control) && !static_cast<const QWidget*>(control)->isWindow())
+        return false;
+    return !Shown(control).isEmpty();
+}
+
+// The accessible name: the name key's text, else for a control without a
+// caption of its own (an icon button, a field) its tooltip's.
 void ShowName(QObject* control, const LanguageTextTable& table)
 {
     auto* widget = qobject_cast<QWidget*>(control);
     if (!widget)
         return;
     QString key = NameKey(control);
-    if (key.isEmpty() && Shown(control).isEmpty())
+    if (key.isEmpty() && !HasCaption(control))
         key = TooltipKey(control);
     if (!key.isEmpty())
         widget->setAccessibleName(table.Text(key));

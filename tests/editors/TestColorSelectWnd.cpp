@@ -220,6 +220,10 @@ TEST_F(ColorSelectWndTest, SwatchesMakeTheirColourCurrent)
     EXPECT_EQ(picker->SavedColours().collectedSelected, -1);
     EXPECT_TRUE(Find(picker.get(), "collect_color_option_2")->property("empty").toBool());
     EXPECT_EQ(Find(picker.get(), "color_option_0")->property("color").toString(), QStringLiteral("#FF0000"));
+    // A screen reader says each swatch's colour; an empty slot has none.
+    EXPECT_EQ(Find<QWidget>(picker.get(), "color_option_0")->accessibleDescription(), QStringLiteral("#FF0000"));
+    EXPECT_EQ(Find<QWidget>(picker.get(), "collect_color_option_4")->accessibleDescription(), QStringLiteral("#998877"));
+    EXPECT_TRUE(Find<QWidget>(picker.get(), "collect_color_option_2")->accessibleDescription().isEmpty());
 }
 
 TEST_F(ColorSelectWndTest, TheCurrentColourIsCollectedAndKept)

@@ -124,12 +124,12 @@ protected:
         const auto channel = [&m](int n) { return static_cast<int>(m.captured(n).toDouble()); };
         return {channel(1), channel(2), channel(3)};
     }
-    // The unnamed buttons of the product picture of this size: its lights.
+    // The pictures of the product's lights of this size.
     std::vector<QRect> Lights(const QSize& size)
     {
         std::vector<QRect> lights;
-        for (const Accessible& b : List(kButton))
-            if (b.name.isEmpty() && b.rect.size() == size)
+        for (const Accessible& b : List(QStringLiteral("image")))
+            if (b.name.startsWith(QLatin1String("Light ")) && b.rect.size() == size)
                 lights.push_back(b.rect);
         return lights;
     }

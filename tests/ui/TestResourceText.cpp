@@ -3,6 +3,8 @@
 #include "ui/ResourceText.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QPushButton>
 #include <QWidget>
 
@@ -74,6 +76,31 @@ TEST_F(WindowFixture, TooltipKeysFollowTheLanguageBesideTheText)
     EXPECT_TRUE(about->text().isEmpty()) << "a tooltip key leaves the text alone";
     EXPECT_EQ(plain->toolTip(), QStringLiteral("fixed"));
     EXPECT_EQ(ResourceText::TooltipKey(about), QStringLiteral("about_text"));
+}
+
+TEST_F(WindowFixture, ControlsWithoutACaptionAreNamedByTheirTooltipInTheLanguageInUse)
+{
+    // A field's text is its value, an icon button has none: both are named by
+    // their tooltip. A button with a caption keeps it as its name.
+    auto* field = new QLineEdit(QStringLiteral("255"), panel);
+    auto* icon = new QPushButton(panel);
+    ResourceText::SetTooltipKey(field, QStringLiteral("about_text"), english);
+    ResourceText::SetTooltipKey(icon, QStringLiteral("setting_text"), english);
+    ResourceText::SetKey(setting, QStringLiteral("title_text"), english);
+    ResourceText::SetTooltipKey(setting, QStringLiteral("about_text"), english);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("About"));
+    EXPECT_EQ(icon->accessibleName(), QStringLiteral("Settings"));
+    EXPECT_TRUE(setting->accessibleName().isEmpty()) << "Qt names it by its caption";
+
+    // A name key wins over the tooltip; all follow the language.
+    auto* slider = new QSlider(panel);
+    slider->setProperty(ResourceText::kNameKeyProperty, QStringLiteral("title_text"));
+    slider->setProperty(ResourceText::kTooltipKeyProperty, QStringLiteral("about_text"));
+    ResourceText::Retranslate(&window, chinese);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("关于"));
+    EXPECT_EQ(icon->accessibleName(), QStringLiteral("设置"));
+    EXPECT_EQ(slider->accessibleName(), QStringLiteral("游戏设备"));
+    EXPECT_EQ(field->text(), QStringLiteral("255"));
 }
 
 TEST_F(WindowFixture, TextTestLabelTranslatesAKeyInHand)

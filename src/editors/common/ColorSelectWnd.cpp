@@ -78,6 +78,8 @@ void SetSwatchLook(QAbstractButton* swatch, std::optional<QRgb> colour)
     swatch->setStyleSheet(colour ? QStringLiteral("background-color: %1;").arg(HexText(*colour)) : QString());
     swatch->setProperty("empty", !colour);
     swatch->setProperty("color", colour ? QVariant(HexText(*colour)) : QVariant());
+    // A screen reader says the colour after the swatch's name.
+    swatch->setAccessibleDescription(colour ? HexText(*colour) : QString());
 }
 
 void Repolish(QWidget* widget)

@@ -2,9 +2,33 @@
 
 #include "controls/UpdateInfoListItemUI.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QListWidget>
 
 namespace UpdateRowView {
+
+namespace {
+
+// What a row shows, in reading order, as a screen reader says the row.
+QString RowText(const QWidget* row)
+{
+    QStringList texts;
+    for (const QWidget* child : row->findChildren<QWidget*>()) {
+        if (child->isHidden())
+            continue;
+        QString text;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            text = button->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(child))
+            text = label->text();
+        if (!text.trimmed().isEmpty())
+            texts << text.trimmed();
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 void Show(QListWidget* list, const UpdateListModel& model, QList<QWidget*>* added)
 {
@@ -22,8 +46,10 @@ void Show(QListWidget* list, const UpdateListModel& model, QList<QWidget*>* adde
             added->append(row);
     }
     for (int i = 0; i < list->count(); ++i) {
-        if (auto* row = qobject_cast<CUpdateInfoListItemUI*>(list->itemWidget(list->item(i))))
+        if (auto* row = qobject_cast<CUpdateInfoListItemUI*>(list->itemWidget(list->item(i)))) {
             row->Show(rows[static_cast<size_t>(i)]);
+            list->item(i)->setData(Qt::AccessibleTextRole, RowText(row));
+        }
     }
 }
 

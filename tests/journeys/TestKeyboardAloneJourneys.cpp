@@ -1,0 +1,127 @@
+#include "JourneyFixture.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kButton = QStringLiteral("push button");
+const QString kRadio = QStringLiteral("radio button");
+const QString kCombo = QStringLiteral("combo box");
+const QString kText = QStringLiteral("text");
+
+constexpr int kForwardAt = 4;           // the mouse's Forward in its key table
+constexpr uint32_t kMute = 0x30E200;    // media key "Mute"
+// The mouse's DPI step index of 3300 DPI (100 DPI and steps of 50 up to index 48, then steps of 200).
+constexpr int kStep3300 = 48 + (3300 - 100 - 48 * 50) / 200;
+
+// A user without a mouse: every step below is keys sent to the X server, the
+// accessibility bus is only read (where the focus is, what a control shows).
+class KeyboardAlone : public JourneyFixture {
+protected:
+    static constexpr int kMostTabs = 260;
+
+    // Tab until the control has the focus (a control is found by name, or by
+    // the label that names it when labelled is set).
+    void TabTo(const QString& role, const QString& name, bool labelled = false)
+    {
+        const auto look = [&] { return labelled ? FindLabelled(role, name) : Find(role, name); };
+        for (int tabs = 0; tabs < kMostTabs; ++tabs) {
+            if (look().Has("focused"))
+                return;
+            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Tab")));
+        }
+        FAIL() << "Tab never reaches " << role.toStdString() << " \"" << name.toStdString() << "\"";
+    }
+
+    // A row of tabs is one Tab stop, its chosen tab; an arrow chooses the next.
+    void ChooseTab(const QString& chosen, const QString& wanted, const QString& arrow)
+    {
+        ASSERT_NO_FATAL_FAILURE(TabTo(kRadio, chosen));
+        for (int steps = 0; steps < 10; ++steps) {
+            const Accessible tab = Find(kRadio, wanted);
+            if (tab.Has("focused") && tab.Checked())
+                return;
+            ASSERT_NO_FATAL_FAILURE(Key(arrow));
+        }
+        FAIL() << "the arrows never reach " << wanted.toStdString();
+    }
+
+    // In the focused list: from its first item down to the item.
+    void ChooseFocused(const QString& label, const QString& item)
+    {
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Home")));
+        for (int steps = 0; steps < 40; ++steps) {
+            if (FindLabelled(kCombo, label).name == item)
+                return;
+            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Down")));
+        }
+        FAIL() << label.toStdString() << " has no item " << item.toStdString();
+    }
+
+    void TypeInto(const QString& field, const QString& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(TabTo(kText, field));
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("ctrl+a")));
+        ASSERT_NO_FATAL_FAILURE(Type(text));
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+        EXPECT_TRUE(WaitUntil([&] { return Find(kText, field).text == text; })) << field.toStdString();
+    }
+
+    QByteArray Block(int size, int offset)
+    {
+        return DeviceRead(QStringLiteral("mouse"), {QStringLiteral("CMD_READ_PARAMS"), QString::number(size),
+                                                    QString::number(offset)});
+    }
+};
+
+TEST_F(KeyboardAlone, AKeyAnEffectAColourAndADpiStageReachTheMouse)
+{
+    Products(QStringLiteral("mouse"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil([this] {
+        const QString shown = FindLabelled(kCombo, QStringLiteral("Effect")).name;
+        return !shown.isEmpty() && shown != QLatin1String("Effect");
+    })) << "the lighting page shows no effect";
+
+    // Forward plays "Mute": the key's button, its function list, the media list, "Write to device".
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Lighting"), QStringLiteral("Keys"), QStringLiteral("Down")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Forward")));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Forward"), true));
+    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Forward"), QStringLiteral("Media")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
+    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
+        << "the change is still not written";
+
+    // The lighting: a static effect in a colour typed into the fields.
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Keys"), QStringLiteral("Lighting"), QStringLiteral("Up")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Effect"), true));
+    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Effect"), QStringLiteral("Static")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(QStringLiteral("Red, 0 to 255"), QStringLiteral("20")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(QStringLiteral("Green, 0 to 255"), QStringLiteral("220")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(QStringLiteral("Blue, 0 to 255"), QStringLiteral("40")));
+
+    // DPI stage 2 at 3300: the picture side's DPI tab, then the stage's field.
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Buttons"), QStringLiteral("DPI"), QStringLiteral("Right")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(QStringLiteral("Stage 2 DPI value"), QStringLiteral("3300")));
+
+    // Ends with the keyboard's own shortcut.
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("ctrl+q")));
+    ASSERT_NO_FATAL_FAILURE(WaitForExit());
+
+    EXPECT_EQ(DeviceKey(QStringLiteral("mouse"), kForwardAt), kMute) << "Forward in the mouse's key table";
+    const QByteArray light = Block(26, 0);
+    ASSERT_GE(light.size(), 9);
+    EXPECT_EQ(static_cast<uint8_t>(light[6]), 20);
+    EXPECT_EQ(static_cast<uint8_t>(light[7]), 220);
+    EXPECT_EQ(static_cast<uint8_t>(light[8]), 40);
+    const QByteArray dpi = Block(80, 0);
+    ASSERT_GE(dpi.size(), 32);
+    const auto word = [&](int at) { return static_cast<uint8_t>(dpi[at]) | static_cast<uint8_t>(dpi[at + 1]) << 8; };
+    EXPECT_EQ(word(14 + 9 + 2), kStep3300) << "the mouse's X step of stage 2";
+}
+
+} // namespace
