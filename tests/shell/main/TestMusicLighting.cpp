@@ -226,8 +226,8 @@ TEST_F(MusicLightingTest, TheMusicSettingsWindowKeepsItsGroupsInAudioFileJson)
 }
 
 // The chosen group's levels weigh the red, green and blue the music puts on
-// the keys: the factory's first group is red only; a group of 9, 0, 4 made
-// in the settings window shows no green and blue at 4/9 of red.
+// the keys: the factory's group (every level 9) shows the colour as chosen; a
+// group of 9, 0, 4 made in the settings window shows no green and blue at 4/9 of red.
 TEST_F(MusicLightingTest, TheChosenGroupsLevelsColourTheMusicOnTheKeys)
 {
     if (!PrivateSoundServer::Available())
@@ -239,7 +239,7 @@ TEST_F(MusicLightingTest, TheChosenGroupsLevelsColourTheMusicOnTheKeys)
     GD_WAIT_TRUE(Music().Capturing() && server.RecordStreams() == 1);
     server.StartTone();
     GD_WAIT_TRUE(FrameChannels()[0] > 1000) << "the tone lights the keys";
-    GD_WAIT_TRUE(FrameChannels()[1] == 0 && FrameChannels()[2] == 0) << "the first group: red only";
+    GD_WAIT_TRUE(FrameChannels()[1] > 1000 && FrameChannels()[2] > 1000) << "the factory's group: white stays white";
 
     WhenShown<CMusicWnd>([](CMusicWnd& window) {
         QTest::mouseClick(window.Control(u"audio_select_tab4"), Qt::LeftButton);
