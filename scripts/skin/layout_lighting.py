@@ -84,7 +84,7 @@ def light_control():
             _label("light_audio_label", "light_audio_label_text",
                    props={"buddy": ("cstring", "light_combo_audiomodeSelect")}),
             _combo("light_combo_audiomodeSelect"),
-            W("QPushButton", "music_setting_btn", text="music_setting_text", tip="music_setting_tip",
+            W("QPushButton", "music_setting_btn", tip="music_setting_tip",
               minsize=(0, ROW_H), maxsize=(16777215, ROW_H), props=TAB_FOCUS),
         ]),
         W("QLabel", "music_status_label", skinclass="warning", visible=False, props={"wordWrap": True}),
@@ -153,7 +153,7 @@ def light_control():
 def music_window(title_bar):
     groups = _row("audio_group_row", [
         _label("music_group_label", "music_group_label_text", width=60, skinclass="section"),
-        *[W("QPushButton", f"audio_select_tab{i}", checkable=True, checked=(i == 1), fixed=(44, 24),
+        *[W("QPushButton", f"audio_select_tab{i}", checkable=True, checked=(i == 1), fixed=(44, 24), tip="music_group_tip",
             skinclass="segment", props={"autoExclusive": True, "text": str(i), **TAB_FOCUS}) for i in range(1, 5)],
         Stretch(),
     ], spacing=4)
@@ -166,12 +166,12 @@ def music_window(title_bar):
                                 ("b", "music_blue_text", "music_blue_name")):
         levels.append(_row(f"audio_{channel}_row", [
             W("QLabel", f"audio_{channel}_label", text=text, skinclass="fieldlabel", fixed=(28, 22)),
-            W("QSlider", f"audio_{channel}_slider", minsize=(0, 22), maxsize=(16777215, 22),
+            W("QSlider", f"audio_{channel}_slider", minsize=(0, 22), maxsize=(16777215, 22), tip="music_levels_hint_text",
               props={"orientation": ("enum", "Qt::Horizontal"), "minimum": 0, "maximum": 9, "pageStep": 1},
               dyn={"resourcename": name}),
         ]))
     body = W("QWidget", "music_body", layout="V", margins=(16, 6, 16, 4), spacing=4, children=[
-        groups, names, W("QLabel", "music_levels_label", text="music_levels_label_text", skinclass="section"),
+        groups, names, W("QLabel", "music_levels_label", skinclass="section"),
         *levels, Stretch()])
     buttons = _row("music_buttons", [
         Stretch(),

@@ -94,12 +94,25 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("light_audio_mode_1_text", "Mode 2: pulse with the volume", "模式 2：随音量脉动"),
     ("light_audio_mode_2_text", "Mode 3: ripples on the beat", "模式 3：随节拍涟漪"),
     ("light_audio_mode_3_text", "Mode 4: rainbow bars", "模式 4：彩虹光柱"),
+    ("light_audio_mode_0_tip", "Each column of keys is a bar that rises with its part of the sound, "
+     "in the foreground colour over the background colour.",
+     "每一列按键是一根光柱，随其对应的声音频段升降；光柱用前景色，其余按键用背景色。"),
+    ("light_audio_mode_1_tip", "Every key lights in the foreground colour as loud as the music plays; "
+     "in silence the keys show the background colour.",
+     "所有按键以前景色随音量明暗变化；无声时按键显示背景色。"),
+    ("light_audio_mode_2_tip", "Each beat sends a ring of light from the middle of the keyboard outwards; "
+     "between beats the keys are dark.",
+     "每个节拍从键盘中央向外扩散一圈光环；节拍之间按键熄灭。"),
+    ("light_audio_mode_3_tip", "Bars as in mode 1, in the colours of the rainbow: there are no colours to choose.",
+     "与模式 1 相同的光柱，使用彩虹色：无需选择颜色。"),
+    ("music_group_in_use_text", "Colours: %1…", "颜色：%1…"),
     ("audio_BkColor_text", "Background", "背景色"),
     ("audio_FgColor_text", "Foreground", "前景色"),
     ("Close_bkColor_text", "No background", "关闭背景"),
     ("Close_bkColor_tip", "Keys without music stay dark", "无音乐时按键熄灭"),
     ("music_setting_text", "Music settings…", "音乐设置…"),
-    ("music_setting_tip", "Colour levels and names of the music groups", "音乐分组的颜色等级与名称"),
+    ("music_setting_tip", "Music settings: the groups of colour levels the keyboard's music light shows",
+     "音乐设置：键盘音乐灯效使用的颜色等级分组"),
     ("music_no_sound_server_text", "No sound server found: the keyboard cannot follow what the computer plays.",
      "未找到声音服务：键盘无法跟随电脑播放的声音。"),
     ("music_sound_server_lost_text", "The sound server went away: the keyboard no longer follows the music.",
@@ -121,4 +134,9 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("music_blue_name", "Blue level", "蓝色等级"),
     ("light_led_name", "Light %1", "灯 %1"),
     ("light_logo_name", "Logo light", "标志灯"),
+    ("music_levels_of_text", "Colour levels of “%1”", "“%1”的颜色等级"),
+    ("music_levels_hint_text", "While this group is chosen the keyboard's music light shows red, green and blue "
+     "at these levels: 9 in full, 0 not at all.",
+     "选择此分组时，键盘的音乐灯效按这些等级显示红、绿、蓝：9 为全亮，0 为不显示。"),
+    ("music_group_tip", "Use this group for the keyboard's music light", "键盘音乐灯效使用此分组"),
 ]

@@ -115,6 +115,7 @@ TEXTS = [
      "empty. Replace it?",
      "此文件只有 %2 发中的 %1 发。它将替换枪 %3 的整个弹道，其余子弹将为空。要替换吗？"),
     ("shoot_writing_text", "Writing to the mouse…", "正在写入鼠标…"),
+    ("shoot_loading_text", "Reading the recoil files…", "正在读取弹道文件…"),
     ("shoot_written_text", "The four patterns are in the mouse.", "四组弹道已写入鼠标。"),
     ("shoot_file_failed_text", "The recoil file could not be written.", "无法写入压枪弹道文件。"),
     ("shoot_write_failed_text", "The recoil patterns could not be written to the mouse.", "压枪弹道写入鼠标失败。"),
@@ -145,8 +146,6 @@ TEXTS = [
     ("eq_kept_only_text",
      "The equaliser is kept in the profile only: no PipeWire sound server or no headset output was found.",
      "均衡器仅保存在配置中：未找到 PipeWire 音频服务或耳机输出。"),
-    ("eq_name_taken_text", "A curve of this name exists already (capital and small letters count alike). "
-     "Choose another name.", "已有同名曲线（不区分大小写），请换一个名称。"),
     ("eq_name_too_long_text", "A curve name has at most 32 characters.", "曲线名称最多 32 个字符。"),
     ("eq_name_missing_text", "Type a name for the curve, or select one to save.", "请输入曲线名称，或选择一条曲线保存。"),
     ("mic_title_text", "Microphone", "麦克风"),

@@ -16,6 +16,8 @@
 #include "shell/SuspendWatch.h"
 #include "shell/dbus/LightingBusService.h"
 #include "shell/pages/DevicePageView.h"
+#include "shell/windows/MusicWnd.h"
+#include "ui/SkinContext.h"
 #include "update/ProgramVersion.h"
 
 #include <QDBusConnection>
@@ -66,6 +68,8 @@ LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders fold
         this);
     m_music = new MusicLighting(this);
     connect(m_music, &MusicLighting::StatusChanged, this, &LightingCoordinator::OnMusicStatus);
+    // The factory's group names are said in the language in use.
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, &LightingCoordinator::ApplyAudioStyles);
     LightingBusService::Handlers handlers;
     handlers.lightingControl = [this] { return LightControlFlag() == 1; };
     handlers.setLightingControl = [this](bool on) { Request(on); };
@@ -107,6 +111,7 @@ QString LightingCoordinator::ConnectionName(const char* bus) const
 void LightingCoordinator::Start()
 {
     m_audioStyles = AudioStyleFile::Load(m_folders.GetAppDataRoot(), m_folders.GetDefaultDataFolder());
+    ApplyAudioStyles();
     m_sync.Start();
     if (m_bus->Register(Connect(m_buses.session, QDBusConnection::SessionBus, ConnectionName("session"))))
         m_bus->Announce(LightControlFlag() == 1);
@@ -155,6 +160,8 @@ void LightingCoordinator::PageBuilt(DevicePageView& view)
     }
     if (auto* audio = view.EditorOf<CAudioLightEditor>())
         audio->ShowMusicStatus(m_music->Status());
+    if (IsKeyboard(view.Kind()))
+        ShowMusicGroup(view);
 }
 
 void LightingCoordinator::SameModeAllowed(bool moreThanOne) { m_sameMode->SetAllowed(moreThanOne); }
@@ -212,4 +219,21 @@ void LightingCoordinator::OpenMusicWindow()
         return;
     m_audioStyles = styles;
     AudioStyleFile::Store(m_folders.GetAppDataRoot(), m_audioStyles);
+    ApplyAudioStyles();
+}
+
+void LightingCoordinator::ApplyAudioStyles()
+{
+    const int group = std::clamp(m_audioStyles.selected, 0, AudioStyleSet::kGroups - 1);
+    const std::array<uint8_t, 3>& levels = m_audioStyles.levels[static_cast<size_t>(group)];
+    m_music->SetMix(levels);
+    for (DevicePageView* view : PagesInOrder())
+        ShowMusicGroup(*view);
+}
+
+void LightingCoordinator::ShowMusicGroup(DevicePageView& view) const
+{
+    const int group = std::clamp(m_audioStyles.selected, 0, AudioStyleSet::kGroups - 1);
+    if (auto* audio = view.EditorOf<CAudioLightEditor>())
+        audio->ShowMusicGroup(CMusicWnd::DisplayName(m_audioStyles, group));
 }

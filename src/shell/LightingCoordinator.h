@@ -67,6 +67,10 @@ private:
     void Request(bool on);
     void ApplyRequest(int flag);
     void OnMusicStatus(const QString& textKey);
+    // The chosen music group reaches the music lighting.
+    void ApplyAudioStyles();
+    // A keyboard's music page names the group in use.
+    void ShowMusicGroup(DevicePageView& view) const;
     QString Describe() const;
     // The name of this window's own connection to a bus given by address.
     QString ConnectionName(const char* bus) const;

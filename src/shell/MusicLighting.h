@@ -32,6 +32,8 @@ public:
     void SetAudioEffectShown(bool shown);
     void SetLightingDriven(bool driven);
     bool Capturing() const;
+    // The music group's red, green and blue levels (0 to 9) the keyboard weighs its music light with.
+    void SetMix(const std::array<uint8_t, 3>& levels) { m_feed.SetMix(levels); }
     // The language key of what keeps the music from the keyboard; empty when nothing does.
     const QString& Status() const { return m_status; }
     // Ends the capture for good (program end).

@@ -61,6 +61,9 @@ protected:
         Attach();
     }
 
+    // The page and its editors are built, before any reply of the worker is taken.
+    virtual void PageBuilt() {}
+
     void TearDown() override
     {
         ClosePage();
@@ -218,6 +221,7 @@ private:
         m_page->SetGui(m_view.get());
         m_view->Bind();
         m_window->show();
+        PageBuilt();
     }
 
     static std::optional<size_t> CommandRowOf(const DeviceOption& row)

@@ -227,6 +227,12 @@ TEST_F(LightingEditor, EffectSlidersAndDirectionGoToTheProductsBlock)
     EXPECT_EQ(Block(kSpeed), 4 - 1);
     EXPECT_EQ(Block(kFx), 1);
     Choose("light_combo_modeSelect", 17);
+    // The zones are named by the keyboard's row of "AreaLightName".
+    auto* zones = Find<QComboBox>("light_combo_ZZCCmodeSelect");
+    QStringList names;
+    for (int i = 0; i < zones->count(); ++i)
+        names << zones->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Whole keyboard", "Left and right", "Rows", "Key groups"}));
     Choose("light_combo_ZZCCmodeSelect", 2);
     EXPECT_EQ(Block(kZone), 2);
     LightInfoRecord saved;

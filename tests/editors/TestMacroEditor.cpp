@@ -5,6 +5,8 @@
 #include "TempFolder.h"
 #include "editors/DeviceProfileUI.h"
 
+#include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QTableView>
@@ -359,11 +361,12 @@ TEST_F(MacroEditor, MouseActionsInsertedByHandGoAfterTheSelectedRowWithTheFixedD
 {
     ASSERT_NO_FATAL_FAILURE(OpenMouse());
     ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
-    // The fixed delay is the one the last recording took, not the field's text.
+    // The fixed delay as typed (no recording took it); a move longer than 255 is cut to 255.
     Find<QLineEdit>("macro_fixed_time_edit")->setText(QStringLiteral("20"));
     // Into the empty macro: at row 0; with no selection afterwards: after row 0.
     Find<QLineEdit>("mouse_x_left_edit")->setText(QStringLiteral("300"));
     Click("macro_inset_moveleftkey_btn");
+    EXPECT_EQ(FieldText("mouse_x_left_edit"), QStringLiteral("255"));
     SelectRow(*this, -1);
     Find<QLineEdit>("mouse_y_down_edit")->setText(QStringLiteral("7"));
     Click("macro_inset_movedownkey_btn");
@@ -371,7 +374,7 @@ TEST_F(MacroEditor, MouseActionsInsertedByHandGoAfterTheSelectedRowWithTheFixedD
     Macros().MenuCommand(QStringLiteral("left_click"));
     Macros().MenuCommand(QStringLiteral("back_down"));
     Settle();
-    EXPECT_EQ(SavedRows(0), (Texts{"4 44 down 50", "1 1 down 50", "1 1 up 50", "1 8 down 50", "5 7 up 50"}));
+    EXPECT_EQ(SavedRows(0), (Texts{"4 255 down 20", "1 1 down 20", "1 1 up 20", "1 8 down 20", "5 7 up 20"}));
 }
 
 TEST_F(MacroEditor, RowsMovedAndDeletedAreSavedInTheirNewOrder)
@@ -562,3 +565,48 @@ TEST_F(MacroEditor, TheRowLimitStopsRecordingAtFourThousand)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of `area` of `image` close to `colour` (text drawn in it).
+int PixelsNear(const QImage& image, const QRect& area, QColor colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40
+                     && std::abs(pixel.blue() - colour.blue()) < 40;
+        }
+    return count;
+}
+
+} // namespace
+
+// A press and a release are painted in the colours the skin gives their style names.
+TEST_F(MacroEditor, ActionRowsTakeTheColoursTheSkinGivesTheirStyles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    const QColor down(0xd0, 0x10, 0x10), up(0x10, 0x10, 0xd0);
+    Window()->setStyleSheet(QStringLiteral("QLabel[skinclass=\"macro_label_down_style\"] { color: %1; }"
+                                           "QLabel[skinclass=\"macro_label_up_style\"] { color: %2; }")
+                                .arg(down.name(), up.name()));
+    Macros().MenuCommand(QStringLiteral("left_click"));
+    Settle();
+    auto* table = Find<QTableView>("macro_action_list");
+    ASSERT_TRUE(table);
+    QFont big = table->font();
+    big.setPixelSize(22);
+    big.setBold(true);
+    table->setFont(big);
+    table->verticalHeader()->setDefaultSectionSize(34);
+    table->clearSelection();  // a selected row takes the selection's colours
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect pressed = table->visualRect(Macros().Actions().index(0, MacroActionModel::kAction));
+    const QRect released = table->visualRect(Macros().Actions().index(1, MacroActionModel::kAction));
+    EXPECT_GT(PixelsNear(image, pressed, down), 5);
+    EXPECT_EQ(PixelsNear(image, pressed, up), 0);
+    EXPECT_GT(PixelsNear(image, released, up), 5);
+    EXPECT_EQ(PixelsNear(image, released, down), 0);
+}

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "controls/BusySpinner.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "editors/headset/Voice6533ControlUI.h"
 #include "profiles/Hs6533Profiledata.h"
@@ -38,6 +39,37 @@ protected:
     }
     QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
 };
+
+// Until the gun files are read nothing can be edited, and the editor says it is busy.
+class ShootEditorLoading : public ShootEditor {
+protected:
+    void PageBuilt() override
+    {
+        auto* field = Find<QLineEdit>("bullet_x_eidt");
+        ASSERT_TRUE(field);
+        fieldEnabledWhileReading = field->isEnabled();
+        auto* busy = Find<BusySpinner>("shoot_busy_spinner");
+        busyWhileReading = busy && busy->Busy();
+        resultWhileReading = Find<QLabel>("shoot_result_label")->text();
+    }
+    bool fieldEnabledWhileReading = true;
+    bool busyWhileReading = false;
+    QString resultWhileReading;
+};
+
+TEST_F(ShootEditorLoading, TheEditorIsDisabledAndBusyUntilTheGunFilesAreRead)
+{
+    EXPECT_FALSE(fieldEnabledWhileReading);
+    EXPECT_TRUE(busyWhileReading);
+    EXPECT_EQ(resultWhileReading, "Reading the recoil files…");
+    Settle();
+    EXPECT_TRUE(Find<QLineEdit>("bullet_x_eidt")->isEnabled());
+    EXPECT_FALSE(Find<BusySpinner>("shoot_busy_spinner")->Busy());
+    EXPECT_TRUE(Find<QLabel>("shoot_result_label")->text().isEmpty());
+    // The first edit after reading is kept.
+    Type("bullet_delay_eidt", "44");
+    EXPECT_EQ(ReadJsonFile(GunFile(0))["Events"][3]["Delay"].asInt(), 44);
+}
 
 TEST_F(ShootEditor, ABulletIsWrittenAsSixEventsAndTheRestOfTheFileStays)
 {
@@ -188,6 +220,27 @@ std::string RecoilFile(int bullets, int at = -1, const std::string& event = {})
     for (int i = 0; i < 6 * bullets; ++i)
         text += std::string(i ? "," : "") + (i == at ? event : std::string(kBullet[i % 6]));
     return text + "]}";
+}
+
+// The first bullet saved writes its own six events; the gun's other delays
+// stay in the form the file has them (text, or beyond what the mouse holds).
+TEST_F(ShootEditor, ASavedBulletLeavesTheOtherBulletsOfItsGunAsTheFileHasThem)
+{
+    ASSERT_TRUE(StoreFileText(GunFile(0), RecoilFile(30, 6 * 9 + 3, R"({"Type":5,"Action":"up","Button":2,"Delay":70000})")));
+    Restart();
+    const Json::Value before = ReadJsonFile(GunFile(0))["Events"];
+    Click("bullet_op_1");
+    Type("bullet_x_eidt", "4");
+    const Json::Value after = ReadJsonFile(GunFile(0))["Events"];
+    ASSERT_EQ(after.size(), before.size());
+    for (Json::ArrayIndex i = 0; i < after.size(); ++i) {
+        if (i / 6 != 1) {
+            EXPECT_EQ(after[i], before[i]) << i;
+        }
+    }
+    EXPECT_EQ(after[6 + 2]["Button"].asInt(), 4);
+    EXPECT_EQ(after[6 * 9 + 3]["Delay"].asInt(), 70000);
+    EXPECT_EQ(after[6 * 2 + 3]["Delay"].asString(), "45");
 }
 
 TEST_F(ShootEditor, ImportTakesRecoilPatternsOnlyAndAsksBeforeAShorterOne)
@@ -369,7 +422,7 @@ TEST_F(HeadsetEditor, CustomCurvesAreNamedUniquelyAndAtMostTwenty)
     };
     const Case cases[] = {
         {"Mine", "", 1},
-        {"MINE", "eq_name_taken_text", 1},
+        {"MINE", "message_text_5", 1},
         {"  ", "", 1},  // no name: the selected curve takes the sliders
         {QString(1000, u'x'), "", 2},  // the field keeps the first 32 characters
         {"../etc/passwd", "", 3},  // a name, never a path

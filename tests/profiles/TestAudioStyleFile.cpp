@@ -34,7 +34,8 @@ TEST(AudioStyleFile, TheShippedFileReads)
 {
     const std::optional<AudioStyleSet> shipped = AudioStyleFile::Read(SourceDefaultData() / kFile);
     ASSERT_TRUE(shipped);
-    EXPECT_EQ(shipped->selected, 0);
+    // Group four, every level 9: the music shows the colours as chosen until the user picks a group.
+    EXPECT_EQ(shipped->selected, 3);
     EXPECT_EQ(shipped->names, AudioStyleFile::DefaultNames());
     EXPECT_EQ(shipped->levels[0], (std::array<uint8_t, 3>{9, 0, 0}));
     EXPECT_EQ(shipped->levels[3], (std::array<uint8_t, 3>{9, 9, 9}));

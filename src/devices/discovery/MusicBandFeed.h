@@ -2,6 +2,7 @@
 
 #include "devices/lighting/AudioBandStatistics.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,8 @@ class MusicBandFeed {
 public:
     // The keyboard the bands go to; null: none. Not while packets arrive.
     void SetKeyboard(DevicePage* keyboard) { m_keyboard = keyboard; }
+    // The music group's red, green and blue levels, handed on with each delivery. Any thread.
+    void SetMix(const std::array<uint8_t, 3>& levels);
     // Forgets the packets seen (a new capture).
     void Reset() { m_statistics.Reset(); }
     // The capture's thread.
@@ -28,4 +31,5 @@ private:
     AudioBandStatistics m_statistics;
     std::atomic<bool> m_delivering{false};
     std::atomic<uint64_t> m_deliveries{0};
+    std::atomic<uint32_t> m_mix{0x090909};  // red, green, blue in bytes 2, 1, 0
 };

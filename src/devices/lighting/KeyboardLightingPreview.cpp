@@ -327,8 +327,16 @@ void KeyboardLightingPreview::StepAudio()
 Rgb KeyboardLightingPreview::MusicColour(unsigned wheelIndex) const
 {
     if (m_music.mode == kRainbowMode || m_music.colourCycle)
-        return ColourWheel()[wheelIndex % kWheelColours];
-    return m_music.foreground;
+        return Mixed(ColourWheel()[wheelIndex % kWheelColours]);
+    return Mixed(m_music.foreground);
+}
+
+Rgb KeyboardLightingPreview::Mixed(Rgb colour) const
+{
+    const auto weigh = [](uint8_t channel, uint8_t level) {
+        return static_cast<uint8_t>(channel * std::min(level, kMaxMix) / kMaxMix);
+    };
+    return {weigh(colour.r, m_music.mix[0]), weigh(colour.g, m_music.mix[1]), weigh(colour.b, m_music.mix[2])};
 }
 
 namespace {
@@ -375,7 +383,8 @@ void KeyboardLightingPreview::StepAudioRipple()
     m_ringFades[0] = DecayAudioFade(m_ringFades[0]);
     SetAllKeys({}, 0);
     for (size_t r = 0; r < KL::kRings; ++r)
-        SetGroup(Group::Ring, r, EffectColour(static_cast<unsigned>(m_colourIndex + 16 * r)), ScaledLevel(m_light.light, m_ringFades[r]));
+        SetGroup(Group::Ring, r, Mixed(EffectColour(static_cast<unsigned>(m_colourIndex + 16 * r))),
+                 ScaledLevel(m_light.light, m_ringFades[r]));
 }
 
 // The colours of the wheel flow across the columns.

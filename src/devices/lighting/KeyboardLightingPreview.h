@@ -32,12 +32,16 @@ public:
     // ripples on the beat; bars of the 25 bands over the columns, rising from
     // the bottom row in the foreground colour over the background colour
     // (rainbow colours in the mode without colours); or every key pulsing
-    // with the loudness.
+    // with the loudness. The music group's levels weight the red, green and
+    // blue of the light the music puts on the keys (kMaxMix shows a channel
+    // as it is, 0 leaves it out); the background stays as chosen.
+    static constexpr uint8_t kMaxMix = 9;
     struct MusicLook {
         uint8_t mode = 0;
         Rgb foreground{};
         Rgb background{};
         bool colourCycle = false;  // the foreground follows the colour wheel
+        std::array<uint8_t, 3> mix{kMaxMix, kMaxMix, kMaxMix};
     };
     static constexpr uint8_t kPulseMode = 1;
     static constexpr uint8_t kRippleMode = 2;
@@ -86,6 +90,8 @@ private:
     void StepAudioPulse();
     // The music's foreground colour at a wheel position.
     Rgb MusicColour(unsigned wheelIndex) const;
+    // `colour` weighted by the music group's levels.
+    Rgb Mixed(Rgb colour) const;
     void StepStreamFlow();
     // Fades of single keys decay; every key shows its fade level.
     void PaintKeyFades(bool ownColours);

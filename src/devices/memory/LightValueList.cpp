@@ -8,13 +8,18 @@ void LightValueList::Load(const std::filesystem::path& defaultLightFile, int mod
     m_codes.clear();
     m_names.clear();
     m_visible.clear();
+    m_areas.clear();
     const Json::Value document = ReadJsonFile(defaultLightFile);
     if (!document.isObject() || modelIndex < 0)
         return;
+    const auto index = static_cast<Json::ArrayIndex>(modelIndex);
+    for (const auto& entry : JsonAt(JsonMember(document, "AreaLightName"), index))
+        if (const Json::Value& name = JsonMember(entry, "LightName"); name.isString())
+            m_areas.push_back(name.asString());
     const Json::Value& rows = document["DefaultLightName"];
-    if (!rows.isArray() || static_cast<Json::ArrayIndex>(modelIndex) >= rows.size())
+    if (!rows.isArray() || index >= rows.size())
         return;
-    const Json::Value& row = rows[static_cast<Json::ArrayIndex>(modelIndex)];
+    const Json::Value& row = rows[index];
     if (!row.isArray())
         return;
     for (const auto& entry : row) {

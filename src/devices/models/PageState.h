@@ -55,6 +55,8 @@ struct PageState {
     std::vector<std::string> macroIds;
     // Whether each effect of lightNames is offered (its "visible" flag).
     std::vector<uint8_t> lightVisible;
+    // The names ("LightName" language keys) of the model's light zones.
+    std::vector<std::string> lightAreas;
     // Mouse: the DPI steps of its information block (DpiScale).
     int dpiStep = 0;
     int dpiMinimum = 0;

@@ -383,9 +383,19 @@ void CVarnokKeyboardDevice::FeedAudioSpectrum(const uint8_t* spectrum100, int co
     look.foreground = {audio.fgRed, audio.fgGreen, audio.fgBlue};
     look.background = {audio.bkRed, audio.bkGreen, audio.bkBlue};
     look.colourCycle = audio.sevenColorFlag != 0;
+    {
+        std::lock_guard lock(m_audioLock);
+        look.mix = m_musicMix;
+    }
     preview->SetMusic(look, bands);
     if (audio.audioMode == kAudioColourMode && m_audioMeter.Feed(bands, count))
         preview->FireCentre();
+}
+
+void CVarnokKeyboardDevice::SetMusicMix(const std::array<uint8_t, 3>& levels)
+{
+    std::lock_guard lock(m_audioLock);
+    m_musicMix = levels;
 }
 
 void CVarnokKeyboardDevice::FeedAudioLevels(const uint32_t* levels6, int count)

@@ -56,6 +56,7 @@ public:
     // 25 band values (32 bits each) and a level.
     void FeedAudioSpectrum(const uint8_t* spectrum100, int count) override;
     void FeedAudioLevels(const uint32_t* levels6, int count) override;
+    void SetMusicMix(const std::array<uint8_t, 3>& levels) override;
     std::vector<std::pair<std::string, int>> DescribeProfileBlock() const override;
     // Base behaviour, then the button of kLightingOnlyKey on pages 1 and 2.
     void ShowFunctionPage(int page) override;
@@ -154,6 +155,7 @@ private:
     KeyboardSystemRecord m_system;
     mutable std::mutex m_audioLock;
     AudioLightRecord m_audio;
+    std::array<uint8_t, 3> m_musicMix{9, 9, 9};  // every channel as chosen
     KeyboardAudioMeter m_audioMeter;
     std::array<uint32_t, 6> m_audioLevels{};
     std::function<void(int ms)> m_pause;

@@ -384,6 +384,7 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.userLight = AsStored(state.light);
     state.lightNames = m_lightValues.Names();
     state.lightVisible = m_lightValues.Visible();
+    state.lightAreas = m_lightValues.Areas();
     state.block = DescribeProfileBlock();
     if (CBasicProfiledata* profile = ProfileData()) {
         std::unique_ptr<CBasicProfiledata> copy = NewProfileData();

@@ -162,6 +162,8 @@ public:
     virtual void NoteReaderCode(int /*code*/) {}
     virtual void FeedAudioSpectrum(const uint8_t* /*spectrum100*/, int /*count*/) {}
     virtual void FeedAudioLevels(const uint32_t* /*levels6*/, int /*count*/) {}
+    // The music group's red, green and blue levels (0 to 9) for the audio-driven effect.
+    virtual void SetMusicMix(const std::array<uint8_t, 3>& /*levels*/) {}
 
     // What the main window runs after a profile selection: load, drop missing
     // macros, refresh, profile block, macros (an overflow shows "message_text_16"

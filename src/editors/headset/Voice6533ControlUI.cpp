@@ -185,7 +185,7 @@ void CVoice6533ControlUI::OnCurveSelected(int index)
 void CVoice6533ControlUI::ShowCurveResult(int result)
 {
     if (result == CVarnokHS6533Device::kCurveNameTaken)
-        ShowMessage(QStringLiteral("eq_name_taken_text"));
+        ShowMessage(QStringLiteral("message_text_5"));
     else if (result == CVarnokHS6533Device::kCurveNameTooLong)
         ShowMessage(QStringLiteral("eq_name_too_long_text"));
     else if (result == CVarnokHS6533Device::kCurveSaved && m_newName)

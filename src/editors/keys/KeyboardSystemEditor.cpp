@@ -39,7 +39,9 @@ void Check(QAbstractButton* button, bool checked)
 } // namespace
 
 KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("keyboard system"))
+    : PageEditor(std::move(context), page, QStringLiteral("keyboard system")),
+      m_desktopHint({QStringLiteral("repeat_hint_gnome_text"), QStringLiteral("repeat_hint_kde_text"),
+                     QStringLiteral("repeat_hint_x11_text"), {}})
 {
     EditorBinder& bind = Bind();
     const auto polling = bind.OnFamily<QAbstractButton>(
@@ -55,7 +57,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
                                                            OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) {
                                                                k.SetRepeatDelay(index);
                                                            });
-                                                           m_awaitingDesktop = false;
+                                                           m_desktopHint.Changed();
                                                            KeyRepeatValues host;
                                                            host.delayMs = InputValueScale::HostRepeatDelayMs(index);
                                                            m_desktop->ApplyKeyRepeat(host);
@@ -79,34 +81,31 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     if (m_repeat)
         connect(m_repeat, &QSlider::sliderReleased, this, [this] { KeepRate(m_repeat->value()); });
     m_delayLabel = bind.Find<QLabel>(QStringLiteral("repeat_delay_time_label1"));
-    m_hint = bind.Optional<QLabel>(QStringLiteral("repeat_hint"));
+    // Without a desktop to take them the rows say nothing more than before.
+    m_desktopHint.SetLabel(bind.Optional<QLabel>(QStringLiteral("repeat_hint")));
     m_rateValue = bind.Optional<QLabel>(QStringLiteral("repeat_rate_value"));
     // The page's texts are made again on a language change; these labels' after them.
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         ShowRepeatDelay(m_delayMs);
         ShowRate(m_rate);
-        ShowHint();
+        m_desktopHint.Show();
     });
-    ShowHint();
+    m_desktopHint.Show();
     // The desktop's values, read whenever the page comes into view.
     m_desktop = DesktopInputSettings::Shared();
     connect(m_desktop.get(), &DesktopInputSettings::KeyRepeatRead, this, &KeyboardSystemEditor::ShowDesktop);
     connect(m_desktop.get(), &DesktopInputSettings::KeyRepeatApplied, this,
-            [this](const DesktopInputInfo& info, const QString& problem) {
-                m_desktopInfo = info;
-                m_desktopProblem = problem;
-                ShowHint();
-            });
+            [this](const DesktopInputInfo& info, const QString& problem) { m_desktopHint.Applied(info, problem); });
     if (m_repeat && m_repeat->parentWidget())
         m_repeat->parentWidget()->installEventFilter(this);
-    m_awaitingDesktop = true;
+    m_desktopHint.Await();
     m_desktop->ReadKeyRepeat();
 }
 
 void KeyboardSystemEditor::KeepRate(int rate)
 {
     OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
-    m_awaitingDesktop = false;
+    m_desktopHint.Changed();
     KeyRepeatValues host;
     host.rate = InputValueScale::HostRepeatRate(rate);
     m_desktop->ApplyKeyRepeat(host);
@@ -115,7 +114,7 @@ void KeyboardSystemEditor::KeepRate(int rate)
 bool KeyboardSystemEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
-        m_awaitingDesktop = true;
+        m_desktopHint.Await();
         m_desktop->ReadKeyRepeat();
     }
     return PageEditor::eventFilter(watched, event);
@@ -129,38 +128,11 @@ void KeyboardSystemEditor::ShowRate(double rate)
                                  .arg(QString::number(rate, 'g', 3)));
 }
 
-void KeyboardSystemEditor::ShowHint()
-{
-    if (!m_hint)
-        return;
-    QString key;
-    switch (m_desktopInfo.kind) {
-    case DesktopKind::Gnome: key = QStringLiteral("repeat_hint_gnome_text"); break;
-    case DesktopKind::Kde: key = QStringLiteral("repeat_hint_kde_text"); break;
-    case DesktopKind::X11: key = QStringLiteral("repeat_hint_x11_text"); break;
-    case DesktopKind::None: break;
-    }
-    // Without a desktop to take them the rows say nothing more than before.
-    m_hint->setVisible(!key.isEmpty());
-    if (key.isEmpty())
-        return;
-    const SkinContext& skin = SkinContext::Instance();
-    ResourceText::SetKey(m_hint, key, skin.Texts());
-    if (!m_desktopProblem.isEmpty())
-        m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
-                        skin.Text(QStringLiteral("desktop_input_failed_text")).arg(m_desktopProblem));
-}
-
 void KeyboardSystemEditor::ShowDesktop(const DesktopInputInfo& info, const KeyRepeatValues& values)
 {
-    const bool found = info.kind != m_desktopInfo.kind;
-    m_desktopInfo = info;
-    if (found)
-        ShowHint();
     // A change made on the page since the read was asked wins over what the read found.
-    if (!m_awaitingDesktop)
+    if (!m_desktopHint.Read(info))
         return;
-    m_awaitingDesktop = false;
     if (values.rate && m_repeat && !m_repeat->isSliderDown()) {
         const QSignalBlocker block(m_repeat);
         m_repeat->setValue(InputValueScale::RepeatSlider(*values.rate));
@@ -196,12 +168,12 @@ void KeyboardSystemEditor::StateChanged(const PageState& state)
     Check(m_wFlag, system.wFlag != 0);
     Check(m_key6, system.key6Flag != 0);
     // Those the desktop has keep showing the desktop's: a profile does not change the desktop.
-    if (!m_desktopInfo.Has(kAbleRepeatDelay)) {
+    if (!m_desktopHint.Info().Has(kAbleRepeatDelay)) {
         for (const auto& [index, button] : m_delays)
             Check(button, index == system.repeatDelay);
         ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(system.repeatDelay));
     }
-    if (m_repeat && !m_repeat->isSliderDown() && !m_desktopInfo.Has(kAbleRepeatRate)) {
+    if (m_repeat && !m_repeat->isSliderDown() && !m_desktopHint.Info().Has(kAbleRepeatRate)) {
         const QSignalBlocker block(m_repeat);
         m_repeat->setValue(system.repeat);
         ShowRate(InputValueScale::HostRepeatRate(m_repeat->value()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/common/DesktopHint.h"
 #include "editors/common/PageEditor.h"
 #include "platform/DesktopInputValues.h"
 
@@ -31,7 +32,6 @@ private:
     // "<rate> a second" beside the rate slider.
     void ShowRate(double rate);
     void ShowDesktop(const DesktopInputInfo& info, const KeyRepeatValues& values);
-    void ShowHint();
     void KeepRate(int rate);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,13 +42,9 @@ private:
     QPointer<QAbstractButton> m_key6;
     QPointer<QSlider> m_repeat;
     QPointer<QLabel> m_delayLabel;
-    QPointer<QLabel> m_hint;
     QPointer<QLabel> m_rateValue;
     double m_rate = 0;
     int m_delayMs = 0;
     std::shared_ptr<DesktopInputSettings> m_desktop;
-    DesktopInputInfo m_desktopInfo;
-    QString m_desktopProblem;
-    // A read of the desktop's values is on its way and nothing changed since.
-    bool m_awaitingDesktop = false;
+    DesktopHint m_desktopHint;
 };

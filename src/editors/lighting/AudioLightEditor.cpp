@@ -55,8 +55,10 @@ CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
     : PageEditor(std::move(context), root, QStringLiteral("audio lighting"))
 {
     EditorBinder& bind = Bind();
-    m_modes = bind.On<QComboBox>(QStringLiteral("light_combo_audiomodeSelect"), &QComboBox::activated,
-                                 [this](int) { StoreFromControls(true); });
+    m_modes = bind.On<QComboBox>(QStringLiteral("light_combo_audiomodeSelect"), &QComboBox::activated, [this](int) {
+        ShowModeHint();
+        StoreFromControls(true);
+    });
     m_seven = bind.On<QAbstractButton>(QStringLiteral("deng_7audiocolor_check"), &QAbstractButton::clicked,
                                        [this] { StoreFromControls(true); });
     m_background = bind.On<QAbstractButton>(QStringLiteral("audio_BkColor_check"), &QAbstractButton::clicked,
@@ -79,7 +81,7 @@ CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
             Store(*record);
         }
     });
-    bind.On<QAbstractButton>(QStringLiteral("music_setting_btn"), &QAbstractButton::clicked, [this] {
+    m_settings = bind.On<QAbstractButton>(QStringLiteral("music_setting_btn"), &QAbstractButton::clicked, [this] {
         if (Opener())
             Opener()(Owner());
     });
@@ -93,9 +95,44 @@ CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
     for (int n = 0; n < kModes; ++n)
         modes << QStringLiteral("light_audio_mode_%1_text").arg(n);
     CLightControlUI::FillKeyed(m_modes, modes);
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this,
-            [this] { CLightControlUI::RetranslateKeyed(m_modes); });
+    ShowModeHint();
+    ShowMusicGroup(QString());
+    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+        CLightControlUI::RetranslateKeyed(m_modes);
+        ShowModeHint();
+        ShowMusicGroup(m_groupName);
+    });
 }
+
+void CAudioLightEditor::ShowModeHint()
+{
+    if (!m_modes)
+        return;
+    const auto hint = [](int mode) { return QStringLiteral("light_audio_mode_%1_tip").arg(mode); };
+    for (int n = 0; n < m_modes->count(); ++n)
+        m_modes->setItemData(n, SkinContext::Instance().Text(hint(n)), Qt::ToolTipRole);
+    // The closed list tells what its mode does too.
+    const int mode = m_modes->currentIndex();
+    if (mode >= 0 && mode < kModes)
+        ResourceText::SetTooltipKey(m_modes, hint(mode), SkinContext::Instance().Texts());
+}
+
+void CAudioLightEditor::ShowMusicGroup(const QString& name)
+{
+    m_groupName = name;
+    if (!m_settings)
+        return;
+    // The button that opens the music settings names the group whose colours the keys show.
+    const SkinContext& skin = SkinContext::Instance();
+    if (name.isEmpty()) {
+        m_settings->setText(skin.Text(QStringLiteral("music_setting_text")));
+        return;
+    }
+    const QString shown = m_settings->fontMetrics().elidedText(name, Qt::ElideRight, kGroupNameWidth);
+    m_settings->setText(skin.Text(QStringLiteral("music_group_in_use_text")).arg(shown));
+}
+
+QString CAudioLightEditor::MusicGroupText() const { return m_settings ? m_settings->text() : QString(); }
 
 void CAudioLightEditor::StateChanged(const PageState& state)
 {
@@ -116,6 +153,7 @@ void CAudioLightEditor::ShowAudioLightInfo(const AudioLightRecord& record)
         const QSignalBlocker block(m_modes);
         m_modes->setCurrentIndex(record.audioMode < m_modes->count() ? record.audioMode : -1);
     }
+    ShowModeHint();
     const bool foreground = record.colorTypeFlag == 1;
     for (QAbstractButton* option : {m_background, m_foreground, m_seven}) {
         const QSignalBlocker block(option);

@@ -20,7 +20,8 @@ class QLineEdit;
 // button (the colour picker) of the colour being edited, the seven-colour
 // option, "Close_bkColor_btn" (black background), "music_setting_btn" (the
 // music settings window) and a line saying when what the computer plays
-// cannot be heard. Each change is stored in the keyboard's audio record and
+// cannot be heard; the music settings button names the group whose colour
+// levels the keys show, and the modes' tooltips say what each does. Each change is stored in the keyboard's audio record and
 // saved on its worker (no profile block is sent).
 class CAudioLightEditor : public PageEditor {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     // The audio mode that leaves no colour to choose.
     static constexpr int kNoColourMode = 3;
     static constexpr int kModes = 4;
+    // A longer group name is elided on the music settings button.
+    static constexpr int kGroupNameWidth = 110;
 
     CAudioLightEditor(EditorContext context, QWidget* root);
 
@@ -43,6 +46,10 @@ public:
     // Text of "deng_audioedit_R", "_G" or "_B" (channel 0 to 2).
     QString GetAudioColorText(int channel) const;
 
+    // The music group in use, as the music settings window names it (empty:
+    // none known): the music settings button says it.
+    void ShowMusicGroup(const QString& name);
+    QString MusicGroupText() const;
     // A sentence (language key) under the mode list; empty: none.
     void ShowMusicStatus(const QString& textKey);
     QString MusicStatus() const { return m_statusKey; }
@@ -65,6 +72,8 @@ private:
     void OnPickColour();
     void ShowColour(QRgb colour, bool palette);
     bool ForegroundChosen() const;
+    // What each mode does, as its item's tooltip and the list's.
+    void ShowModeHint();
 
     AudioLightRecord m_record;
     std::optional<AudioLightRecord> m_pending;  // waits for the one being stored
@@ -81,6 +90,8 @@ private:
     QWidget* m_colourLayout = nullptr;
     QWidget* m_paletteLayout = nullptr;
     QLabel* m_status = nullptr;
+    QAbstractButton* m_settings = nullptr;
+    QString m_groupName;
     QWidget* m_swatchGrid = nullptr;
     std::map<int, QAbstractButton*> m_swatches;
 };

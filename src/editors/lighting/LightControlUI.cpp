@@ -106,12 +106,9 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     for (const char* name : kPanelNames)
         m_panels[QString::fromLatin1(name)] = bind.Find<QWidget>(QString::fromLatin1(name));
 
-    QStringList zones, groups;
-    for (int n = 0; n < kZoneModes; ++n)
-        zones << QStringLiteral("light_zzcc_mode_%1_text").arg(n);
+    QStringList groups;
     for (int n = 1; n <= kCustomGroups; ++n)
         groups << QStringLiteral("light_custom_group_%1_text").arg(n);
-    FillKeyed(m_zzcc, zones);
     FillKeyed(m_groups, groups);
 
     // The session may outlive the editor (the window's widgets go after the
@@ -410,6 +407,14 @@ void CLightControlUI::StateChanged(const PageState& state)
 {
     if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible)
         SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
+    if (state.lightAreas != m_areaNames) {
+        // The zones as the model's light data names them.
+        m_areaNames = state.lightAreas;
+        QStringList zones;
+        for (const std::string& name : m_areaNames)
+            zones << QString::fromStdString(name);
+        FillKeyed(m_zzcc, zones);
+    }
     LightingEditorState(state.light);
 }
 

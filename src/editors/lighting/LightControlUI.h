@@ -89,7 +89,6 @@ public:
     // Colours that cannot be chosen (the widget is disabled) are shown faint.
     static void DimWhenDisabled(QWidget* widget);
 
-    static constexpr int kZoneModes = 4;
     static constexpr int kCustomGroups = 8;
 
     // PageEditor.
@@ -137,6 +136,7 @@ private:
     bool m_sameModeAllowed = false;
     std::vector<std::string> m_effectNames;
     std::vector<uint8_t> m_effectVisible;
+    std::vector<std::string> m_areaNames;
     LightInfoRecord m_shown;
 
     QComboBox* m_effects = nullptr;

@@ -6,7 +6,6 @@
 #include "profiles/MacroEvent.h"
 #include "ui/SkinContext.h"
 
-#include <QColor>
 #include <QDir>
 #include <QIcon>
 
@@ -96,8 +95,6 @@ QVariant MacroActionModel::data(const QModelIndex& index, int role) const
             return SkinContext::Instance().Text(IsDown(row.event) ? QStringLiteral("macro_down_text")
                                                                   : QStringLiteral("macro_up_text"));
         }
-        if (role == Qt::ForegroundRole && !IsMove(row.event))
-            return QColor(IsDown(row.event) ? 0x3ddc84 : 0xffa24a);
         if (role == kStyleRole)
             return IsMove(row.event) ? QStringLiteral("macro_label_text_style")
                                      : (IsDown(row.event) ? QStringLiteral("macro_label_down_style")

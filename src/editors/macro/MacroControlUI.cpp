@@ -3,6 +3,7 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/MacroEditing.h"
 #include "devices/models/VarnokKeyedDevice.h"
+#include "editors/common/SkinStyleDelegate.h"
 #include "platform/DebugLog.h"
 #include "profiles/MacroDeletion.h"
 #include "profiles/MacroEvent.h"
@@ -90,6 +91,8 @@ void OnMacros(DevicePage& page, std::function<Result(CMacroEditing&)> op, std::f
         },
         std::move(done));
 }
+
+constexpr int kMaxMove = 255;
 
 int Digits(const QLineEdit* field)
 {
@@ -205,6 +208,8 @@ void CMacroControlUI::BindActions()
     m_table = bind.Find<QTableView>(QStringLiteral("macro_action_list"));
     if (m_table) {
         m_table->setModel(&m_actions);
+        // The rows take their colours from the skin's style names.
+        m_table->setItemDelegate(new SkinStyleDelegate(MacroActionModel::kStyleRole, m_table));
         // The field closes as the table goes: the editor looks again once it is done.
         const auto typing = [this](bool now) {
             m_typing = now;
@@ -275,7 +280,12 @@ void CMacroControlUI::BindActions()
                                    "macro_inset_moveupkey_btn", "macro_inset_movedownkey_btn"};
     for (int variant = 0; variant < 4; ++variant)
         bind.On<QAbstractButton>(QString::fromLatin1(buttons[variant]), &QAbstractButton::clicked, [this, variant] {
-            InsertByHand(MacroRecorder::kMove, variant, Digits(m_distances[static_cast<size_t>(variant)]));
+            QLineEdit* field = m_distances[static_cast<size_t>(variant)];
+            const int distance = std::min(Digits(field), kMaxMove);
+            // A longer move is cut to the longest one a row holds, and the field says so.
+            if (field && field->text() != QString::number(distance) && !field->text().isEmpty())
+                field->setText(QString::number(distance));
+            InsertByHand(MacroRecorder::kMove, variant, distance);
             SaveMacro();
         });
 }
@@ -699,6 +709,8 @@ void CMacroControlUI::Added(int row)
 
 void CMacroControlUI::InsertByHand(int message, int variant, int distance)
 {
+    // The delay typed now, not the one the last recording took.
+    ReadFixedDelay();
     int row = SelectedRow();
     if (m_recorder.Insert(message, variant, distance, m_actions, row))
         Added(row);

@@ -6,6 +6,7 @@
 #include "editors/macro/MouseActionTable.h"
 #include "profiles/JsonAccess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <tuple>
 
@@ -192,7 +193,7 @@ bool MacroRecorder::Insert(int message, int variant, int distance, MacroActionMo
     if (message == kMove) {
         if (variant < 0 || variant > 3)
             return false;
-        event = TableEvent(MouseActionTable::kFirstMove + variant, distance & 0xFF);
+        event = TableEvent(MouseActionTable::kFirstMove + variant, std::clamp(distance, 0, 255));
     } else if (message == CMacroCapture::kXDown || message == CMacroCapture::kXUp) {
         const bool forward = variant == 0;
         event = Event(1, forward ? 0x10 : 0x08, message == CMacroCapture::kXDown);

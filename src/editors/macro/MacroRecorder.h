@@ -47,7 +47,8 @@ public:
                int& selected);
     // A button or move inserted by hand after the selected row (after row 0
     // without one) with the fixed delay. Moves: variant 0-3 left, right, up,
-    // down and the distance; X buttons: variant 0 forward, 1 back.
+    // down and the distance (0 to 255, a longer one is cut to 255); X buttons:
+    // variant 0 forward, 1 back.
     bool Insert(int message, int variant, int distance, MacroActionModel& model, int& selected) const;
 
     // The row of the press or release that goes with row `row` (a key's or a

@@ -17,7 +17,14 @@
 
 
 PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("pointer settings"))
+    : PageEditor(std::move(context), page, QStringLiteral("pointer settings")),
+      m_desktopHint({QStringLiteral("pointer_hint_gnome_text"), QStringLiteral("pointer_hint_kde_text"),
+                     QStringLiteral("pointer_hint_x11_text"), [this] {
+                         // The hint names the window's link to the desktop's mouse settings only where the window shows it.
+                         const QWidget* link = Owner() ? FindControlAs<QWidget>(Owner(), u"windowdeviceset_0") : nullptr;
+                         return link && !link->isHidden() ? QStringLiteral("pointer_hint_text")
+                                                          : QStringLiteral("pointer_hint_plain_text");
+                     }})
 {
     EditorBinder& bind = Bind();
     m_speed = bind.On<QSlider>(QStringLiteral("pointer_speed_slider"), &QSlider::valueChanged, [this] { Store(kSpeed); });
@@ -44,67 +51,35 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
     // The value texts ("3 lines", "500 ms") come from the language table.
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         ShowValues();
-        ShowHint();
+        m_desktopHint.Show();
     });
-    m_hint = bind.Optional<QLabel>(QStringLiteral("pointer_hint"));
-    ShowHint();
+    m_desktopHint.SetLabel(bind.Optional<QLabel>(QStringLiteral("pointer_hint")));
+    m_desktopHint.Show();
     // The desktop's values, read whenever the page comes into view.
     m_desktop = DesktopInputSettings::Shared();
     connect(m_desktop.get(), &DesktopInputSettings::PointerRead, this, &PointerSettingsEditor::ShowDesktop);
     connect(m_desktop.get(), &DesktopInputSettings::PointerApplied, this,
-            [this](const DesktopInputInfo& info, const QString& problem) {
-                m_desktopInfo = info;
-                m_desktopProblem = problem;
-                ShowHint();
-            });
+            [this](const DesktopInputInfo& info, const QString& problem) { m_desktopHint.Applied(info, problem); });
     if (m_speed && m_speed->parentWidget())
         m_speed->parentWidget()->installEventFilter(this);
-    m_awaitingDesktop = true;
+    m_desktopHint.Await();
     m_desktop->ReadPointer();
 }
 
 bool PointerSettingsEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
-        m_awaitingDesktop = true;
+        m_desktopHint.Await();
         m_desktop->ReadPointer();
     }
     return PageEditor::eventFilter(watched, event);
 }
 
-void PointerSettingsEditor::ShowHint()
-{
-    if (!m_hint)
-        return;
-    QString key;
-    switch (m_desktopInfo.kind) {
-    case DesktopKind::Gnome: key = QStringLiteral("pointer_hint_gnome_text"); break;
-    case DesktopKind::Kde: key = QStringLiteral("pointer_hint_kde_text"); break;
-    case DesktopKind::X11: key = QStringLiteral("pointer_hint_x11_text"); break;
-    case DesktopKind::None: {
-        // The hint names the window's link to the desktop's mouse settings only where the window shows it.
-        const QWidget* link = Owner() ? FindControlAs<QWidget>(Owner(), u"windowdeviceset_0") : nullptr;
-        key = link && !link->isHidden() ? QStringLiteral("pointer_hint_text") : QStringLiteral("pointer_hint_plain_text");
-        break;
-    }
-    }
-    const SkinContext& skin = SkinContext::Instance();
-    ResourceText::SetKey(m_hint, key, skin.Texts());
-    if (!m_desktopProblem.isEmpty())
-        m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
-                        skin.Text(QStringLiteral("desktop_input_failed_text")).arg(m_desktopProblem));
-}
-
 void PointerSettingsEditor::ShowDesktop(const DesktopInputInfo& info, const PointerValues& values)
 {
-    const bool found = info.kind != m_desktopInfo.kind;
-    m_desktopInfo = info;
-    if (found)
-        ShowHint();
     // A change made on the page since the read was asked wins over what the read found.
-    if (!m_awaitingDesktop)
+    if (!m_desktopHint.Read(info))
         return;
-    m_awaitingDesktop = false;
     m_shown = {};
     const auto set = [](QSlider* slider, int value) {
         if (slider) {
@@ -189,7 +164,7 @@ void PointerSettingsEditor::Store(unsigned changed)
         static_cast<CVarnokMouseDevice&>(model).StorePointerSettings(record);
     });
     // The desktop takes the changed value at once (what it has of it).
-    m_awaitingDesktop = false;
+    m_desktopHint.Changed();
     PointerValues host;
     if (changed & kSpeed)
         host.speed = HostPointerSpeed(record.mouseSpeed);
@@ -221,7 +196,7 @@ void PointerSettingsEditor::StateChanged(const PageState& state)
         }
     };
     // Those the desktop has keep showing the desktop's: a profile does not change the desktop.
-    const DesktopInputInfo& desktop = m_desktopInfo;
+    const DesktopInputInfo& desktop = m_desktopHint.Info();
     if (!desktop.Has(kAblePointerSpeed))
         set(m_speed, record.mouseSpeed);
     if (!desktop.Has(kAblePrecision))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/common/DesktopHint.h"
 #include "editors/common/PageEditor.h"
 #include "platform/DesktopInputValues.h"
 #include "profiles/ProfileRecords.h"
@@ -37,7 +38,6 @@ private:
     void ShowValues();
     void Store(unsigned changed);
     void ShowDesktop(const DesktopInputInfo& info, const PointerValues& values);
-    void ShowHint();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QSlider* m_speed = nullptr;
@@ -48,12 +48,8 @@ private:
     QLabel* m_speedValue = nullptr;
     QLabel* m_scrollValue = nullptr;
     QLabel* m_doubleClickValue = nullptr;
-    QLabel* m_hint = nullptr;
     std::shared_ptr<DesktopInputSettings> m_desktop;
-    DesktopInputInfo m_desktopInfo;
-    QString m_desktopProblem;
-    // A read of the desktop's values is on its way and nothing changed since.
-    bool m_awaitingDesktop = false;
+    DesktopHint m_desktopHint;
     // The desktop's values as read, shown beside their sliders until moved.
     PointerValues m_shown;
 };

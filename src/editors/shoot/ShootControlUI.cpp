@@ -1,5 +1,6 @@
 #include "editors/shoot/ShootControlUI.h"
 
+#include "controls/BusySpinner.h"
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "profiles/MacroEvent.h"
@@ -49,7 +50,7 @@ void SetResourceText(QAbstractButton* button, const char* key)
 } // namespace
 
 CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CShootControlUI"))
+    : PageEditor(std::move(context), root, QStringLiteral("CShootControlUI")), m_root(root)
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
@@ -94,6 +95,7 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
 
     SelectGun(0);
     SelectBullet(0);
+    SetLoading(true);
     // The files are made from the factory ones where missing, then read, on the worker.
     Page().RunFor<std::array<Json::Value, kGuns>>(
         [](CVarnokUSBDevice& model) {
@@ -110,8 +112,24 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
             for (int gun = 0; gun < kGuns; ++gun)
                 self->TakeDocument(gun, std::move(documents[static_cast<size_t>(gun)]));
             self->m_loaded = true;
+            self->SetLoading(false);
             self->ShowBullet();
         });
+}
+
+void CShootControlUI::SetLoading(bool loading)
+{
+    if (m_root) {
+        m_root->setEnabled(!loading);
+        if (!m_busy && loading) {
+            m_busy = new BusySpinner(m_root, 20);
+            m_busy->setObjectName(QStringLiteral("shoot_busy_spinner"));
+            m_busy->SetText(Text("shoot_loading_text"));
+        }
+    }
+    if (m_busy)
+        m_busy->SetBusy(loading);
+    ShowResult(loading ? "shoot_loading_text" : nullptr);
 }
 
 void CShootControlUI::TakeDocument(int gun, Json::Value document)
@@ -180,8 +198,19 @@ void CShootControlUI::SaveBullet()
     }
     events.SetBullet(m_bullet, bullet);
     ShowResult(nullptr);
+    // Only this bullet's events change in the file; the others stay as read.
     Json::Value& document = m_documents[static_cast<size_t>(m_gun)];
-    document["Events"] = events.ToJson();
+    Json::Value& stored = document["Events"];
+    if (!stored.isArray())
+        stored = Json::Value(Json::arrayValue);
+    const Json::Value rows = events.ToJson();
+    constexpr auto kPerBullet = static_cast<Json::ArrayIndex>(CShootFileStore::kEventsPerBullet);
+    const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(m_bullet) * kPerBullet;
+    const Json::ArrayIndex end = std::min(first + kPerBullet, rows.size());
+    while (stored.size() < first)
+        stored.append(rows[stored.size()]);
+    for (Json::ArrayIndex i = first; i < end; ++i)
+        stored[i] = rows[i];
     ShowBullet();
     const int gun = m_gun;
     Page().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },

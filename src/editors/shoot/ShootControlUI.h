@@ -6,6 +6,7 @@
 
 #include <array>
 
+class BusySpinner;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,9 @@ class QStackedWidget;
 // factory restore, import and export of ".Shoot" files, and the four
 // sequences sent to the mouse (WriteRecoil). Files are read and written on
 // the mouse's worker; the editor keeps each gun's document as read, so the
-// other bullets and the other keys of a file stay as they are.
+// other bullets and the other keys of a file stay as they are. Until the
+// files are read the editor is disabled and shows that it is busy; a saved
+// bullet writes its own events back and leaves the others as read.
 class CShootControlUI : public PageEditor {
     Q_OBJECT
 public:
@@ -32,6 +35,8 @@ public:
     void SelectBullet(int n);
     int Gun() const { return m_gun; }
     int BulletIndex() const { return m_bullet; }
+    // The gun files are read (the editor takes edits).
+    bool Loaded() const { return m_loaded; }
     // The events of a gun as the editor holds them.
     const EventListModel& Events(int gun) const { return *m_events[static_cast<size_t>(gun)]; }
 
@@ -39,6 +44,7 @@ private:
     void ShowBullet();
     void SaveBullet();
     void ShowDirections();
+    void SetLoading(bool loading);
     void TakeDocument(int gun, Json::Value document);
     void Reset();
     void Import();
@@ -63,6 +69,8 @@ private:
     QLineEdit* m_y = nullptr;
     QLineEdit* m_delay = nullptr;
     QLabel* m_result = nullptr;
+    QWidget* m_root = nullptr;
+    BusySpinner* m_busy = nullptr;
     std::array<Json::Value, kGuns> m_documents;
     std::array<EventListModel*, kGuns> m_events{};
     int m_gun = 0;

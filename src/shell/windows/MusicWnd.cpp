@@ -4,6 +4,7 @@
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -64,8 +65,26 @@ QString CMusicWnd::DisplayName(const AudioStyleSet& settings, int group)
 void CMusicWnd::ShowNames()
 {
     for (int group = 0; group < AudioStyleSet::kGroups; ++group)
-        if (QLineEdit* field = m_names[static_cast<size_t>(group)])
-            field->setText(DisplayName(m_settings, group));
+        ShowName(group);
+}
+
+void CMusicWnd::ShowName(int group)
+{
+    const QString name = DisplayName(m_settings, group);
+    if (QLineEdit* field = m_names[static_cast<size_t>(group)])
+        field->setText(name);
+    // A screen reader names the group option by the group's name.
+    if (QWidget* option = Control(QStringLiteral("audio_select_tab%1").arg(group + 1)))
+        option->setAccessibleName(name);
+    if (group == m_settings.selected)
+        ShowLevelsTitle();
+}
+
+void CMusicWnd::ShowLevelsTitle()
+{
+    if (auto* title = qobject_cast<QLabel*>(Control(u"music_levels_label")))
+        title->setText(SkinContext::Instance().Text(QStringLiteral("music_levels_of_text"))
+                           .arg(DisplayName(m_settings, m_settings.selected)));
 }
 
 void CMusicWnd::SelectGroup(int group)
@@ -75,6 +94,7 @@ void CMusicWnd::SelectGroup(int group)
         const QSignalBlocker block(option);
         option->setChecked(true);
     }
+    ShowLevelsTitle();
     ShowGroup();
 }
 
@@ -98,7 +118,7 @@ void CMusicWnd::OnNameFinished(int group)
     if (text.isEmpty())
         text = SkinContext::Instance().Text(DefaultNameKey(group));
     m_settings.names[static_cast<size_t>(group)] = text.left(static_cast<int>(AudioStyleFile::kMaxNameBytes)).toStdString();
-    field->setText(DisplayName(m_settings, group));
+    ShowName(group);
 }
 
 void CMusicWnd::OnNotify(const Notification& notification)

@@ -12,7 +12,8 @@ class QSlider;
 // the group options "audio_select_tab1" … "4", the red, green and blue
 // sliders "audio_r_slider", "audio_g_slider", "audio_b_slider" (0 to 9) of the
 // group chosen, and the group names "audio_edit_name1" … "4" (an emptied name
-// becomes the group's default name). It edits a copy of the settings:
+// becomes the group's default name); the title above the sliders names the
+// group they set. It edits a copy of the settings:
 // "okbtn" ends with 1 (the caller keeps Settings()), "closebtn", Escape and
 // the window manager's close with 0.
 class CMusicWnd : public CSkinDialog {
@@ -36,6 +37,9 @@ private:
     void SelectGroup(int group);
     void ShowGroup();
     void ShowNames();
+    void ShowName(int group);
+    // "Colour levels of" the chosen group's name, above the sliders.
+    void ShowLevelsTitle();
     void OnNameFinished(int group);
 
     AudioStyleSet m_settings;

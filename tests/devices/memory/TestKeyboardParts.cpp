@@ -4,11 +4,17 @@
 #include "devices/memory/KeyTableImage.h"
 #include "devices/memory/KeyboardKeyMap.h"
 #include "devices/memory/KeyboardProfileBlock.h"
+#include "devices/memory/LightValueList.h"
 #include "sim/SimKeyboardFirmware.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -281,4 +287,33 @@ TEST(LedRegionSteps, EachPresentRecordDrivesItsOwnLed)
     regions.Reset();
     EXPECT_EQ(regions.Phase(0), 0);
     EXPECT_FALSE(regions.Step(std::vector<LightInfoRecord>(3), leds));
+}
+
+// The zones a model names come from its row of "AreaLightName"; anything that
+// is not a name there gives none.
+TEST(LightValueList, ZonesAreTheModelsRowOfAreaLightName)
+{
+    TempFolder folder("gd-area-names");
+    struct Case {
+        const char* name;
+        const char* file;
+        int model;
+        std::vector<std::string> areas;
+    };
+    const Case cases[] = {
+        {"row of the model", R"({"AreaLightName": [[{"LightName": "a"}], [{"LightName": "b"}, {"LightName": "c"}]]})", 1,
+         {"b", "c"}},
+        {"entries without a text name skipped",
+         R"({"AreaLightName": [[{"LightName": 3}, {}, 7, {"LightName": "kept"}]]})", 0, {"kept"}},
+        {"no such row", R"({"AreaLightName": [[{"LightName": "a"}]]})", 2, {}},
+        {"not rows", R"({"AreaLightName": "zones"})", 0, {}},
+        {"not JSON", "{", 0, {}},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = folder / "default_light.json";
+        std::ofstream(file, std::ios::trunc) << c.file;
+        LightValueList list;
+        list.Load(file, c.model);
+        EXPECT_EQ(list.Areas(), c.areas) << c.name;
+    }
 }
