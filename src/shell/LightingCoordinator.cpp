@@ -1,13 +1,13 @@
 #include "shell/LightingCoordinator.h"
 
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/GameEffects.h"
 #include "devices/lighting/SyncLightThread.h"
 #include "devices/models/VarnokUSBDevice.h"
-#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/MusicLightingEditor.h"
 #include "editors/lighting/EffectLayout.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "platform/BusRequests.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
@@ -59,7 +59,7 @@ LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders fold
 {
     m_sameMode = std::make_unique<SameModeAction>(m_sync, [this] { return PagesInOrder(); });
     m_games = new GameEffects(
-        [this]() -> DevicePage* {
+        [this]() -> DeviceSession* {
             DevicePageView* view = m_pages.PageOnView();
             return view ? &view->Device() : nullptr;
         },
@@ -88,13 +88,13 @@ LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders fold
             m_music->SetLightingDriven(control->Driving());
         });
     }
-    CAudioLightEditor::SetMusicWindowOpener([this](QWidget*) { OpenMusicWindow(); });
+    MusicLightingEditor::SetMusicWindowOpener([this](QWidget*) { OpenMusicWindow(); });
 }
 
 LightingCoordinator::~LightingCoordinator()
 {
     Shutdown();
-    CAudioLightEditor::SetMusicWindowOpener({});
+    MusicLightingEditor::SetMusicWindowOpener({});
     for (const QString& name : {ConnectionName("session"), ConnectionName("system")})
         QDBusConnection::disconnectFromBus(name);
 }
@@ -136,12 +136,12 @@ void LightingCoordinator::PageAdded(DevicePageView& view)
     // The LED list and the channel's flags are safe to use from the thread.
     m_sync.AddTarget({[&model] { return model.ChannelA().IsOpen() && model.ChannelA().PreviewHold(); },
                       [&model](Rgb colour, uint8_t level) { model.LedColours().SetAll(colour, level); }});
-    if (auto* editor = view.EditorOf<CLightControlUI>()) {
+    if (auto* editor = view.EditorOf<LightEffectsEditor>()) {
         editor->SetSameModeAllowed(m_sameMode->Allowed());
         DevicePageView* source = &view;
-        connect(editor, &CLightControlUI::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
+        connect(editor, &LightEffectsEditor::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
         if (IsKeyboard(view.Kind()))
-            connect(editor, &CLightControlUI::LightInfoChanged, this,
+            connect(editor, &LightEffectsEditor::LightInfoChanged, this,
                     [this](const LightInfoRecord& record, bool connected) {
                         m_music->SetAudioEffectShown(
                             connected && EffectLayout::Of(EffectLayout::kKeyboard, record.selectItem).audioShown);
@@ -149,7 +149,7 @@ void LightingCoordinator::PageAdded(DevicePageView& view)
     }
     if (IsKeyboard(view.Kind())) {
         m_music->SetKeyboard(&view.Device());
-        if (auto* audio = view.EditorOf<CAudioLightEditor>())
+        if (auto* audio = view.EditorOf<MusicLightingEditor>())
             audio->ShowMusicStatus(m_music->Status());
     }
 }
@@ -184,7 +184,7 @@ void LightingCoordinator::ApplyRequest(int flag)
 void LightingCoordinator::OnMusicStatus(const QString& textKey)
 {
     for (DevicePageView* view : PagesInOrder())
-        if (auto* audio = view->EditorOf<CAudioLightEditor>())
+        if (auto* audio = view->EditorOf<MusicLightingEditor>())
             audio->ShowMusicStatus(textKey);
 }
 

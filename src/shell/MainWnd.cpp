@@ -2,7 +2,7 @@
 
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/keys/PendingKeysQuestion.h"
@@ -148,7 +148,7 @@ void CMainWnd::Shutdown()
         m_lighting->Shutdown();
     m_devices->StopDiscovery();
     for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
-        if (DevicePage* page = m_devices->Page(index)) {
+        if (DeviceSession* page = m_devices->Page(index)) {
             page->SetGui(nullptr);
             page->Shutdown();
         }
@@ -551,7 +551,7 @@ void CMainWnd::RaiseFromInstance()
     BringToFront();
 }
 
-void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
+void CMainWnd::PageCreated(int deviceIndex, DeviceSession& page)
 {
     if (!m_bar)
         return;

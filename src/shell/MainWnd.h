@@ -156,7 +156,7 @@ private:
 
     // DeviceManagerListener.
     void InstanceNotification() override;
-    void PageCreated(int deviceIndex, DevicePage& page) override;
+    void PageCreated(int deviceIndex, DeviceSession& page) override;
     void DeviceArrived(size_t slotIndex, const DeviceSlot& slot) override;
     void ItemChanged(int deviceIndex, bool shown, bool selected) override;
     void NoDeviceLink(bool shown) override;

@@ -1,6 +1,6 @@
 #include "editors/common/PageEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "ui/Dialogs.h"
 
 PageEditor::PageEditor(EditorContext context, QWidget* root, const QString& name)

@@ -36,7 +36,7 @@ public:
 protected:
     EditorBinder& Bind() { return m_binder; }
     const EditorContext& Context() const { return m_context; }
-    DevicePage& Page() const { return m_context.page; }
+    DeviceSession& Page() const { return m_context.page; }
     QWidget* Owner() const { return m_context.owner; }
     int Dpi() const { return m_context.Dpi(); }
     // The state the model last published.

@@ -1,6 +1,6 @@
 #include "editors/keys/KeyboardSystemEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "platform/DesktopInputSettings.h"
 #include "platform/InputValueScale.h"
@@ -20,7 +20,7 @@ constexpr int kPollingOptions = 4;
 constexpr int kDelayOptions = 4;
 
 // Runs a keyboard setting on the worker.
-void OnKeyboard(DevicePage& page, std::function<void(CVarnokKeyboardDevice&)> op)
+void OnKeyboard(DeviceSession& page, std::function<void(CVarnokKeyboardDevice&)> op)
 {
     page.Run([op = std::move(op)](CVarnokUSBDevice& model) {
         if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))

@@ -1,6 +1,6 @@
 #include "editors/macro/MacroControlUI.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/MacroEditing.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "platform/DebugLog.h"
@@ -78,7 +78,7 @@ std::filesystem::path ToPath(const QString& file) { return std::filesystem::path
 
 // Runs a macro operation on the worker with the product's keyed model.
 template <class Result>
-void OnMacros(DevicePage& page, std::function<Result(CMacroEditing&)> op, std::function<void(Result)> done)
+void OnMacros(DeviceSession& page, std::function<Result(CMacroEditing&)> op, std::function<void(Result)> done)
 {
     page.RunFor<Result>(
         [op = std::move(op)](CVarnokUSBDevice& model) {

@@ -1,6 +1,6 @@
 #include "editors/pointer/DpiStagesEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "editors/common/ColorSelectWnd.h"
 #include "profiles/MouseProfiledata.h"

@@ -1,6 +1,6 @@
 #include "editors/pointer/PointerSettingsEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "platform/DesktopInputSettings.h"
 #include "platform/InputValueScale.h"

@@ -1,6 +1,6 @@
 #include "editors/profile/ProfileBarEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/keys/PendingKeysQuestion.h"

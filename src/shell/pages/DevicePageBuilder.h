@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class DevicePage;
+class DeviceSession;
 class DevicePageView;
 class SelectorBar;
 class QWidget;
@@ -13,6 +13,6 @@ class QWidget;
 namespace DevicePageBuilder {
 
 // Null when the option-table row is unknown or a layout cannot be built.
-std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DevicePage& page, QWidget* window);
+std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceSession& page, QWidget* window);
 
 } // namespace DevicePageBuilder

@@ -5,25 +5,25 @@
 #include "controls/BusySpinner.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/SelectPanelUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
-#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyAssignmentEditor.h"
 #include "editors/keys/KeyboardSystemEditor.h"
 #include "editors/keys/PendingKeysQuestion.h"
 #include "editors/macro/MacroControlUI.h"
-#include "editors/lighting/AudioLightEditor.h"
-#include "editors/lighting/LightControlUI.h"
-#include "editors/headset/MagicControlUI.h"
-#include "editors/headset/Voice6533ControlUI.h"
-#include "editors/headset/VirtualSetControlUI.h"
+#include "editors/lighting/MusicLightingEditor.h"
+#include "editors/lighting/LightEffectsEditor.h"
+#include "editors/headset/VoiceChangerEditor.h"
+#include "editors/headset/EqualiserEditor.h"
+#include "editors/headset/SurroundEditor.h"
 #include "editors/pointer/DpiStagesEditor.h"
 #include "editors/pointer/MouseSettingsTabsEditor.h"
 #include "editors/pointer/PointerSettingsEditor.h"
 #include "editors/profile/PageActionsEditor.h"
-#include "editors/shoot/ShootControlUI.h"
+#include "editors/shoot/RecoilEditor.h"
 #include "editors/profile/ProfileBarEditor.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/KeyInfoList.h"
@@ -71,7 +71,7 @@ constexpr int kItemBusyDiameter = 14;
 
 } // namespace
 
-DevicePageView::DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
+DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
     : m_device(device), m_page(page), m_power(powerIndicator), m_window(window)
 {
     if (m_page) {
@@ -94,7 +94,7 @@ DevicePageView::~DevicePageView()
     m_bindContext.reset();
 }
 
-std::unique_ptr<DevicePageView> DevicePageView::Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
+std::unique_ptr<DevicePageView> DevicePageView::Make(DeviceSession& device, QWidget* page, QWidget* powerIndicator,
                                                      QWidget* window)
 {
     const DeviceKind kind = device.Model().Kind();
@@ -191,17 +191,17 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new PageActionsEditor(context, m_page));
     const bool keyKind = IsMouse(Kind()) || IsKeyboard(Kind());
     if (auto* keys = keyKind ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
-        m_editors.push_back(new CKeySetControlUI(context, keys, m_page));
+        m_editors.push_back(new KeyAssignmentEditor(context, keys, m_page));
     if (auto* macros = keyKind ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
         m_editors.push_back(new CMacroControlUI(context, macros));
     if (IsKeyboard(Kind()))
         m_editors.push_back(new KeyboardSystemEditor(context, m_page));
     if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
-        auto* editor = new CLightControlUI(context, lighting);
+        auto* editor = new LightEffectsEditor(context, lighting);
         m_editors.push_back(editor);
         if (IsKeyboard(Kind())) {
             editor->SetKeyButtons(m_keyButtons);
-            m_editors.push_back(new CAudioLightEditor(context, lighting));
+            m_editors.push_back(new MusicLightingEditor(context, lighting));
         }
     }
     if (IsMouse(Kind())) {
@@ -209,15 +209,15 @@ void DevicePageView::MakeEditors()
         m_editors.push_back(new DpiStagesEditor(context, m_page));
         m_editors.push_back(new PointerSettingsEditor(context, m_page));
         if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
-            m_editors.push_back(new CShootControlUI(context, shoot));
+            m_editors.push_back(new RecoilEditor(context, shoot));
     }
     if (Kind() == DeviceKind::Headset) {
         if (auto* voice = FindControlAs<QWidget>(m_page, u"Voice6533ControlItem"))
-            m_editors.push_back(new CVoice6533ControlUI(context, voice));
+            m_editors.push_back(new EqualiserEditor(context, voice));
         if (auto* magic = FindControlAs<QWidget>(m_page, u"MagicControlItem"))
-            m_editors.push_back(new CMagicControlUI(context, magic));
+            m_editors.push_back(new VoiceChangerEditor(context, magic));
         if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
-            m_editors.push_back(new CVirtualSetControlUI(context, surround));
+            m_editors.push_back(new SurroundEditor(context, surround));
     }
 }
 
@@ -225,7 +225,7 @@ void DevicePageView::LockForRecording(bool locked)
 {
     if (m_profileBar)
         m_profileBar->setEnabled(!locked);
-    if (auto* keys = EditorOf<CKeySetControlUI>())
+    if (auto* keys = EditorOf<KeyAssignmentEditor>())
         keys->SetLocked(locked);
     if (m_windowLock)
         m_windowLock(locked);
@@ -243,7 +243,7 @@ void DevicePageView::SetSelectorItem(QWidget* item)
 void DevicePageView::SetLightControl(int flag)
 {
     m_lightControl = flag;
-    if (auto* lighting = EditorOf<CLightControlUI>())
+    if (auto* lighting = EditorOf<LightEffectsEditor>())
         lighting->SetLightingDriven(flag != 0);
     m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetLightControl(flag); });
 }

@@ -18,13 +18,13 @@ class BusySpinner;
 class EditorBinder;
 class CDeviceProfileUI;
 class CVarnokUSBDevice;
-class DevicePage;
+class DeviceSession;
 class PageEditor;
 
 // The widgets of one device page bound to its product: key and light
 // buttons on the product picture, the function tabs, the power indicator,
 // the key info list, and the editors the skin puts on the page (the profile
-// bar first). The page's events arrive here on the UI thread (DevicePage
+// bar first). The page's events arrive here on the UI thread (DeviceSession
 // queues them); the view and its editors show the state the model published
 // and queue every change as device work. The base binds the buttons of the
 // first selection panel; the kinds bind their own containers and paint their way.
@@ -37,13 +37,13 @@ public:
     // KeyFunctionNames' name. Keys the kind does not have get no row.
     using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
 
-    DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
+    DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
     ~DevicePageView() override;
     DevicePageView(const DevicePageView&) = delete;
     DevicePageView& operator=(const DevicePageView&) = delete;
 
     // The view of the device's kind.
-    static std::unique_ptr<DevicePageView> Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
+    static std::unique_ptr<DevicePageView> Make(DeviceSession& device, QWidget* page, QWidget* powerIndicator,
                                                 QWidget* window);
 
     // Binds the buttons, the function tabs and the editors, and asks the
@@ -54,7 +54,7 @@ public:
     // What locks the window's own controls while a macro records (before Bind).
     void SetWindowLock(std::function<void(bool locked)> lock) { m_windowLock = std::move(lock); }
 
-    DevicePage& Device() { return m_device; }
+    DeviceSession& Device() { return m_device; }
     // The model: its identity and LED colours only (the rest is its worker's).
     const CVarnokUSBDevice& Model() const;
     DeviceKind Kind() const;
@@ -143,7 +143,7 @@ private:
     // A macro recording locks the selector, the page's header and the key editor's buttons.
     void LockForRecording(bool locked);
 
-    DevicePage& m_device;
+    DeviceSession& m_device;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_power;
     QPointer<QWidget> m_window;

@@ -1,6 +1,6 @@
 #include "shell/pages/DevicePages.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageBuilder.h"
@@ -25,7 +25,7 @@ bool MouseOrKeyboard(DeviceKind kind)
 // The pages' owner tells them to forget their views before either goes.
 DevicePages::~DevicePages() = default;
 
-void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl)
+void DevicePages::Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, int lightControl)
 {
     auto view = DevicePageBuilder::Build(bar, deviceIndex, page, m_window);
     if (!view)

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-class DevicePage;
+class DeviceSession;
 class DevicePageView;
 class SelectorBar;
 class QWidget;
@@ -18,7 +18,7 @@ public:
 
     // Builds the widgets and the view of a page made by the device manager and
     // binds them; lightControl: the flag the view starts with.
-    void Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl);
+    void Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, int lightControl);
     DevicePageView* View(int deviceIndex) const;
     const std::map<int, std::unique_ptr<DevicePageView>>& Views() const { return m_views; }
 

@@ -1,7 +1,7 @@
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 
 #include "controls/ColorPaletteUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
 #include "platform/DebugLog.h"
@@ -47,7 +47,7 @@ CVarnokKeyboardDevice* Keyboard(CVarnokUSBDevice& model) { return dynamic_cast<C
 
 } // namespace
 
-CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
+LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
     : PageEditor(std::move(context), root, QStringLiteral("lighting editor"))
 {
     EditorBinder& bind = Bind();
@@ -124,7 +124,7 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     SetLayoutKind(EffectLayout::KindOf(Page().Model().Kind()));
 }
 
-void CLightControlUI::SetLayoutKind(int kind)
+void LightEffectsEditor::SetLayoutKind(int kind)
 {
     m_layoutKind = kind;
     if (QWidget* root = Binder().Root(); root && IsKeyboard()) {
@@ -136,7 +136,7 @@ void CLightControlUI::SetLayoutKind(int kind)
     ApplyEffectLayout(GetEffect());
 }
 
-void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
+void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
                                     int brightnessMaximum, int speedMaximum)
 {
     m_effectNames = names;
@@ -161,9 +161,9 @@ void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const
         m_speed->setRange(0, speedMaximum);
 }
 
-void CLightControlUI::RetranslateEffects() { RetranslateKeyed(m_effects); }
+void LightEffectsEditor::RetranslateEffects() { RetranslateKeyed(m_effects); }
 
-void CLightControlUI::FillKeyed(QComboBox* combo, const QStringList& keys)
+void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys)
 {
     if (!combo)
         return;
@@ -175,7 +175,7 @@ void CLightControlUI::FillKeyed(QComboBox* combo, const QStringList& keys)
     combo->setCurrentIndex(selected < combo->count() ? selected : -1);
 }
 
-void CLightControlUI::RetranslateKeyed(QComboBox* combo)
+void LightEffectsEditor::RetranslateKeyed(QComboBox* combo)
 {
     if (!combo)
         return;
@@ -183,7 +183,7 @@ void CLightControlUI::RetranslateKeyed(QComboBox* combo)
         combo->setItemText(i, SkinContext::Instance().Text(combo->itemData(i).toString()));
 }
 
-void CLightControlUI::ShowLightInfo(const LightInfoRecord& record)
+void LightEffectsEditor::ShowLightInfo(const LightInfoRecord& record)
 {
     m_shown = record;
     SelectEffect(record.selectItem);
@@ -212,7 +212,7 @@ void CLightControlUI::ShowLightInfo(const LightInfoRecord& record)
         }
 }
 
-void CLightControlUI::SelectEffect(int position)
+void LightEffectsEditor::SelectEffect(int position)
 {
     if (m_effects) {
         const QSignalBlocker block(m_effects);
@@ -221,9 +221,9 @@ void CLightControlUI::SelectEffect(int position)
     ApplyEffectLayout(position);
 }
 
-int CLightControlUI::GetEffect() const { return m_effects ? m_effects->currentIndex() : -1; }
+int LightEffectsEditor::GetEffect() const { return m_effects ? m_effects->currentIndex() : -1; }
 
-void CLightControlUI::ApplyEffectLayout(int effect)
+void LightEffectsEditor::ApplyEffectLayout(int effect)
 {
     const EffectLayout layout = EffectLayout::Of(m_layoutKind, effect);
     ShowSameMode(false);
@@ -256,7 +256,7 @@ void CLightControlUI::ApplyEffectLayout(int effect)
         DimWhenDisabled(colours);
 }
 
-void CLightControlUI::DimWhenDisabled(QWidget* widget)
+void LightEffectsEditor::DimWhenDisabled(QWidget* widget)
 {
     constexpr double kFaint = 0.3;
     if (!widget)
@@ -271,7 +271,7 @@ void CLightControlUI::DimWhenDisabled(QWidget* widget)
     }
 }
 
-void CLightControlUI::ShowDirectionTexts(const char* left, const char* right)
+void LightEffectsEditor::ShowDirectionTexts(const char* left, const char* right)
 {
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
     if (m_left)
@@ -280,19 +280,19 @@ void CLightControlUI::ShowDirectionTexts(const char* left, const char* right)
         ResourceText::SetKey(m_right, QString::fromLatin1(right), texts);
 }
 
-void CLightControlUI::SetSameModeAllowed(bool allowed)
+void LightEffectsEditor::SetSameModeAllowed(bool allowed)
 {
     m_sameModeAllowed = allowed;
     ApplyEffectLayout(GetEffect());
 }
 
-void CLightControlUI::ShowSameMode(bool flag)
+void LightEffectsEditor::ShowSameMode(bool flag)
 {
     if (m_sameMode)
         m_sameMode->setVisible(flag && m_sameModeAllowed);
 }
 
-QRgb CLightControlUI::SwatchColor(int n) const
+QRgb LightEffectsEditor::SwatchColor(int n) const
 {
     const auto it = m_swatches.find(n);
     if (it == m_swatches.end() || !it->second)
@@ -301,7 +301,7 @@ QRgb CLightControlUI::SwatchColor(int n) const
     return colour.isValid() ? colour.rgb() : 0;
 }
 
-int CLightControlUI::FieldValue(const QString& text)
+int LightEffectsEditor::FieldValue(const QString& text)
 {
     int value = 0;
     for (const QChar c : text.trimmed()) {
@@ -312,7 +312,7 @@ int CLightControlUI::FieldValue(const QString& text)
     return value;
 }
 
-QRgb CLightControlUI::FieldsColour() const
+QRgb LightEffectsEditor::FieldsColour() const
 {
     int channels[3] = {};
     for (int channel = 0; channel < 3; ++channel)
@@ -320,7 +320,7 @@ QRgb CLightControlUI::FieldsColour() const
     return qRgb(channels[0], channels[1], channels[2]);
 }
 
-void CLightControlUI::ShowColour(QRgb colour, bool palette)
+void LightEffectsEditor::ShowColour(QRgb colour, bool palette)
 {
     for (int channel = 0; channel < 3; ++channel) {
         QLineEdit* field = m_fields[channel];
@@ -336,11 +336,11 @@ void CLightControlUI::ShowColour(QRgb colour, bool palette)
     }
 }
 
-CLightControlUI::~CLightControlUI() { Edits().SetIdleHandler({}); }
+LightEffectsEditor::~LightEffectsEditor() { Edits().SetIdleHandler({}); }
 
-void CLightControlUI::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
+void LightEffectsEditor::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
 
-void CLightControlUI::OnEffectChosen(int index)
+void LightEffectsEditor::OnEffectChosen(int index)
 {
     if (index < 0)
         return;
@@ -348,7 +348,7 @@ void CLightControlUI::OnEffectChosen(int index)
     Edit([index](LightInfoRecord& r) { r.selectItem = static_cast<uint8_t>(index); });
 }
 
-void CLightControlUI::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
+void LightEffectsEditor::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
 {
     // The palette keeps what it picked; the rest follows it.
     ShowColour(colour, !fromPalette);
@@ -365,7 +365,7 @@ void CLightControlUI::TakeColour(QRgb colour, bool sevenColour, bool fromPalette
     });
 }
 
-void CLightControlUI::OnFieldFinished(int channel)
+void LightEffectsEditor::OnFieldFinished(int channel)
 {
     QLineEdit* field = m_fields[channel];
     if (!field || !field->isModified())
@@ -387,7 +387,7 @@ void CLightControlUI::OnFieldFinished(int channel)
     });
 }
 
-void CLightControlUI::OnPickColour()
+void LightEffectsEditor::OnPickColour()
 {
     CColorSelectWnd::Options options;
     options.initial = 0xFF000000u | FieldsColour();
@@ -395,20 +395,20 @@ void CLightControlUI::OnPickColour()
     options.hideSevenColor = !m_multi || !m_multi->isEnabled();
     options.dpi = Dpi();
     options.folders = Page().Model().Folders();
-    QPointer<CLightControlUI> self(this);
+    QPointer<LightEffectsEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)
         TakeColour(choice->color, choice->sevenColor);
 }
 
-void CLightControlUI::StateChanged(const PageState& state)
+void LightEffectsEditor::StateChanged(const PageState& state)
 {
     if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible)
         SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
     LightingEditorState(state.light);
 }
 
-void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
+void LightEffectsEditor::LightingEditorState(const LightInfoRecord& lightInfo)
 {
     // While edits run the model's state lags behind the controls; the last one shows it.
     if (Edits().Idle())
@@ -416,13 +416,13 @@ void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
     emit LightInfoChanged(lightInfo, State().connected);
 }
 
-bool CLightControlUI::OnView() const
+bool LightEffectsEditor::OnView() const
 {
     const QWidget* root = Binder().Root();
     return root && root->isVisibleTo(root->window());
 }
 
-bool CLightControlUI::KeyButtonClicked(int keyIndex)
+bool LightEffectsEditor::KeyButtonClicked(int keyIndex)
 {
     if (!IsKeyboard() || !OnView())
         return false;
@@ -432,16 +432,16 @@ bool CLightControlUI::KeyButtonClicked(int keyIndex)
     return true;
 }
 
-bool CLightControlUI::Painting() const { return m_driven && GetEffect() == kCustomEffect; }
+bool LightEffectsEditor::Painting() const { return m_driven && GetEffect() == kCustomEffect; }
 
-void CLightControlUI::PaintKey(int key)
+void LightEffectsEditor::PaintKey(int key)
 {
     m_keysToPaint.push_back(key);
     if (!m_paintQueued)
         QueuePaint();
 }
 
-void CLightControlUI::QueuePaint()
+void LightEffectsEditor::QueuePaint()
 {
     m_paintQueued = true;
     const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
@@ -450,7 +450,7 @@ void CLightControlUI::QueuePaint()
             if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
                 keyboard->PaintCustomKeys(keys, groupSelected);
         },
-        [self = QPointer<CLightControlUI>(this)] {
+        [self = QPointer<LightEffectsEditor>(this)] {
             if (!self)
                 return;
             self->m_paintQueued = false;
@@ -459,7 +459,7 @@ void CLightControlUI::QueuePaint()
         });
 }
 
-void CLightControlUI::SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons)
+void LightEffectsEditor::SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons)
 {
     m_keyButtons = buttons;
     for (const QPointer<QWidget>& button : m_keyButtons)
@@ -467,7 +467,7 @@ void CLightControlUI::SetKeyButtons(const std::vector<QPointer<QWidget>>& button
             button->installEventFilter(this);
 }
 
-int CLightControlUI::KeyAt(const QPoint& global) const
+int LightEffectsEditor::KeyAt(const QPoint& global) const
 {
     for (size_t key = 0; key < m_keyButtons.size(); ++key) {
         const QWidget* button = m_keyButtons[key];
@@ -477,7 +477,7 @@ int CLightControlUI::KeyAt(const QPoint& global) const
     return -1;
 }
 
-bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
+bool LightEffectsEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -516,7 +516,7 @@ bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CLightControlUI::OnFillGroup(bool fill)
+void LightEffectsEditor::OnFillGroup(bool fill)
 {
     if (!Painting())
         return;
@@ -528,7 +528,7 @@ void CLightControlUI::OnFillGroup(bool fill)
     });
 }
 
-void CLightControlUI::SetLightingDriven(bool driven)
+void LightEffectsEditor::SetLightingDriven(bool driven)
 {
     if (m_driven == driven)
         return;
@@ -540,14 +540,14 @@ void CLightControlUI::SetLightingDriven(bool driven)
     ShowNote();
 }
 
-void CLightControlUI::ShowResult(const QString& text)
+void LightEffectsEditor::ShowResult(const QString& text)
 {
     m_result = text;
     m_resultTimer.start();
     ShowNote();
 }
 
-void CLightControlUI::ShowNote()
+void LightEffectsEditor::ShowNote()
 {
     if (!m_note)
         return;

@@ -1,10 +1,10 @@
-#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/MusicLightingEditor.h"
 
 #include "controls/ColorPaletteUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "platform/DebugLog.h"
 #include "profiles/KeyboardProfiledata.h"
 #include "ui/ResourceText.h"
@@ -24,9 +24,9 @@ namespace {
 
 const char* const kFieldNames[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
 
-CAudioLightEditor::MusicWindowOpener& Opener()
+MusicLightingEditor::MusicWindowOpener& Opener()
 {
-    static CAudioLightEditor::MusicWindowOpener opener;
+    static MusicLightingEditor::MusicWindowOpener opener;
     return opener;
 }
 
@@ -49,9 +49,9 @@ void SetBackground(AudioLightRecord& r, QRgb c)
 
 } // namespace
 
-void CAudioLightEditor::SetMusicWindowOpener(MusicWindowOpener opener) { Opener() = std::move(opener); }
+void MusicLightingEditor::SetMusicWindowOpener(MusicWindowOpener opener) { Opener() = std::move(opener); }
 
-CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
+MusicLightingEditor::MusicLightingEditor(EditorContext context, QWidget* root)
     : PageEditor(std::move(context), root, QStringLiteral("audio lighting"))
 {
     EditorBinder& bind = Bind();
@@ -92,12 +92,12 @@ CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
     QStringList modes;
     for (int n = 0; n < kModes; ++n)
         modes << QStringLiteral("light_audio_mode_%1_text").arg(n);
-    CLightControlUI::FillKeyed(m_modes, modes);
+    LightEffectsEditor::FillKeyed(m_modes, modes);
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this,
-            [this] { CLightControlUI::RetranslateKeyed(m_modes); });
+            [this] { LightEffectsEditor::RetranslateKeyed(m_modes); });
 }
 
-void CAudioLightEditor::StateChanged(const PageState& state)
+void MusicLightingEditor::StateChanged(const PageState& state)
 {
     if (m_storing || !state.profile)
         return;
@@ -105,7 +105,7 @@ void CAudioLightEditor::StateChanged(const PageState& state)
         ShowAudioLightInfo(keyboard->ReadAudioLighting());
 }
 
-void CAudioLightEditor::ShowAudioLightInfo(const AudioLightRecord& record)
+void MusicLightingEditor::ShowAudioLightInfo(const AudioLightRecord& record)
 {
     if (!m_modes || !m_seven || !m_background || !m_foreground || !m_colourLayout || !m_paletteLayout) {
         DebugOutput(" SetAudioLightInfo control is NULL");
@@ -130,10 +130,10 @@ void CAudioLightEditor::ShowAudioLightInfo(const AudioLightRecord& record)
     m_colourLayout->setEnabled(colours);
     m_paletteLayout->setEnabled(colours);
     for (QWidget* shown : {static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_swatchButton), m_swatchGrid})
-        CLightControlUI::DimWhenDisabled(shown);
+        LightEffectsEditor::DimWhenDisabled(shown);
 }
 
-std::optional<AudioLightRecord> CAudioLightEditor::ReadAudioLightInfo(bool take) const
+std::optional<AudioLightRecord> MusicLightingEditor::ReadAudioLightInfo(bool take) const
 {
     if (!m_modes || !m_seven || !m_background || !m_swatchButton) {
         DebugOutput("GetAudioLightInfo control is NULL");
@@ -152,9 +152,9 @@ std::optional<AudioLightRecord> CAudioLightEditor::ReadAudioLightInfo(bool take)
     return record;
 }
 
-bool CAudioLightEditor::ForegroundChosen() const { return !m_background || !m_background->isChecked(); }
+bool MusicLightingEditor::ForegroundChosen() const { return !m_background || !m_background->isChecked(); }
 
-QRgb CAudioLightEditor::AudioSwatchColor(int n) const
+QRgb MusicLightingEditor::AudioSwatchColor(int n) const
 {
     const auto it = m_swatches.find(n);
     if (it == m_swatches.end() || !it->second)
@@ -163,14 +163,14 @@ QRgb CAudioLightEditor::AudioSwatchColor(int n) const
     return colour.isValid() ? colour.rgb() : 0;
 }
 
-QRgb CAudioLightEditor::GetAudioPaletteColor() const { return m_palette ? m_palette->Color().rgb() : qRgb(0, 0, 0); }
+QRgb MusicLightingEditor::GetAudioPaletteColor() const { return m_palette ? m_palette->Color().rgb() : qRgb(0, 0, 0); }
 
-QString CAudioLightEditor::GetAudioColorText(int channel) const
+QString MusicLightingEditor::GetAudioColorText(int channel) const
 {
     return channel >= 0 && channel < 3 && m_fields[channel] ? m_fields[channel]->text() : QString();
 }
 
-void CAudioLightEditor::ShowMusicStatus(const QString& textKey)
+void MusicLightingEditor::ShowMusicStatus(const QString& textKey)
 {
     m_statusKey = textKey;
     if (!m_status)
@@ -180,7 +180,7 @@ void CAudioLightEditor::ShowMusicStatus(const QString& textKey)
     m_status->setVisible(!textKey.isEmpty());
 }
 
-void CAudioLightEditor::ShowColour(QRgb colour, bool palette)
+void MusicLightingEditor::ShowColour(QRgb colour, bool palette)
 {
     for (int channel = 0; channel < 3; ++channel) {
         QLineEdit* field = m_fields[channel];
@@ -197,7 +197,7 @@ void CAudioLightEditor::ShowColour(QRgb colour, bool palette)
     }
 }
 
-void CAudioLightEditor::OnTypeChosen()
+void MusicLightingEditor::OnTypeChosen()
 {
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
@@ -206,7 +206,7 @@ void CAudioLightEditor::OnTypeChosen()
     Store(*record);
 }
 
-void CAudioLightEditor::StoreFromControls(bool take)
+void MusicLightingEditor::StoreFromControls(bool take)
 {
     if (std::optional<AudioLightRecord> record = ReadAudioLightInfo(take)) {
         ShowAudioLightInfo(*record);
@@ -214,7 +214,7 @@ void CAudioLightEditor::StoreFromControls(bool take)
     }
 }
 
-void CAudioLightEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColour)
+void MusicLightingEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColour)
 {
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
@@ -235,12 +235,12 @@ void CAudioLightEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColo
     Store(*record);
 }
 
-void CAudioLightEditor::OnFieldFinished(int channel)
+void MusicLightingEditor::OnFieldFinished(int channel)
 {
     QLineEdit* field = m_fields[channel];
     if (!field || !field->isModified())
         return;
-    const int value = CLightControlUI::FieldValue(field->text());
+    const int value = LightEffectsEditor::FieldValue(field->text());
     field->setText(QString::number(value));
     field->setModified(false);
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
@@ -256,7 +256,7 @@ void CAudioLightEditor::OnFieldFinished(int channel)
     Store(*record);
 }
 
-void CAudioLightEditor::OnPickColour()
+void MusicLightingEditor::OnPickColour()
 {
     CColorSelectWnd::Options options;
     options.initial = 0xFF000000u | (ForegroundChosen() ? Foreground(m_record) : Background(m_record));
@@ -264,13 +264,13 @@ void CAudioLightEditor::OnPickColour()
     options.hideSevenColor = !ForegroundChosen();
     options.dpi = Dpi();
     options.folders = Page().Model().Folders();
-    QPointer<CAudioLightEditor> self(this);
+    QPointer<MusicLightingEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)
         TakeColour(choice->color, false, choice->sevenColor);
 }
 
-void CAudioLightEditor::Store(const AudioLightRecord& record)
+void MusicLightingEditor::Store(const AudioLightRecord& record)
 {
     m_record = record;
     if (m_storing) {
@@ -278,7 +278,7 @@ void CAudioLightEditor::Store(const AudioLightRecord& record)
         return;
     }
     m_storing = true;
-    QPointer<CAudioLightEditor> self(this);
+    QPointer<MusicLightingEditor> self(this);
     Page().Run(
         [record](CVarnokUSBDevice& model) {
             if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))

@@ -1,6 +1,6 @@
-#include "editors/headset/MagicControlUI.h"
+#include "editors/headset/VoiceChangerEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 #include "ui/ResourceText.h"
@@ -16,8 +16,8 @@ CVarnokHS6533Device& Headset(CVarnokUSBDevice& model) { return static_cast<CVarn
 
 } // namespace
 
-CMagicControlUI::CMagicControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CMagicControlUI"))
+VoiceChangerEditor::VoiceChangerEditor(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("VoiceChangerEditor"))
 {
     EditorBinder& bind = Bind();
     m_enable = bind.On<QAbstractButton>(QStringLiteral("magic_enable_option"), &QAbstractButton::clicked, [this](bool on) {
@@ -36,7 +36,7 @@ CMagicControlUI::CMagicControlUI(EditorContext context, QWidget* root)
     m_status = bind.Find<QLabel>(QStringLiteral("magic_status_label"));
 }
 
-void CMagicControlUI::ShowEnabled(bool on)
+void VoiceChangerEditor::ShowEnabled(bool on)
 {
     if (m_enable) {
         const QSignalBlocker block(m_enable);
@@ -46,7 +46,7 @@ void CMagicControlUI::ShowEnabled(bool on)
         m_types->setEnabled(on);
 }
 
-void CMagicControlUI::SelectType(int n)
+void VoiceChangerEditor::SelectType(int n)
 {
     m_type = n >= 1 && n <= kTypes ? n : 0;
     for (int i = 1; i <= kTypes; ++i)
@@ -56,7 +56,7 @@ void CMagicControlUI::SelectType(int n)
         }
 }
 
-void CMagicControlUI::StateChanged(const PageState& state)
+void VoiceChangerEditor::StateChanged(const PageState& state)
 {
     auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
     if (!profile)

@@ -24,14 +24,14 @@ class QStackedWidget;
 // device" sends the key table with the macros it needs and keeps it in the
 // profile, "Cancel" discards what is pending. The buttons are enabled while
 // something is pending.
-class CKeySetControlUI : public PageEditor {
+class KeyAssignmentEditor : public PageEditor {
     Q_OBJECT
 public:
     using Triple = KeyAssignmentCodec::Triple;
 
     // root: the editor's sub-layout; page: the device page with the key buttons.
-    CKeySetControlUI(EditorContext context, QWidget* root, QWidget* page);
-    ~CKeySetControlUI() override;
+    KeyAssignmentEditor(EditorContext context, QWidget* root, QWidget* page);
+    ~KeyAssignmentEditor() override;
 
     void StateChanged(const PageState& state) override;
     void KeySelected(int keyIndex) override;

@@ -17,7 +17,7 @@ class QStackedWidget;
 // sequences sent to the mouse (WriteRecoil). Files are read and written on
 // the mouse's worker; the editor keeps each gun's document as read, so the
 // other bullets and the other keys of a file stay as they are.
-class CShootControlUI : public PageEditor {
+class RecoilEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kGuns = CShootFileStore::kGunCount;
@@ -26,7 +26,7 @@ public:
     static constexpr int kMaxDistance = 255;
     static constexpr int kMaxPause = 65535;
 
-    CShootControlUI(EditorContext context, QWidget* root);
+    RecoilEditor(EditorContext context, QWidget* root);
 
     void SelectGun(int n);
     void SelectBullet(int n);

@@ -1,6 +1,6 @@
-#include "editors/shoot/ShootControlUI.h"
+#include "editors/shoot/RecoilEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "profiles/MacroEvent.h"
 #include "ui/Dialogs.h"
@@ -48,8 +48,8 @@ void SetResourceText(QAbstractButton* button, const char* key)
 
 } // namespace
 
-CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CShootControlUI"))
+RecoilEditor::RecoilEditor(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("RecoilEditor"))
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
@@ -104,7 +104,7 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
                 documents[static_cast<size_t>(gun)] = store.Read(gun);
             return documents;
         },
-        [self = QPointer<CShootControlUI>(this)](std::array<Json::Value, kGuns> documents) {
+        [self = QPointer<RecoilEditor>(this)](std::array<Json::Value, kGuns> documents) {
             if (!self)
                 return;
             for (int gun = 0; gun < kGuns; ++gun)
@@ -114,7 +114,7 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
         });
 }
 
-void CShootControlUI::TakeDocument(int gun, Json::Value document)
+void RecoilEditor::TakeDocument(int gun, Json::Value document)
 {
     // The mouse no longer holds what the page shows.
     ShowResult(nullptr);
@@ -123,7 +123,7 @@ void CShootControlUI::TakeDocument(int gun, Json::Value document)
     m_events[static_cast<size_t>(gun)]->Load(kept["Events"]);
 }
 
-void CShootControlUI::SelectGun(int n)
+void RecoilEditor::SelectGun(int n)
 {
     m_gun = std::clamp(n, 0, kGuns - 1);
     for (int gun = 0; gun < kGuns; ++gun)
@@ -132,7 +132,7 @@ void CShootControlUI::SelectGun(int n)
         m_pictures->setCurrentIndex(m_gun);
 }
 
-void CShootControlUI::SelectBullet(int n)
+void RecoilEditor::SelectBullet(int n)
 {
     m_bullet = std::clamp(n, 0, kBullets - 1);
     for (int bullet = 0; bullet < kBullets; ++bullet)
@@ -142,13 +142,13 @@ void CShootControlUI::SelectBullet(int n)
     ShowBullet();
 }
 
-void CShootControlUI::ShowDirections()
+void RecoilEditor::ShowDirections()
 {
     SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text");
     SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text");
 }
 
-void CShootControlUI::ShowBullet()
+void RecoilEditor::ShowBullet()
 {
     const EventListModel::RecoilBullet bullet = m_events[static_cast<size_t>(m_gun)]->Bullet(m_bullet);
     Check(m_xCheck, bullet.left);
@@ -163,7 +163,7 @@ void CShootControlUI::ShowBullet()
         m_delay->setText(QString::number(std::min<uint32_t>(bullet.delay, kMaxPause)));
 }
 
-void CShootControlUI::SaveBullet()
+void RecoilEditor::SaveBullet()
 {
     if (!m_loaded)
         return;
@@ -185,13 +185,13 @@ void CShootControlUI::SaveBullet()
     ShowBullet();
     const int gun = m_gun;
     Page().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
-                        [self = QPointer<CShootControlUI>(this)](bool written) {
+                        [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
                         });
 }
 
-void CShootControlUI::Reset()
+void RecoilEditor::Reset()
 {
     const int gun = m_gun;
     Page().RunFor<Json::Value>(
@@ -200,7 +200,7 @@ void CShootControlUI::Reset()
             store.Reset(gun);
             return store.Read(gun);
         },
-        [self = QPointer<CShootControlUI>(this), gun](Json::Value document) {
+        [self = QPointer<RecoilEditor>(this), gun](Json::Value document) {
             if (!self)
                 return;
             self->TakeDocument(gun, std::move(document));
@@ -208,7 +208,7 @@ void CShootControlUI::Reset()
         });
 }
 
-void CShootControlUI::Import()
+void RecoilEditor::Import()
 {
     const QString path = Dialogs::GetOpenFileName(Owner(), Text("shoot_import_caption_text"), QDir::homePath(),
                                                   Text("shoot_file_filter_text"));
@@ -217,13 +217,13 @@ void CShootControlUI::Import()
     const std::filesystem::path source = path.toStdString();
     Page().RunFor<ShootFileCheck>(
         [source](CVarnokUSBDevice&) { return CShootFileStore::CheckFile(source); },
-        [self = QPointer<CShootControlUI>(this), gun = m_gun](ShootFileCheck check) {
+        [self = QPointer<RecoilEditor>(this), gun = m_gun](ShootFileCheck check) {
             if (self)
                 self->TakeImport(gun, std::move(check));
         });
 }
 
-void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
+void RecoilEditor::TakeImport(int gun, ShootFileCheck check)
 {
     switch (check.error) {
     case ShootFileError::None: break;
@@ -248,7 +248,7 @@ void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
     }
     auto shared = std::make_shared<ShootFileCheck>(std::move(check));
     Page().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
-                        [self = QPointer<CShootControlUI>(this), gun, shared](bool written) {
+                        [self = QPointer<RecoilEditor>(this), gun, shared](bool written) {
                             if (!self)
                                 return;
                             if (!written) {
@@ -260,7 +260,7 @@ void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
                         });
 }
 
-void CShootControlUI::Export()
+void RecoilEditor::Export()
 {
     const QString path = Dialogs::GetSaveFileName(Owner(), Text("shoot_export_caption_text"),
                                                   QDir::home().filePath(QString::fromStdString(CShootFileStore::FileName(m_gun))),
@@ -270,23 +270,23 @@ void CShootControlUI::Export()
     const int gun = m_gun;
     const std::filesystem::path target = path.toStdString();
     Page().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
-                        [self = QPointer<CShootControlUI>(this)](bool written) {
+                        [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
                         });
 }
 
-void CShootControlUI::WriteToMouse()
+void RecoilEditor::WriteToMouse()
 {
     ShowResult("shoot_writing_text");
     Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
-                       [self = QPointer<CShootControlUI>(this)](int result) {
+                       [self = QPointer<RecoilEditor>(this)](int result) {
                            if (self)
                                self->ShowWriteResult(result);
                        });
 }
 
-void CShootControlUI::ShowResult(const char* key)
+void RecoilEditor::ShowResult(const char* key)
 {
     if (!m_result)
         return;
@@ -294,7 +294,7 @@ void CShootControlUI::ShowResult(const char* key)
     m_result->setText(key ? Text(key) : QString());
 }
 
-void CShootControlUI::ShowWriteResult(int result)
+void RecoilEditor::ShowWriteResult(int result)
 {
     if (result == 0) {
         ShowResult("shoot_written_text");

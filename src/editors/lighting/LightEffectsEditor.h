@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "editors/common/PageEditor.h"
 #include "editors/lighting/EffectLayout.h"
 
@@ -37,14 +37,14 @@ class QStackedWidget;
 // Which panels an effect enables is EffectLayout's table. Every change goes
 // to the product through the page's LightingSession (store, save, preview,
 // profile block on the worker); the editor shows the LightInfo the model published.
-class CLightControlUI : public PageEditor {
+class LightEffectsEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kLevelMaximum = 4;
     static constexpr int kCustomEffect = 20;
 
-    CLightControlUI(EditorContext context, QWidget* root);
-    ~CLightControlUI() override;
+    LightEffectsEditor(EditorContext context, QWidget* root);
+    ~LightEffectsEditor() override;
 
     void SetLayoutKind(int kind);
     int LayoutKind() const { return m_layoutKind; }

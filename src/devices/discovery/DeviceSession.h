@@ -33,15 +33,15 @@ class HidBackend;
 // (Run) and receives the model's state and events as queued calls. The model
 // belongs to the worker: the owner reads only its identity (kind, folders,
 // counts, set before the worker starts) and the thread-safe LED colour list.
-class DevicePage : public NotificationSink, public DevicePageObserver {
+class DeviceSession : public NotificationSink, public DevicePageObserver {
 public:
     using Operation = std::function<void(CVarnokUSBDevice&)>;
 
-    DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
+    DeviceSession(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
                DeviceManagerListener* listener);
-    ~DevicePage() override;
-    DevicePage(const DevicePage&) = delete;
-    DevicePage& operator=(const DevicePage&) = delete;
+    ~DeviceSession() override;
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
 
     // The model. Its operations run on the worker (Run); other threads read
     // only what does not change once the page is made.

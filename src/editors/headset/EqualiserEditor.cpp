@@ -1,6 +1,6 @@
-#include "editors/headset/Voice6533ControlUI.h"
+#include "editors/headset/EqualiserEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 
@@ -19,8 +19,8 @@ constexpr int kItemHeight = 30;
 
 } // namespace
 
-CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CVoice6533ControlUI"))
+EqualiserEditor::EqualiserEditor(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("EqualiserEditor"))
 {
     EditorBinder& bind = Bind();
     const auto choices = bind.OnFamily<QAbstractButton>(QStringLiteral("6533_eq_option_"), 1, kChoices,
@@ -71,7 +71,7 @@ CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
     m_micStatus = bind.Optional<QLabel>(QStringLiteral("mic_status_label"));
 }
 
-void CVoice6533ControlUI::SelectChoice(int n)
+void EqualiserEditor::SelectChoice(int n)
 {
     m_choice = n >= 1 && n <= kChoices ? n : 0;
     for (int i = 1; i <= kChoices; ++i)
@@ -83,7 +83,7 @@ void CVoice6533ControlUI::SelectChoice(int n)
         m_customArea->setEnabled(m_choice == kCustomChoice);
 }
 
-void CVoice6533ControlUI::ShowBands(const std::vector<int32_t>& bands)
+void EqualiserEditor::ShowBands(const std::vector<int32_t>& bands)
 {
     for (int k = 0; k < kBands && static_cast<size_t>(k) < bands.size(); ++k) {
         if (QSlider* slider = m_bands[static_cast<size_t>(k)]) {
@@ -95,13 +95,13 @@ void CVoice6533ControlUI::ShowBands(const std::vector<int32_t>& bands)
     }
 }
 
-void CVoice6533ControlUI::ShowLevel(QLabel* label, int value)
+void EqualiserEditor::ShowLevel(QLabel* label, int value)
 {
     if (label && !m_mixerAnswered)
         label->setText(QStringLiteral("%1 %").arg(value));
 }
 
-void CVoice6533ControlUI::StateChanged(const PageState& state)
+void EqualiserEditor::StateChanged(const PageState& state)
 {
     auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
     if (!profile)
@@ -144,7 +144,7 @@ void CVoice6533ControlUI::StateChanged(const PageState& state)
         m_micStatus->setVisible(!m_mixerAnswered);
 }
 
-void CVoice6533ControlUI::AudioValue(const std::string& name, double value)
+void EqualiserEditor::AudioValue(const std::string& name, double value)
 {
     // The library's level of the microphone or the monitor, as set.
     const QString text = QString::asprintf("%.2f dB", value);
@@ -157,13 +157,13 @@ void CVoice6533ControlUI::AudioValue(const std::string& name, double value)
         m_monitorValue->setText(text);
 }
 
-void CVoice6533ControlUI::OnChoice(int n)
+void EqualiserEditor::OnChoice(int n)
 {
     SelectChoice(n);
     Page().Run([n](CVarnokUSBDevice& model) { Headset(model).SetEqualiserOption(n); });
 }
 
-void CVoice6533ControlUI::OnBand(int k, int value)
+void EqualiserEditor::OnBand(int k, int value)
 {
     if (m_choice != kCustomChoice) {
         SelectChoice(kCustomChoice);
@@ -175,14 +175,14 @@ void CVoice6533ControlUI::OnBand(int k, int value)
     Page().Run([k, value](CVarnokUSBDevice& model) { Headset(model).SetEqualiserBand(k, value); });
 }
 
-void CVoice6533ControlUI::OnCurveSelected(int index)
+void EqualiserEditor::OnCurveSelected(int index)
 {
     if (m_newName)
         m_newName->clear();
     Page().Run([index](CVarnokUSBDevice& model) { Headset(model).SelectCustomEqualiser(index); });
 }
 
-void CVoice6533ControlUI::ShowCurveResult(int result)
+void EqualiserEditor::ShowCurveResult(int result)
 {
     if (result == CVarnokHS6533Device::kCurveNameTaken)
         ShowMessage(QStringLiteral("eq_name_taken_text"));
@@ -192,20 +192,20 @@ void CVoice6533ControlUI::ShowCurveResult(int result)
         m_newName->clear();
 }
 
-void CVoice6533ControlUI::OnSave()
+void EqualiserEditor::OnSave()
 {
     const std::wstring name = m_newName ? m_newName->text().toStdWString() : std::wstring();
     std::vector<int32_t> bands;
     for (QSlider* slider : m_bands)
         bands.push_back(slider ? slider->value() : 0);
     Page().RunFor<int>([name, bands](CVarnokUSBDevice& model) { return Headset(model).SaveCustomEqualiser(name, bands); },
-                       [self = QPointer<CVoice6533ControlUI>(this)](int result) {
+                       [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
                        });
 }
 
-void CVoice6533ControlUI::OnRename()
+void EqualiserEditor::OnRename()
 {
     const int index = m_names ? m_names->currentIndex() : -1;
     const std::wstring name = m_newName ? m_newName->text().toStdWString() : std::wstring();
@@ -214,13 +214,13 @@ void CVoice6533ControlUI::OnRename()
         return;
     }
     Page().RunFor<int>([index, name](CVarnokUSBDevice& model) { return Headset(model).RenameCustomEqualiser(index, name); },
-                       [self = QPointer<CVoice6533ControlUI>(this)](int result) {
+                       [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
                        });
 }
 
-void CVoice6533ControlUI::OnDelete()
+void EqualiserEditor::OnDelete()
 {
     Page().Run([](CVarnokUSBDevice& model) { Headset(model).DeleteCustomEqualiser(); });
 }

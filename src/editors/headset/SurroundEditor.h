@@ -7,10 +7,10 @@ class QLabel;
 
 // The headset's virtual 7.1 surround switch ("virtual71_enable_option"),
 // kept in the profile; a note says when nothing plays it.
-class CVirtualSetControlUI : public PageEditor {
+class SurroundEditor : public PageEditor {
     Q_OBJECT
 public:
-    CVirtualSetControlUI(EditorContext context, QWidget* root);
+    SurroundEditor(EditorContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
 

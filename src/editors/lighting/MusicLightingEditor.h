@@ -22,14 +22,14 @@ class QLineEdit;
 // music settings window) and a line saying when what the computer plays
 // cannot be heard. Each change is stored in the keyboard's audio record and
 // saved on its worker (no profile block is sent).
-class CAudioLightEditor : public PageEditor {
+class MusicLightingEditor : public PageEditor {
     Q_OBJECT
 public:
     // The audio mode that leaves no colour to choose.
     static constexpr int kNoColourMode = 3;
     static constexpr int kModes = 4;
 
-    CAudioLightEditor(EditorContext context, QWidget* root);
+    MusicLightingEditor(EditorContext context, QWidget* root);
 
     // Shows a record: mode, colour of the type being edited, options, layouts.
     void ShowAudioLightInfo(const AudioLightRecord& record);

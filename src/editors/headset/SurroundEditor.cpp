@@ -1,6 +1,6 @@
-#include "editors/headset/VirtualSetControlUI.h"
+#include "editors/headset/SurroundEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 
@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-CVirtualSetControlUI::CVirtualSetControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CVirtualSetControlUI"))
+SurroundEditor::SurroundEditor(EditorContext context, QWidget* root)
+    : PageEditor(std::move(context), root, QStringLiteral("SurroundEditor"))
 {
     m_enable = Bind().On<QAbstractButton>(QStringLiteral("virtual71_enable_option"), &QAbstractButton::clicked,
                                           [this](bool on) {
@@ -20,7 +20,7 @@ CVirtualSetControlUI::CVirtualSetControlUI(EditorContext context, QWidget* root)
     m_status = Bind().Find<QLabel>(QStringLiteral("virtual_status_label"));
 }
 
-void CVirtualSetControlUI::StateChanged(const PageState& state)
+void SurroundEditor::StateChanged(const PageState& state)
 {
     auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
     if (!profile)
