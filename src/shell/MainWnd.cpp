@@ -149,7 +149,7 @@ void CMainWnd::Shutdown()
     m_devices->StopDiscovery();
     for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
         if (DeviceSession* page = m_devices->Page(index)) {
-            page->SetGui(nullptr);
+            page->ClearObservers();
             page->Shutdown();
         }
     if (m_tray)

@@ -43,7 +43,6 @@ class CMainWnd : public QWidget, private DeviceManagerListener, private Lighting
 public:
     static constexpr int kTimerDpi = 1011;
     static constexpr int kTimerTrayMenu = 1032;
-    static constexpr int kTimerGameEffect = 1066;
     // The height of the title bar a press can move the window by.
     static constexpr int kCaptionHeight = 60;
 

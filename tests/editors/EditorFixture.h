@@ -145,7 +145,7 @@ private:
     void ClosePage()
     {
         if (m_page)
-            m_page->SetGui(nullptr);
+            m_page->ClearObservers();
         m_view.reset();
         m_window.reset();
         if (m_page)
@@ -215,7 +215,7 @@ private:
         box->addWidget(pageWidget);
         m_window->resize(1000, 640);
         m_view = DevicePageView::Make(*m_page, pageWidget, nullptr, m_window.get());
-        m_page->SetGui(m_view.get());
+        m_page->AddObserver(m_view.get());
         m_view->Bind();
         m_window->show();
     }

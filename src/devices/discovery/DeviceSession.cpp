@@ -2,12 +2,13 @@
 
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManagerListener.h"
-#include "devices/discovery/DevicePageGui.h"
+#include "devices/discovery/DeviceSessionObserver.h"
 #include "devices/models/VarnokUSBDevice.h"
 
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <string>
 
 // The model as the schedule drives it; the first exchange shows as busy.
@@ -93,13 +94,35 @@ void DeviceSession::ToOwner(std::function<void()> fn)
     QMetaObject::invokeMethod(&m_owner, std::move(fn), Qt::QueuedConnection);
 }
 
-void DeviceSession::ToGui(std::function<void(DevicePageGui&)> fn)
+void DeviceSession::AddObserver(DeviceSessionObserver* observer, QObject* lifetime)
 {
-    // The GUI is looked up when the call runs: it may have gone meanwhile.
-    auto call = [this, fn = std::move(fn)] {
-        if (m_gui)
-            fn(*m_gui);
-    };
+    if (!observer || std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+        return;
+    m_observers.push_back(observer);
+    // The connection goes with whichever of the two goes first.
+    if (lifetime)
+        QObject::connect(lifetime, &QObject::destroyed, &m_owner, [this, observer] { RemoveObserver(observer); });
+}
+
+void DeviceSession::RemoveObserver(DeviceSessionObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void DeviceSession::Notify(const std::function<void(DeviceSessionObserver&)>& fn)
+{
+    // An observer may add or remove observers (a message box runs events):
+    // each is looked up again before its call.
+    const std::vector<DeviceSessionObserver*> observers = m_observers;
+    for (DeviceSessionObserver* observer : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            fn(*observer);
+}
+
+void DeviceSession::ToObservers(std::function<void(DeviceSessionObserver&)> fn)
+{
+    // The observers are looked up when the call runs: some may have gone meanwhile.
+    auto call = [this, fn = std::move(fn)] { Notify(fn); };
     if (QThread::currentThread() == m_owner.thread())
         call();
     else
@@ -184,8 +207,7 @@ void DeviceSession::Publish()
     PageState state = m_model->TakePageState();
     ToOwner([this, state = std::move(state)]() mutable {
         m_state = std::move(state);
-        if (m_gui)
-            m_gui->StateChanged(m_state);
+        Notify([this](DeviceSessionObserver& observer) { observer.StateChanged(m_state); });
     });
 }
 
@@ -203,8 +225,8 @@ void DeviceSession::SetConnecting(bool connecting)
 void DeviceSession::BusyChanged(bool wasBusy)
 {
     const bool busy = Busy();
-    if (busy != wasBusy && m_gui)
-        m_gui->Busy(busy);
+    if (busy != wasBusy)
+        Notify([busy](DeviceSessionObserver& observer) { observer.Busy(busy); });
 }
 
 void DeviceSession::SetWindowShown(bool shown)
@@ -289,12 +311,12 @@ void DeviceSession::RefreshPage(CVarnokUSBDevice& /*device*/)
 
 void DeviceSession::ShowMessage(const std::string& textKey, std::optional<int> number)
 {
-    ToGui([textKey, number](DevicePageGui& gui) { gui.ShowMessage(textKey, number); });
+    ToObservers([textKey, number](DeviceSessionObserver& observer) { observer.ShowMessage(textKey, number); });
 }
 
 void DeviceSession::LightingEditorState(const LightInfoRecord& lightInfo)
 {
-    ToGui([lightInfo](DevicePageGui& gui) { gui.LightingEditorState(lightInfo); });
+    ToObservers([lightInfo](DeviceSessionObserver& observer) { observer.LightingEditorState(lightInfo); });
 }
 
 void DeviceSession::PaintLights(CVarnokUSBDevice& /*device*/)
@@ -306,42 +328,37 @@ void DeviceSession::PaintLights(CVarnokUSBDevice& /*device*/)
     if (now - m_painted < kGuiPaintGap)
         return;
     m_painted = now;
-    ToGui([](DevicePageGui& gui) { gui.PaintLights(); });
+    ToObservers([](DeviceSessionObserver& observer) { observer.PaintLights(); });
 }
 
 void DeviceSession::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
-    ToGui([=](DevicePageGui& gui) { gui.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
+    ToObservers([=](DeviceSessionObserver& observer) { observer.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
 }
 
 void DeviceSession::PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel)
 {
-    ToGui([record, batteryLevel](DevicePageGui& gui) { gui.PowerRecord(record, batteryLevel); });
+    ToObservers([record, batteryLevel](DeviceSessionObserver& observer) { observer.PowerRecord(record, batteryLevel); });
     if (m_listener)
         ToOwner([this, record, batteryLevel] { m_listener->PowerRecord(m_deviceIndex, record, batteryLevel); });
 }
 
 void DeviceSession::DeviceCode(int code)
 {
-    ToGui([code](DevicePageGui& gui) { gui.DeviceCode(code); });
+    ToObservers([code](DeviceSessionObserver& observer) { observer.DeviceCode(code); });
 }
 
 void DeviceSession::ProfileNumber(int profile)
 {
-    ToGui([profile](DevicePageGui& gui) { gui.ProfileNumber(profile); });
+    ToObservers([profile](DeviceSessionObserver& observer) { observer.ProfileNumber(profile); });
 }
 
 void DeviceSession::AudioValue(const std::string& name, double value)
 {
-    ToGui([name, value](DevicePageGui& gui) { gui.AudioValue(name, value); });
-}
-
-void DeviceSession::KeySelected(int keyIndex)
-{
-    ToGui([keyIndex](DevicePageGui& gui) { gui.KeySelected(keyIndex); });
+    ToObservers([name, value](DeviceSessionObserver& observer) { observer.AudioValue(name, value); });
 }
 
 void DeviceSession::EnableKeyButton(int logicalKey, bool enabled)
 {
-    ToGui([=](DevicePageGui& gui) { gui.EnableKeyButton(logicalKey, enabled); });
+    ToObservers([=](DeviceSessionObserver& observer) { observer.EnableKeyButton(logicalKey, enabled); });
 }

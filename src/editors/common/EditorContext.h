@@ -7,11 +7,11 @@
 
 class DeviceSession;
 
-// What an editor is given besides its layout: its product's page (the model's
-// work queue and the state it published), the window its dialogs belong to,
-// and that window's DPI.
+// What an editor is given besides its layout: its product's session (the
+// model's work queue and the state it published), the window its dialogs
+// belong to, and that window's DPI.
 struct EditorContext {
-    DeviceSession& page;
+    DeviceSession& session;
     QPointer<QWidget> owner;
     std::function<int()> dpi;
     // Locks the window while a macro records (the device selector, the page's

@@ -11,7 +11,7 @@ PageEditor::PageEditor(EditorContext context, QWidget* root, const QString& name
 
 PageEditor::~PageEditor() = default;
 
-const PageState& PageEditor::State() const { return m_context.page.State(); }
+const PageState& PageEditor::State() const { return m_context.session.State(); }
 
 void PageEditor::ShowMessage(const QString& textKey) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/discovery/DeviceSessionObserver.h"
 #include "devices/models/PageState.h"
 #include "editors/common/EditorBinder.h"
 #include "editors/common/EditorContext.h"
@@ -13,9 +14,10 @@ class CVarnokUSBDevice;
 
 // One editor of a device page: a QObject over the sub-layout the skin put
 // on the page, binding its controls through one table (EditorBinder) in its
-// constructor. It shows what the model published and changes the model only
-// through work queued on the product's worker (Run), never on the UI thread.
-class PageEditor : public QObject {
+// constructor. It observes its product's session itself (the page adds it),
+// shows what the model published and changes the model only through work
+// queued on the product's worker (Run), never on the UI thread.
+class PageEditor : public QObject, public DeviceSessionObserver {
     Q_OBJECT
 public:
     PageEditor(EditorContext context, QWidget* root, const QString& name);
@@ -23,12 +25,6 @@ public:
 
     const EditorBinder& Binder() const { return m_binder; }
 
-    // What the page hands on from the model (UI thread).
-    virtual void StateChanged(const PageState& /*state*/) {}
-    virtual void KeySelected(int /*keyIndex*/) {}
-    virtual void LightingEditorState(const LightInfoRecord& /*lightInfo*/) {}
-    virtual void AudioValue(const std::string& /*name*/, double /*value*/) {}
-    virtual void ProfileNumber(int /*profile*/) {}
     // A click on key button N of the product picture ("key_" N); true when
     // this editor took it (the page asks its editors in order).
     virtual bool KeyButtonClicked(int /*keyIndex*/) { return false; }
@@ -36,12 +32,14 @@ public:
 protected:
     EditorBinder& Bind() { return m_binder; }
     const EditorContext& Context() const { return m_context; }
-    DeviceSession& Page() const { return m_context.page; }
+    DeviceSession& Session() const { return m_context.session; }
     QWidget* Owner() const { return m_context.owner; }
     int Dpi() const { return m_context.Dpi(); }
     // The state the model last published.
     const PageState& State() const;
-    // A message box of the owner window with a language text key.
+    // A message box of the owner window with a language text key (the
+    // session's messages are the page view's to show).
+    using DeviceSessionObserver::ShowMessage;
     void ShowMessage(const QString& textKey) const;
     // A confirmation box (OK and Cancel) with a language text key; true on OK.
     bool Confirm(const QString& textKey) const;

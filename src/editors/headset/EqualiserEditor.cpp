@@ -49,19 +49,19 @@ EqualiserEditor::EqualiserEditor(EditorContext context, QWidget* root)
     m_status = bind.Find<QLabel>(QStringLiteral("eq_status_label"));
 
     m_micOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicIn_option"), &QAbstractButton::clicked, [this](bool on) {
-        Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneEnabled(on); });
+        Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneEnabled(on); });
     });
     m_micLevel = bind.On<QSlider>(QStringLiteral("6533_MicIn_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_micValue, value);
-        Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneVolume(value); });
+        Session().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneVolume(value); });
     });
     m_monitorOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicMoniter_option"), &QAbstractButton::clicked,
                                            [this](bool on) {
-                                               Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMonitorEnabled(on); });
+                                               Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMonitorEnabled(on); });
                                            });
     m_monitorLevel = bind.On<QSlider>(QStringLiteral("6533_MicMoniter_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_monitorValue, value);
-        Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMonitorVolume(value); });
+        Session().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMonitorVolume(value); });
     });
     for (QSlider* slider : {m_micLevel, m_monitorLevel})
         if (slider)
@@ -160,7 +160,7 @@ void EqualiserEditor::AudioValue(const std::string& name, double value)
 void EqualiserEditor::OnChoice(int n)
 {
     SelectChoice(n);
-    Page().Run([n](CVarnokUSBDevice& model) { Headset(model).SetEqualiserOption(n); });
+    Session().Run([n](CVarnokUSBDevice& model) { Headset(model).SetEqualiserOption(n); });
 }
 
 void EqualiserEditor::OnBand(int k, int value)
@@ -172,14 +172,14 @@ void EqualiserEditor::OnBand(int k, int value)
     }
     if (QLabel* label = m_bandValues[static_cast<size_t>(k)])
         label->setText(QString::number(value));
-    Page().Run([k, value](CVarnokUSBDevice& model) { Headset(model).SetEqualiserBand(k, value); });
+    Session().Run([k, value](CVarnokUSBDevice& model) { Headset(model).SetEqualiserBand(k, value); });
 }
 
 void EqualiserEditor::OnCurveSelected(int index)
 {
     if (m_newName)
         m_newName->clear();
-    Page().Run([index](CVarnokUSBDevice& model) { Headset(model).SelectCustomEqualiser(index); });
+    Session().Run([index](CVarnokUSBDevice& model) { Headset(model).SelectCustomEqualiser(index); });
 }
 
 void EqualiserEditor::ShowCurveResult(int result)
@@ -198,7 +198,7 @@ void EqualiserEditor::OnSave()
     std::vector<int32_t> bands;
     for (QSlider* slider : m_bands)
         bands.push_back(slider ? slider->value() : 0);
-    Page().RunFor<int>([name, bands](CVarnokUSBDevice& model) { return Headset(model).SaveCustomEqualiser(name, bands); },
+    Session().RunFor<int>([name, bands](CVarnokUSBDevice& model) { return Headset(model).SaveCustomEqualiser(name, bands); },
                        [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
@@ -213,7 +213,7 @@ void EqualiserEditor::OnRename()
         ShowMessage(QStringLiteral("eq_name_missing_text"));
         return;
     }
-    Page().RunFor<int>([index, name](CVarnokUSBDevice& model) { return Headset(model).RenameCustomEqualiser(index, name); },
+    Session().RunFor<int>([index, name](CVarnokUSBDevice& model) { return Headset(model).RenameCustomEqualiser(index, name); },
                        [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
@@ -222,5 +222,5 @@ void EqualiserEditor::OnRename()
 
 void EqualiserEditor::OnDelete()
 {
-    Page().Run([](CVarnokUSBDevice& model) { Headset(model).DeleteCustomEqualiser(); });
+    Session().Run([](CVarnokUSBDevice& model) { Headset(model).DeleteCustomEqualiser(); });
 }

@@ -13,7 +13,7 @@ SurroundEditor::SurroundEditor(EditorContext context, QWidget* root)
 {
     m_enable = Bind().On<QAbstractButton>(QStringLiteral("virtual71_enable_option"), &QAbstractButton::clicked,
                                           [this](bool on) {
-                                              Page().Run([on](CVarnokUSBDevice& model) {
+                                              Session().Run([on](CVarnokUSBDevice& model) {
                                                   static_cast<CVarnokHS6533Device&>(model).SetSurroundEnabled(on);
                                               });
                                           });

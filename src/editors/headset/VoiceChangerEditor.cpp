@@ -22,13 +22,13 @@ VoiceChangerEditor::VoiceChangerEditor(EditorContext context, QWidget* root)
     EditorBinder& bind = Bind();
     m_enable = bind.On<QAbstractButton>(QStringLiteral("magic_enable_option"), &QAbstractButton::clicked, [this](bool on) {
         ShowEnabled(on);
-        Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetVoiceChangerEnabled(on); });
+        Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetVoiceChangerEnabled(on); });
     });
     m_types = bind.Find<QWidget>(QStringLiteral("magic_option_layout"));
     const auto options = bind.OnFamily<QAbstractButton>(QStringLiteral("magic_option_"), 1, kTypes,
                                                         &QAbstractButton::clicked, [this](int n, bool) {
                                                             SelectType(n);
-                                                            Page().Run([n](CVarnokUSBDevice& model) {
+                                                            Session().Run([n](CVarnokUSBDevice& model) {
                                                                 Headset(model).SetVoiceChangerType(n);
                                                             });
                                                         });

@@ -88,7 +88,7 @@ bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == Devi
 KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, QWidget* page)
     : PageEditor(std::move(context), root, QStringLiteral("key editor")), m_page(page)
 {
-    const DeviceKind kind = Page().Model().Kind();
+    const DeviceKind kind = Session().Model().Kind();
     m_keyboard = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
 
     EditorBinder& bind = Bind();
@@ -183,7 +183,7 @@ KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, Q
         FillLists();
         if (m_key >= 0) {
             if (m_keyName)
-                m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), m_key)));
+                m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Session().Model().Kind(), m_key)));
             SetKey(m_current, m_default);
         }
         ShowWriteResult(m_writeResultKey);
@@ -302,12 +302,6 @@ void KeyAssignmentEditor::ShowWriteResult(const QString& textKey)
     m_writeResult->setVisible(!textKey.isEmpty());
 }
 
-void KeyAssignmentEditor::KeySelected(int keyIndex)
-{
-    if (keyIndex != m_key && keyIndex >= 0)
-        Select(keyIndex);
-}
-
 bool KeyAssignmentEditor::KeyPageShown() const
 {
     QWidget* root = Binder().Root();
@@ -327,7 +321,7 @@ bool KeyAssignmentEditor::KeyButtonClicked(int keyIndex)
     const std::vector<KeyEntry>& keys = State().keys;
     if (!State().profile || keyIndex < 0 || static_cast<size_t>(keyIndex) >= keys.size())
         return true;
-    if (IsMouse(Page().Model().Kind())) {
+    if (IsMouse(Session().Model().Kind())) {
         const auto isLeft = [](const KeyEntry& entry) {
             return entry[2] == kLeftButton[0] && entry[3] == kLeftButton[1] && entry[4] == kLeftButton[2];
         };
@@ -341,7 +335,6 @@ bool KeyAssignmentEditor::KeyButtonClicked(int keyIndex)
         }
     }
     Select(keyIndex);
-    Page().Tell([keyIndex](CVarnokUSBDevice& model) { model.SelectKey(keyIndex); });
     return true;
 }
 
@@ -353,7 +346,7 @@ void KeyAssignmentEditor::Select(int key)
     m_key = key;
     ShowWriteResult(QString());
     if (m_keyName)
-        m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), key)));
+        m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Session().Model().Kind(), key)));
     if (m_panel)
         m_panel->show();
     SetKey(Function(keys[static_cast<size_t>(key)]), FactoryFunction(keys[static_cast<size_t>(key)]));
@@ -525,7 +518,7 @@ void KeyAssignmentEditor::Apply()
     m_formEdited = false;
     ShowWriteResult(QString());
     ++m_storing;
-    Page().Run([key, function](CVarnokUSBDevice& model) {
+    Session().Run([key, function](CVarnokUSBDevice& model) {
         model.StoreKeyFunction(key, function[0], function[1], function[2]);
     },
                [this] {
@@ -560,12 +553,12 @@ void KeyAssignmentEditor::Cancel()
     // What is pending is dropped: the keys show what the profile holds.
     m_formEdited = false;
     ShowWriteResult(QString());
-    Page().Run([](CVarnokUSBDevice& model) { model.DiscardPendingKeys(); }, [this] { ShowFromState(); });
+    Session().Run([](CVarnokUSBDevice& model) { model.DiscardPendingKeys(); }, [this] { ShowFromState(); });
 }
 
 void KeyAssignmentEditor::WriteToDevice()
 {
-    Page().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
+    Session().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
                         [this](bool written) {
                             if (written)
                                 ShowWriteResult(QStringLiteral("keyset_written_text"));

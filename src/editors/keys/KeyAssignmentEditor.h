@@ -34,13 +34,13 @@ public:
     ~KeyAssignmentEditor() override;
 
     void StateChanged(const PageState& state) override;
-    void KeySelected(int keyIndex) override;
     bool KeyButtonClicked(int keyIndex) override;
 
     // The editor lock of a macro recording: the three buttons are off while
     // locked and as they were afterwards.
     void SetLocked(bool locked);
 
+    // The key the editor shows: the page's one selected key (-1: none yet).
     int SelectedKey() const { return m_key; }
     const Triple& Current() const { return m_current; }
     // The page on view (the selected function list item's), -1 with none.

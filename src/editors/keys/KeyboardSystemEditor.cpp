@@ -45,14 +45,14 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     const auto polling = bind.OnFamily<QAbstractButton>(
         QStringLiteral("polling_rate_option_"), 0, kPollingOptions, &QAbstractButton::clicked,
         [this](int index, bool) {
-            OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
+            OnKeyboard(Session(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
         });
     for (int i = 0; i < kPollingOptions; ++i)
         m_polling[i] = polling[static_cast<size_t>(i)];
     const auto delays = bind.OnFamily<QAbstractButton>(QStringLiteral("repeat_delay_check_"), 0, kDelayOptions,
                                                        &QAbstractButton::clicked, [this](int index, bool) {
                                                            ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(index));
-                                                           OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) {
+                                                           OnKeyboard(Session(), [index](CVarnokKeyboardDevice& k) {
                                                                k.SetRepeatDelay(index);
                                                            });
                                                            m_awaitingDesktop = false;
@@ -64,7 +64,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
         m_delays[i] = delays[static_cast<size_t>(i)];
     const auto flag = [this](const char* name, void (CVarnokKeyboardDevice::*set)(int)) {
         return Bind().On<QAbstractButton>(QString::fromLatin1(name), &QAbstractButton::clicked, [this, set](bool on) {
-            OnKeyboard(Page(), [on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
+            OnKeyboard(Session(), [on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
         });
     };
     m_winLock = flag("winlockflag_option", &CVarnokKeyboardDevice::SetWinFlag);
@@ -105,7 +105,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
 
 void KeyboardSystemEditor::KeepRate(int rate)
 {
-    OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
+    OnKeyboard(Session(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
     m_awaitingDesktop = false;
     KeyRepeatValues host;
     host.rate = InputValueScale::HostRepeatRate(rate);

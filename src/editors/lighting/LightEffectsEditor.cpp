@@ -121,7 +121,7 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
         RetranslateKeyed(m_groups);
         ShowNote();
     });
-    SetLayoutKind(EffectLayout::KindOf(Page().Model().Kind()));
+    SetLayoutKind(EffectLayout::KindOf(Session().Model().Kind()));
 }
 
 void LightEffectsEditor::SetLayoutKind(int kind)
@@ -394,7 +394,7 @@ void LightEffectsEditor::OnPickColour()
     options.sevenColor = m_multi && m_multi->isChecked();
     options.hideSevenColor = !m_multi || !m_multi->isEnabled();
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
+    options.folders = Session().Model().Folders();
     QPointer<LightEffectsEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)

@@ -69,7 +69,7 @@ public:
     // The colour of the fields (opaque ARGB).
     QRgb FieldsColour() const;
     // The product's lighting changes, in order.
-    LightingSession& Edits() { return Page().Lighting(); }
+    LightingSession& Edits() { return Session().Lighting(); }
     // The keyboard's key buttons ("key_" N at N): a drag across them paints
     // every key crossed in the custom effect.
     void SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons);

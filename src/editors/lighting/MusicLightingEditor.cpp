@@ -263,7 +263,7 @@ void MusicLightingEditor::OnPickColour()
     options.sevenColor = ForegroundChosen() && m_record.sevenColorFlag != 0;
     options.hideSevenColor = !ForegroundChosen();
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
+    options.folders = Session().Model().Folders();
     QPointer<MusicLightingEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)
@@ -279,7 +279,7 @@ void MusicLightingEditor::Store(const AudioLightRecord& record)
     }
     m_storing = true;
     QPointer<MusicLightingEditor> self(this);
-    Page().Run(
+    Session().Run(
         [record](CVarnokUSBDevice& model) {
             if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))
                 keyboard->StoreAudioLighting(record);

@@ -212,7 +212,7 @@ void DpiStagesEditor::ShowScale()
 void DpiStagesEditor::OnEnable(int n, bool on)
 {
     EnableStageControls(n, on);
-    Page().Run([n, on](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageEnabled(n, on); });
+    Session().Run([n, on](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageEnabled(n, on); });
 }
 
 void DpiStagesEditor::SetActive(int n)
@@ -230,14 +230,14 @@ void DpiStagesEditor::OnSelect(int n)
     std::array<uint16_t, kStages> values{};
     for (int i = 0; i < kStages; ++i)
         values[static_cast<size_t>(i)] = static_cast<uint16_t>(SliderValue(i));
-    Page().Run([n, values](CVarnokUSBDevice& model) { Mouse(model).SelectDpiStage(n, values); });
+    Session().Run([n, values](CVarnokUSBDevice& model) { Mouse(model).SelectDpiStage(n, values); });
 }
 
 void DpiStagesEditor::OnSlider(int n, int value)
 {
     m_snapped.reset();
     ShowStage(n, value);
-    Page().Run([n, value](CVarnokUSBDevice& model) {
+    Session().Run([n, value](CVarnokUSBDevice& model) {
         Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(value));
     });
 }
@@ -258,7 +258,7 @@ void DpiStagesEditor::OnEdit(int n)
     else
         m_snapped.reset();
     ShowScale();
-    Page().Run([n, index](CVarnokUSBDevice& model) {
+    Session().Run([n, index](CVarnokUSBDevice& model) {
         Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(index));
     });
 }
@@ -269,7 +269,7 @@ void DpiStagesEditor::OnColour(int n)
     options.initial = m_colourValues[static_cast<size_t>(n)] | 0xFF000000u;
     options.hideSevenColor = true;
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
+    options.folders = Session().Model().Folders();
     const auto choice = CColorSelectWnd::Pick(Owner(), options);
     if (!choice)
         return;
@@ -277,13 +277,13 @@ void DpiStagesEditor::OnColour(int n)
     const auto r = static_cast<uint8_t>(qRed(choice->color));
     const auto g = static_cast<uint8_t>(qGreen(choice->color));
     const auto b = static_cast<uint8_t>(qBlue(choice->color));
-    Page().Run([n, r, g, b](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageColour(n, r, g, b); });
+    Session().Run([n, r, g, b](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageColour(n, r, g, b); });
 }
 
 void DpiStagesEditor::OnPolling(int n)
 {
     SelectPolling(n);
-    Page().Run([n](CVarnokUSBDevice& model) { Mouse(model).SetPollingStage(n); });
+    Session().Run([n](CVarnokUSBDevice& model) { Mouse(model).SetPollingStage(n); });
 }
 
 void DpiStagesEditor::OnMirvaEdit(int n)

@@ -185,7 +185,7 @@ void PointerSettingsEditor::Store(unsigned changed)
         m_shown.doubleClickMs.reset();
     ShowValues();
     const MouseSystemRecord record = FromControls();
-    Page().Run([record](CVarnokUSBDevice& model) {
+    Session().Run([record](CVarnokUSBDevice& model) {
         static_cast<CVarnokMouseDevice&>(model).StorePointerSettings(record);
     });
     // The desktop takes the changed value at once (what it has of it).

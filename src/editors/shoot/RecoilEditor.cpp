@@ -95,7 +95,7 @@ RecoilEditor::RecoilEditor(EditorContext context, QWidget* root)
     SelectGun(0);
     SelectBullet(0);
     // The files are made from the factory ones where missing, then read, on the worker.
-    Page().RunFor<std::array<Json::Value, kGuns>>(
+    Session().RunFor<std::array<Json::Value, kGuns>>(
         [](CVarnokUSBDevice& model) {
             CShootFileStore store = Mouse(model).ShootFiles();
             store.Prepare();
@@ -184,7 +184,7 @@ void RecoilEditor::SaveBullet()
     document["Events"] = events.ToJson();
     ShowBullet();
     const int gun = m_gun;
-    Page().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
+    Session().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
                         [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
@@ -194,7 +194,7 @@ void RecoilEditor::SaveBullet()
 void RecoilEditor::Reset()
 {
     const int gun = m_gun;
-    Page().RunFor<Json::Value>(
+    Session().RunFor<Json::Value>(
         [gun](CVarnokUSBDevice& model) {
             CShootFileStore store = Mouse(model).ShootFiles();
             store.Reset(gun);
@@ -215,7 +215,7 @@ void RecoilEditor::Import()
     if (path.isEmpty())
         return;
     const std::filesystem::path source = path.toStdString();
-    Page().RunFor<ShootFileCheck>(
+    Session().RunFor<ShootFileCheck>(
         [source](CVarnokUSBDevice&) { return CShootFileStore::CheckFile(source); },
         [self = QPointer<RecoilEditor>(this), gun = m_gun](ShootFileCheck check) {
             if (self)
@@ -247,7 +247,7 @@ void RecoilEditor::TakeImport(int gun, ShootFileCheck check)
             return;
     }
     auto shared = std::make_shared<ShootFileCheck>(std::move(check));
-    Page().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
+    Session().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
                         [self = QPointer<RecoilEditor>(this), gun, shared](bool written) {
                             if (!self)
                                 return;
@@ -269,7 +269,7 @@ void RecoilEditor::Export()
         return;
     const int gun = m_gun;
     const std::filesystem::path target = path.toStdString();
-    Page().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
+    Session().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
                         [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
@@ -279,7 +279,7 @@ void RecoilEditor::Export()
 void RecoilEditor::WriteToMouse()
 {
     ShowResult("shoot_writing_text");
-    Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
+    Session().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
                        [self = QPointer<RecoilEditor>(this)](int result) {
                            if (self)
                                self->ShowWriteResult(result);

@@ -42,18 +42,6 @@
 
 namespace {
 
-DevicePageView::FunctionNamer& Namer()
-{
-    static DevicePageView::FunctionNamer namer;
-    return namer;
-}
-
-DevicePageView::KeyNamer& KeyNames()
-{
-    static DevicePageView::KeyNamer namer;
-    return namer;
-}
-
 void SelectTab(QWidget* page, const char* name, int index)
 {
     if (index < 0)
@@ -113,10 +101,6 @@ DeviceKind DevicePageView::Kind() const { return m_device.Model().Kind(); }
 CDeviceProfileUI* DevicePageView::ProfileBar() const { return m_profileBar; }
 
 const PageState& DevicePageView::State() const { return m_device.State(); }
-
-void DevicePageView::SetFunctionNamer(FunctionNamer namer) { Namer() = std::move(namer); }
-
-void DevicePageView::SetKeyNamer(KeyNamer namer) { KeyNames() = std::move(namer); }
 
 QWidget* DevicePageView::ButtonContainer() const
 {
@@ -219,6 +203,9 @@ void DevicePageView::MakeEditors()
         if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
             m_editors.push_back(new SurroundEditor(context, surround));
     }
+    // Each editor observes the session itself, after the view, as long as it lives.
+    for (const QPointer<PageEditor>& editor : m_editors)
+        m_device.AddObserver(editor.data(), editor.data());
 }
 
 void DevicePageView::LockForRecording(bool locked)
@@ -289,25 +276,14 @@ void DevicePageView::RebuildKeyInfo()
         // Places of the key list without a key, or without a cap on this product.
         if (label.isEmpty() || (button && button->isHidden()))
             continue;
-        QString name = KeyNames() ? KeyNames()(kind, key) : QString();
-        if (name.isEmpty())
-            name = label;
         const KeyEntry& entry = state.keys[i];
-        QString function = Namer() ? Namer()(entry) : QString();
-        if (function.isEmpty())
-            function = KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames);
-        rows.push_back({name, function, button});
+        rows.push_back({label, KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames),
+                        button});
     }
     KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
 }
 
-void DevicePageView::StateChanged(const PageState& state)
-{
-    RebuildKeyInfo();
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->StateChanged(state);
-}
+void DevicePageView::StateChanged(const PageState& /*state*/) { RebuildKeyInfo(); }
 
 void DevicePageView::Busy(bool busy)
 {
@@ -387,27 +363,6 @@ void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
             button->setEnabled(enabled);
 }
 
-void DevicePageView::KeySelected(int keyIndex)
-{
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->KeySelected(keyIndex);
-}
-
-void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
-{
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->LightingEditorState(lightInfo);
-}
-
-void DevicePageView::AudioValue(const std::string& name, double value)
-{
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->AudioValue(name, value);
-}
-
 void DevicePageView::KeyButtonClicked(int keyIndex)
 {
     for (const QPointer<PageEditor>& editor : m_editors)
@@ -426,11 +381,4 @@ void DevicePageView::ProductGone()
                              .arg(PendingKeysQuestion::ProductName(m_device))
                              .arg(pending);
     Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
-}
-
-void DevicePageView::ProfileNumber(int profile)
-{
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->ProfileNumber(profile);
 }

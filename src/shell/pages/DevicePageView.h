@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/discovery/DevicePageGui.h"
+#include "devices/discovery/DeviceSessionObserver.h"
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
@@ -24,19 +24,12 @@ class PageEditor;
 // The widgets of one device page bound to its product: key and light
 // buttons on the product picture, the function tabs, the power indicator,
 // the key info list, and the editors the skin puts on the page (the profile
-// bar first). The page's events arrive here on the UI thread (DeviceSession
-// queues them); the view and its editors show the state the model published
-// and queue every change as device work. The base binds the buttons of the
+// bar first). The view and each of its editors observe the product's
+// DeviceSession, which calls them on the UI thread; they show the state the
+// model published and queue every change as device work. The base binds the buttons of the
 // first selection panel; the kinds bind their own containers and paint their way.
-class DevicePageView : public DevicePageGui {
+class DevicePageView : public DeviceSessionObserver {
 public:
-    // What a key does, as a text (or language key) for the key info list;
-    // unset or empty: KeyFunctionNames' text, macros named from the macro list.
-    using FunctionNamer = std::function<QString(const KeyEntry&)>;
-    // The language key of key number `key` of a device kind; unset or empty:
-    // KeyFunctionNames' name. Keys the kind does not have get no row.
-    using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
-
     DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
     ~DevicePageView() override;
     DevicePageView(const DevicePageView&) = delete;
@@ -86,10 +79,8 @@ public:
     bool BusyShown() const;
     // Rebuilds the key info list (a language change, a key change).
     virtual void RebuildKeyInfo();
-    static void SetFunctionNamer(FunctionNamer namer);
-    static void SetKeyNamer(KeyNamer namer);
 
-    // DevicePageGui.
+    // DeviceSessionObserver.
     void StateChanged(const PageState& state) override;
     void Busy(bool busy) override;
     // The same message again while it shows, or within kRepeatedMessageMs after, is not shown.
@@ -106,10 +97,6 @@ public:
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
-    void KeySelected(int keyIndex) override;
-    void LightingEditorState(const LightInfoRecord& lightInfo) override;
-    void AudioValue(const std::string& name, double value) override;
-    void ProfileNumber(int profile) override;
     // A click on key button N: the first editor that takes it acts.
     void KeyButtonClicked(int keyIndex);
     // The product went away while this page was on view: the user is told,

@@ -30,7 +30,7 @@ void DevicePages::Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, in
     auto view = DevicePageBuilder::Build(bar, deviceIndex, page, m_window);
     if (!view)
         return;
-    page.SetGui(view.get());
+    page.AddObserver(view.get());
     // A macro recording locks the device bar with its arrows.
     const std::vector<QPointer<QWidget>> barControls = {bar.Bar(),
                                                          FindControlAs<QWidget>(m_window, u"device_select_prev"),
