@@ -88,6 +88,9 @@ public:
     const InfoBlock& Info() const { return m_info; }
     // The profile data object of the kind; none in the base.
     virtual CBasicProfiledata* ProfileData() { return nullptr; }
+    // The class of the profile a kind's model makes; kinds with their own
+    // class name it and make it in a final NewProfileData.
+    using ProfileClass = CBasicProfiledata;
     // An empty profile data object of the kind's class; none in the base.
     virtual std::unique_ptr<CBasicProfiledata> NewProfileData() const { return nullptr; }
     // What the page shows, taken now (on the thread that runs the model).

@@ -8,9 +8,12 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class CVarnokUSBDevice;
+class LanguageTextTable;
+class SkinContext;
 
 // One editor of a device page: a QObject over the sub-layout the skin put
 // on the page, binding its controls through one table (EditorBinder) in its
@@ -35,6 +38,14 @@ protected:
     DeviceSession& Session() const { return m_context.session; }
     QWidget* Owner() const { return m_context.owner; }
     int Dpi() const { return m_context.Dpi(); }
+    bool IsMouse() const { return m_context.IsMouse(); }
+    bool IsKeyboard() const { return m_context.IsKeyboard(); }
+    // The skin's language texts, and fn after each change of language.
+    const SkinContext& Skin() const { return m_context.skin; }
+    const LanguageTextTable& Texts() const;
+    QString Text(const QString& key) const;
+    QString Text(const char* key) const { return Text(QString::fromLatin1(key)); }
+    void OnLanguageChanged(std::function<void()> fn);
     // The state the model last published.
     const PageState& State() const;
     // A message box of the owner window with a language text key (the

@@ -13,14 +13,13 @@
 
 namespace {
 
-CVarnokHS6533Device& Headset(CVarnokUSBDevice& model) { return static_cast<CVarnokHS6533Device&>(model); }
 
 constexpr int kItemHeight = 30;
 
 } // namespace
 
-EqualiserEditor::EqualiserEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("EqualiserEditor"))
+EqualiserEditor::EqualiserEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("EqualiserEditor")), m_headset(context.product)
 {
     EditorBinder& bind = Bind();
     const auto choices = bind.OnFamily<QAbstractButton>(QStringLiteral("6533_eq_option_"), 1, kChoices,
@@ -49,19 +48,19 @@ EqualiserEditor::EqualiserEditor(EditorContext context, QWidget* root)
     m_status = bind.Find<QLabel>(QStringLiteral("eq_status_label"));
 
     m_micOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicIn_option"), &QAbstractButton::clicked, [this](bool on) {
-        Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneEnabled(on); });
+        m_headset.Run([on](CVarnokHS6533Device& model) { model.SetMicrophoneEnabled(on); });
     });
     m_micLevel = bind.On<QSlider>(QStringLiteral("6533_MicIn_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_micValue, value);
-        Session().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneVolume(value); });
+        m_headset.Run([value](CVarnokHS6533Device& model) { model.SetMicrophoneVolume(value); });
     });
     m_monitorOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicMoniter_option"), &QAbstractButton::clicked,
                                            [this](bool on) {
-                                               Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMonitorEnabled(on); });
+                                               m_headset.Run([on](CVarnokHS6533Device& model) { model.SetMonitorEnabled(on); });
                                            });
     m_monitorLevel = bind.On<QSlider>(QStringLiteral("6533_MicMoniter_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_monitorValue, value);
-        Session().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMonitorVolume(value); });
+        m_headset.Run([value](CVarnokHS6533Device& model) { model.SetMonitorVolume(value); });
     });
     for (QSlider* slider : {m_micLevel, m_monitorLevel})
         if (slider)
@@ -103,7 +102,7 @@ void EqualiserEditor::ShowLevel(QLabel* label, int value)
 
 void EqualiserEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     const HeadsetSystemRecord audio = profile->ReadHeadsetSystem();
@@ -160,7 +159,7 @@ void EqualiserEditor::AudioValue(const std::string& name, double value)
 void EqualiserEditor::OnChoice(int n)
 {
     SelectChoice(n);
-    Session().Run([n](CVarnokUSBDevice& model) { Headset(model).SetEqualiserOption(n); });
+    m_headset.Run([n](CVarnokHS6533Device& model) { model.SetEqualiserOption(n); });
 }
 
 void EqualiserEditor::OnBand(int k, int value)
@@ -172,14 +171,14 @@ void EqualiserEditor::OnBand(int k, int value)
     }
     if (QLabel* label = m_bandValues[static_cast<size_t>(k)])
         label->setText(QString::number(value));
-    Session().Run([k, value](CVarnokUSBDevice& model) { Headset(model).SetEqualiserBand(k, value); });
+    m_headset.Run([k, value](CVarnokHS6533Device& model) { model.SetEqualiserBand(k, value); });
 }
 
 void EqualiserEditor::OnCurveSelected(int index)
 {
     if (m_newName)
         m_newName->clear();
-    Session().Run([index](CVarnokUSBDevice& model) { Headset(model).SelectCustomEqualiser(index); });
+    m_headset.Run([index](CVarnokHS6533Device& model) { model.SelectCustomEqualiser(index); });
 }
 
 void EqualiserEditor::ShowCurveResult(int result)
@@ -198,7 +197,7 @@ void EqualiserEditor::OnSave()
     std::vector<int32_t> bands;
     for (QSlider* slider : m_bands)
         bands.push_back(slider ? slider->value() : 0);
-    Session().RunFor<int>([name, bands](CVarnokUSBDevice& model) { return Headset(model).SaveCustomEqualiser(name, bands); },
+    m_headset.RunFor<int>([name, bands](CVarnokHS6533Device& model) { return model.SaveCustomEqualiser(name, bands); },
                        [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
@@ -213,7 +212,7 @@ void EqualiserEditor::OnRename()
         ShowMessage(QStringLiteral("eq_name_missing_text"));
         return;
     }
-    Session().RunFor<int>([index, name](CVarnokUSBDevice& model) { return Headset(model).RenameCustomEqualiser(index, name); },
+    m_headset.RunFor<int>([index, name](CVarnokHS6533Device& model) { return model.RenameCustomEqualiser(index, name); },
                        [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
@@ -222,5 +221,5 @@ void EqualiserEditor::OnRename()
 
 void EqualiserEditor::OnDelete()
 {
-    Session().Run([](CVarnokUSBDevice& model) { Headset(model).DeleteCustomEqualiser(); });
+    m_headset.Run([](CVarnokHS6533Device& model) { model.DeleteCustomEqualiser(); });
 }

@@ -22,7 +22,7 @@ public:
     static constexpr int kCustomChoice = 13;
     static constexpr int kBands = 10;
 
-    EqualiserEditor(EditorContext context, QWidget* root);
+    EqualiserEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
     void AudioValue(const std::string& name, double value) override;
@@ -30,6 +30,7 @@ public:
     int Choice() const { return m_choice; }
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     void SelectChoice(int n);
     void ShowBands(const std::vector<int32_t>& bands);
     // A level in percent, until the mixer reports it in dB.

@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-SurroundEditor::SurroundEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("SurroundEditor"))
+SurroundEditor::SurroundEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("SurroundEditor")), m_headset(context.product)
 {
     m_enable = Bind().On<QAbstractButton>(QStringLiteral("virtual71_enable_option"), &QAbstractButton::clicked,
                                           [this](bool on) {
-                                              Session().Run([on](CVarnokUSBDevice& model) {
-                                                  static_cast<CVarnokHS6533Device&>(model).SetSurroundEnabled(on);
+                                              m_headset.Run([on](CVarnokHS6533Device& model) {
+                                                  model.SetSurroundEnabled(on);
                                               });
                                           });
     m_status = Bind().Find<QLabel>(QStringLiteral("virtual_status_label"));
@@ -22,7 +22,7 @@ SurroundEditor::SurroundEditor(EditorContext context, QWidget* root)
 
 void SurroundEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     if (m_enable) {

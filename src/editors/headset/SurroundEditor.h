@@ -10,11 +10,12 @@ class QLabel;
 class SurroundEditor : public PageEditor {
     Q_OBJECT
 public:
-    SurroundEditor(EditorContext context, QWidget* root);
+    SurroundEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     QAbstractButton* m_enable = nullptr;
     QLabel* m_status = nullptr;
 };

@@ -12,24 +12,23 @@
 
 namespace {
 
-CVarnokHS6533Device& Headset(CVarnokUSBDevice& model) { return static_cast<CVarnokHS6533Device&>(model); }
 
 } // namespace
 
-VoiceChangerEditor::VoiceChangerEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("VoiceChangerEditor"))
+VoiceChangerEditor::VoiceChangerEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("VoiceChangerEditor")), m_headset(context.product)
 {
     EditorBinder& bind = Bind();
     m_enable = bind.On<QAbstractButton>(QStringLiteral("magic_enable_option"), &QAbstractButton::clicked, [this](bool on) {
         ShowEnabled(on);
-        Session().Run([on](CVarnokUSBDevice& model) { Headset(model).SetVoiceChangerEnabled(on); });
+        m_headset.Run([on](CVarnokHS6533Device& model) { model.SetVoiceChangerEnabled(on); });
     });
     m_types = bind.Find<QWidget>(QStringLiteral("magic_option_layout"));
     const auto options = bind.OnFamily<QAbstractButton>(QStringLiteral("magic_option_"), 1, kTypes,
                                                         &QAbstractButton::clicked, [this](int n, bool) {
                                                             SelectType(n);
-                                                            Session().Run([n](CVarnokUSBDevice& model) {
-                                                                Headset(model).SetVoiceChangerType(n);
+                                                            m_headset.Run([n](CVarnokHS6533Device& model) {
+                                                                model.SetVoiceChangerType(n);
                                                             });
                                                         });
     std::copy(options.begin(), options.end(), m_options.begin());
@@ -58,7 +57,7 @@ void VoiceChangerEditor::SelectType(int n)
 
 void VoiceChangerEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     const HeadsetSystemRecord audio = profile->ReadHeadsetSystem();
@@ -68,7 +67,7 @@ void VoiceChangerEditor::StateChanged(const PageState& state)
         ResourceText::SetKey(m_status,
                              state.voiceChangerNeedsPlugins ? QStringLiteral("magic_needs_plugins_text")
                                                             : QStringLiteral("magic_kept_only_text"),
-                             SkinContext::Instance().Texts());
+                             Texts());
         m_status->setVisible(state.voiceChangerNeedsPlugins || !state.voiceChangerPlays);
     }
 }

@@ -16,12 +16,13 @@ class VoiceChangerEditor : public PageEditor {
 public:
     static constexpr int kTypes = 4;
 
-    VoiceChangerEditor(EditorContext context, QWidget* root);
+    VoiceChangerEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
     int VoiceType() const { return m_type; }
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     void ShowEnabled(bool on);
     void SelectType(int n);
 

@@ -81,16 +81,11 @@ void SetPosition(QComboBox* combo, int position)
 Triple Function(const KeyEntry& entry) { return {entry[2], entry[3], entry[4]}; }
 Triple FactoryFunction(const KeyEntry& entry) { return {entry[8], entry[9], entry[10]}; }
 
-bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-
 } // namespace
 
 KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, QWidget* page)
     : PageEditor(std::move(context), root, QStringLiteral("key editor")), m_page(page)
 {
-    const DeviceKind kind = Session().Model().Kind();
-    m_keyboard = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
-
     EditorBinder& bind = Bind();
     m_panel = bind.Find<QWidget>(QStringLiteral("keyset_layout"));
     m_tabs = bind.Find<QStackedWidget>(QStringLiteral("function_switch_tablayout"));
@@ -179,7 +174,7 @@ KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, Q
     for (const char* switchName : {"device_function_switch", "device_key_function_switch"})
         if (auto* pages = m_page ? FindControlAs<QStackedWidget>(m_page, QString::fromLatin1(switchName)) : nullptr)
             connect(pages, &QStackedWidget::currentChanged, this, [this] { MarkKeyButtons(); });
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         FillLists();
         if (m_key >= 0) {
             if (m_keyName)
@@ -198,7 +193,7 @@ KeyAssignmentEditor::~KeyAssignmentEditor() = default;
 
 QString KeyAssignmentEditor::Translate(const QString& key) const
 {
-    return ResourceText::TranslateViaTextTest(Binder().Root(), key, SkinContext::Instance().Texts());
+    return ResourceText::TranslateViaTextTest(Binder().Root(), key, Texts());
 }
 
 void KeyAssignmentEditor::FillLists()
@@ -238,7 +233,7 @@ void KeyAssignmentEditor::FillLists()
         m_function->clear();
         for (const FunctionItem& item : kFunctionItems) {
             // The keyboard has neither DPI steps nor gun keys.
-            if (m_keyboard && (item.page == Codec::kDpi || item.page == Codec::kGun))
+            if (IsKeyboard() && (item.page == Codec::kDpi || item.page == Codec::kGun))
                 continue;
             m_function->addItem(Translate(QString::fromLatin1(item.labelKey)), QString::number(item.page));
         }
@@ -321,7 +316,7 @@ bool KeyAssignmentEditor::KeyButtonClicked(int keyIndex)
     const std::vector<KeyEntry>& keys = State().keys;
     if (!State().profile || keyIndex < 0 || static_cast<size_t>(keyIndex) >= keys.size())
         return true;
-    if (IsMouse(Session().Model().Kind())) {
+    if (IsMouse()) {
         const auto isLeft = [](const KeyEntry& entry) {
             return entry[2] == kLeftButton[0] && entry[3] == kLeftButton[1] && entry[4] == kLeftButton[2];
         };
@@ -362,7 +357,7 @@ void KeyAssignmentEditor::SetKey(const Triple& current, const Triple& defaults)
         QStringList macroNames;
         for (const std::wstring& name : m_macroNames)
             macroNames << QString::fromStdWString(name);
-        m_defaultText->setText(KeyFunctionNames::FunctionText(defaults, SkinContext::Instance().Texts(), macroNames));
+        m_defaultText->setText(KeyFunctionNames::FunctionText(defaults, Texts(), macroNames));
     }
     ShowAssignment(current);
 }
@@ -544,7 +539,7 @@ void KeyAssignmentEditor::Default()
     // also writes it at once.
     ShowAssignment(m_default);
     Apply();
-    if (m_keyboard)
+    if (IsKeyboard())
         WriteToDevice();
 }
 

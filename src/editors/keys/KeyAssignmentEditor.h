@@ -110,7 +110,6 @@ private:
     CKeyCapture* m_capture = nullptr;
     std::map<int, QPointer<CDeviceKeyButtonUI>> m_keyButtons;
 
-    bool m_keyboard = false;
     int m_key = -1;
     Triple m_current{};
     Triple m_default{};

@@ -19,15 +19,6 @@ namespace {
 constexpr int kPollingOptions = 4;
 constexpr int kDelayOptions = 4;
 
-// Runs a keyboard setting on the worker.
-void OnKeyboard(DeviceSession& page, std::function<void(CVarnokKeyboardDevice&)> op)
-{
-    page.Run([op = std::move(op)](CVarnokUSBDevice& model) {
-        if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))
-            op(*keyboard);
-    });
-}
-
 void Check(QAbstractButton* button, bool checked)
 {
     if (!button)
@@ -38,21 +29,21 @@ void Check(QAbstractButton* button, bool checked)
 
 } // namespace
 
-KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("keyboard system"))
+KeyboardSystemEditor::KeyboardSystemEditor(KeyboardContext context, QWidget* page)
+    : PageEditor(context.editor, page, QStringLiteral("keyboard system")), m_keyboard(context.product)
 {
     EditorBinder& bind = Bind();
     const auto polling = bind.OnFamily<QAbstractButton>(
         QStringLiteral("polling_rate_option_"), 0, kPollingOptions, &QAbstractButton::clicked,
         [this](int index, bool) {
-            OnKeyboard(Session(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
+            m_keyboard.Run([index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
         });
     for (int i = 0; i < kPollingOptions; ++i)
         m_polling[i] = polling[static_cast<size_t>(i)];
     const auto delays = bind.OnFamily<QAbstractButton>(QStringLiteral("repeat_delay_check_"), 0, kDelayOptions,
                                                        &QAbstractButton::clicked, [this](int index, bool) {
                                                            ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(index));
-                                                           OnKeyboard(Session(), [index](CVarnokKeyboardDevice& k) {
+                                                           m_keyboard.Run([index](CVarnokKeyboardDevice& k) {
                                                                k.SetRepeatDelay(index);
                                                            });
                                                            m_awaitingDesktop = false;
@@ -64,7 +55,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
         m_delays[i] = delays[static_cast<size_t>(i)];
     const auto flag = [this](const char* name, void (CVarnokKeyboardDevice::*set)(int)) {
         return Bind().On<QAbstractButton>(QString::fromLatin1(name), &QAbstractButton::clicked, [this, set](bool on) {
-            OnKeyboard(Session(), [on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
+            m_keyboard.Run([on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
         });
     };
     m_winLock = flag("winlockflag_option", &CVarnokKeyboardDevice::SetWinFlag);
@@ -82,7 +73,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     m_hint = bind.Optional<QLabel>(QStringLiteral("repeat_hint"));
     m_rateValue = bind.Optional<QLabel>(QStringLiteral("repeat_rate_value"));
     // The page's texts are made again on a language change; these labels' after them.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         ShowRepeatDelay(m_delayMs);
         ShowRate(m_rate);
         ShowHint();
@@ -105,7 +96,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
 
 void KeyboardSystemEditor::KeepRate(int rate)
 {
-    OnKeyboard(Session(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
+    m_keyboard.Run([rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
     m_awaitingDesktop = false;
     KeyRepeatValues host;
     host.rate = InputValueScale::HostRepeatRate(rate);
@@ -125,7 +116,7 @@ void KeyboardSystemEditor::ShowRate(double rate)
 {
     m_rate = rate;
     if (m_rateValue)
-        m_rateValue->setText(SkinContext::Instance().Text(QStringLiteral("repeat_rate_value_text"))
+        m_rateValue->setText(Text(QStringLiteral("repeat_rate_value_text"))
                                  .arg(QString::number(rate, 'g', 3)));
 }
 
@@ -144,7 +135,7 @@ void KeyboardSystemEditor::ShowHint()
     m_hint->setVisible(!key.isEmpty());
     if (key.isEmpty())
         return;
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     ResourceText::SetKey(m_hint, key, skin.Texts());
     if (!m_desktopProblem.isEmpty())
         m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
@@ -180,13 +171,13 @@ void KeyboardSystemEditor::ShowRepeatDelay(int ms)
 {
     m_delayMs = ms;
     if (m_delayLabel)
-        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time")) +
-                              SkinContext::Instance().Text(QStringLiteral("pointer_ms_text")).arg(ms));
+        m_delayLabel->setText(Text(QStringLiteral("Repeat_Delay_Time")) +
+                              Text(QStringLiteral("pointer_ms_text")).arg(ms));
 }
 
 void KeyboardSystemEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CKeyboardProfiledata*>(state.profile.get());
+    auto* profile = m_keyboard.ProfileOf(state);
     if (!profile)
         return;
     const KeyboardSystemRecord system = profile->ReadKeyboardSystem();

@@ -43,12 +43,11 @@ void SetChannel(LightInfoRecord& r, int channel, uint8_t value)
     *bytes[channel] = value;
 }
 
-CVarnokKeyboardDevice* Keyboard(CVarnokUSBDevice& model) { return dynamic_cast<CVarnokKeyboardDevice*>(&model); }
-
 } // namespace
 
-LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("lighting editor"))
+LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root,
+                                       std::optional<KindSession<CVarnokKeyboardDevice>> keyboardSession)
+    : PageEditor(std::move(context), root, QStringLiteral("lighting editor")), m_keyboard(std::move(keyboardSession))
 {
     EditorBinder& bind = Bind();
     m_effects = bind.On<QComboBox>(QStringLiteral("light_combo_modeSelect"), &QComboBox::activated,
@@ -85,10 +84,10 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
     });
     m_groups = bind.On<QComboBox>(QStringLiteral("light_combo_custommodeSelect"), &QComboBox::activated,
                                   [this](int index) {
-                                      Edits().Run([index](CVarnokUSBDevice& model) {
-                                          if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                                              keyboard->SelectCustomGroup(static_cast<uint8_t>(index));
-                                      });
+                                      if (m_keyboard)
+                                          Edits().Run(m_keyboard->Operation([index](CVarnokKeyboardDevice& keyboard) {
+                                              keyboard.SelectCustomGroup(static_cast<uint8_t>(index));
+                                          }));
                                   });
     for (const bool fill : {true, false})
         bind.On<QAbstractButton>(fill ? QStringLiteral("custom_bright_color_btn") : QStringLiteral("custom_off_color_btn"),
@@ -111,14 +110,14 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
         zones << QStringLiteral("light_zzcc_mode_%1_text").arg(n);
     for (int n = 1; n <= kCustomGroups; ++n)
         groups << QStringLiteral("light_custom_group_%1_text").arg(n);
-    FillKeyed(m_zzcc, zones);
-    FillKeyed(m_groups, groups);
+    FillKeyed(m_zzcc, zones, Texts());
+    FillKeyed(m_groups, groups, Texts());
 
     Edits().SetIdleHandler([this] { ShowLightInfo(State().light); });
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         RetranslateEffects();
-        RetranslateKeyed(m_zzcc);
-        RetranslateKeyed(m_groups);
+        RetranslateKeyed(m_zzcc, Texts());
+        RetranslateKeyed(m_groups, Texts());
         ShowNote();
     });
     SetLayoutKind(EffectLayout::KindOf(Session().Model().Kind()));
@@ -127,7 +126,7 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root)
 void LightEffectsEditor::SetLayoutKind(int kind)
 {
     m_layoutKind = kind;
-    if (QWidget* root = Binder().Root(); root && IsKeyboard()) {
+    if (QWidget* root = Binder().Root(); root && KeyboardLayout()) {
         // The keyboard's effects show one of their rows or none: the editor keeps
         // the height of the taller case, so that the window does not grow later.
         ApplyEffectLayout(kCustomEffect);
@@ -146,7 +145,7 @@ void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, co
         m_effects->clear();
         for (size_t i = 0; i < names.size(); ++i) {
             const QString key = QString::fromStdString(names[i]);
-            m_effects->addItem(SkinContext::Instance().Text(key), key);
+            m_effects->addItem(Text(key), key);
             const bool shown = i >= visible.size() || visible[i] != 0;
             if (auto* view = qobject_cast<QListView*>(m_effects->view()))
                 view->setRowHidden(static_cast<int>(i), !shown);
@@ -161,9 +160,9 @@ void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, co
         m_speed->setRange(0, speedMaximum);
 }
 
-void LightEffectsEditor::RetranslateEffects() { RetranslateKeyed(m_effects); }
+void LightEffectsEditor::RetranslateEffects() { RetranslateKeyed(m_effects, Texts()); }
 
-void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys)
+void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts)
 {
     if (!combo)
         return;
@@ -171,16 +170,16 @@ void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys)
     const int selected = combo->currentIndex();
     combo->clear();
     for (const QString& key : keys)
-        combo->addItem(SkinContext::Instance().Text(key), key);
+        combo->addItem(texts.Text(key), key);
     combo->setCurrentIndex(selected < combo->count() ? selected : -1);
 }
 
-void LightEffectsEditor::RetranslateKeyed(QComboBox* combo)
+void LightEffectsEditor::RetranslateKeyed(QComboBox* combo, const LanguageTextTable& texts)
 {
     if (!combo)
         return;
     for (int i = 0; i < combo->count(); ++i)
-        combo->setItemText(i, SkinContext::Instance().Text(combo->itemData(i).toString()));
+        combo->setItemText(i, texts.Text(combo->itemData(i).toString()));
 }
 
 void LightEffectsEditor::ShowLightInfo(const LightInfoRecord& record)
@@ -273,7 +272,7 @@ void LightEffectsEditor::DimWhenDisabled(QWidget* widget)
 
 void LightEffectsEditor::ShowDirectionTexts(const char* left, const char* right)
 {
-    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    const LanguageTextTable& texts = Texts();
     if (m_left)
         ResourceText::SetKey(m_left, QString::fromLatin1(left), texts);
     if (m_right)
@@ -424,7 +423,7 @@ bool LightEffectsEditor::OnView() const
 
 bool LightEffectsEditor::KeyButtonClicked(int keyIndex)
 {
-    if (!IsKeyboard() || !OnView())
+    if (!KeyboardLayout() || !OnView())
         return false;
     // The click that ends a stroke painted its key at the press.
     if (keyIndex != m_clickTaken && Painting())
@@ -443,13 +442,14 @@ void LightEffectsEditor::PaintKey(int key)
 
 void LightEffectsEditor::QueuePaint()
 {
+    if (!m_keyboard)
+        return;
     m_paintQueued = true;
     const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
     Edits().Run(
-        [keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokUSBDevice& model) {
-            if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                keyboard->PaintCustomKeys(keys, groupSelected);
-        },
+        m_keyboard->Operation([keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokKeyboardDevice& keyboard) {
+            keyboard.PaintCustomKeys(keys, groupSelected);
+        }),
         [self = QPointer<LightEffectsEditor>(this)] {
             if (!self)
                 return;
@@ -485,7 +485,7 @@ bool LightEffectsEditor::eventFilter(QObject* watched, QEvent* event)
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonPress) {
         m_stroke = false;
-        if (mouse->button() != Qt::LeftButton || !IsKeyboard() || !OnView() || !Painting())
+        if (mouse->button() != Qt::LeftButton || !KeyboardLayout() || !OnView() || !Painting())
             return false;
         const auto it = std::find(m_keyButtons.begin(), m_keyButtons.end(), watched);
         if (it == m_keyButtons.end())
@@ -518,14 +518,11 @@ bool LightEffectsEditor::eventFilter(QObject* watched, QEvent* event)
 
 void LightEffectsEditor::OnFillGroup(bool fill)
 {
-    if (!Painting())
+    if (!Painting() || !m_keyboard)
         return;
     if (!Confirm(fill ? QStringLiteral("custom_bright_color_confirm_text") : QStringLiteral("custom_off_color_confirm_text")))
         return;
-    Edits().Run([fill](CVarnokUSBDevice& model) {
-        if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-            keyboard->FillCustomGroup(fill);
-    });
+    Edits().Run(m_keyboard->Operation([fill](CVarnokKeyboardDevice& keyboard) { keyboard.FillCustomGroup(fill); }));
 }
 
 void LightEffectsEditor::SetLightingDriven(bool driven)
@@ -557,7 +554,7 @@ void LightEffectsEditor::ShowNote()
         m_note->style()->unpolish(m_note);
         m_note->style()->polish(m_note);
     }
-    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    const LanguageTextTable& texts = Texts();
     if (!m_driven) {
         ResourceText::SetKey(m_note, QStringLiteral("light_off_note_text"), texts);
     } else {

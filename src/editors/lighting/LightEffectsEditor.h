@@ -10,11 +10,14 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 class CColorPaletteUI;
+class CVarnokKeyboardDevice;
+class LanguageTextTable;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -43,7 +46,9 @@ public:
     static constexpr int kLevelMaximum = 4;
     static constexpr int kCustomEffect = 20;
 
-    LightEffectsEditor(EditorContext context, QWidget* root);
+    // keyboard: the keyboard's model for the painting of its keys (keyboards only).
+    LightEffectsEditor(EditorContext context, QWidget* root,
+                       std::optional<KindSession<CVarnokKeyboardDevice>> keyboard = std::nullopt);
     ~LightEffectsEditor() override;
 
     void SetLayoutKind(int kind);
@@ -84,8 +89,8 @@ public:
     static int FieldValue(const QString& text);
     // Fills a list with the texts of language keys (each item keeps its key
     // and follows a language change), keeping the selection.
-    static void FillKeyed(QComboBox* combo, const QStringList& keys);
-    static void RetranslateKeyed(QComboBox* combo);
+    static void FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts);
+    static void RetranslateKeyed(QComboBox* combo, const LanguageTextTable& texts);
     // Colours that cannot be chosen (the widget is disabled) are shown faint.
     static void DimWhenDisabled(QWidget* widget);
 
@@ -109,6 +114,7 @@ signals:
     void LightInfoChanged(const LightInfoRecord& record, bool connected);
 
 private:
+    std::optional<KindSession<CVarnokKeyboardDevice>> m_keyboard;
     void Edit(LightingSession::RecordChange change);
     void OnEffectChosen(int index);
     // A colour from the palette, a swatch or the picker: fields, palette and
@@ -131,7 +137,7 @@ private:
     int KeyAt(const QPoint& global) const;
     void OnFillGroup(bool fill);
     void ShowNote();
-    bool IsKeyboard() const { return m_layoutKind == EffectLayout::kKeyboard; }
+    bool KeyboardLayout() const { return m_layoutKind == EffectLayout::kKeyboard; }
 
     int m_layoutKind = 0;
     bool m_sameModeAllowed = false;

@@ -51,8 +51,8 @@ void SetBackground(AudioLightRecord& r, QRgb c)
 
 void MusicLightingEditor::SetMusicWindowOpener(MusicWindowOpener opener) { Opener() = std::move(opener); }
 
-MusicLightingEditor::MusicLightingEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("audio lighting"))
+MusicLightingEditor::MusicLightingEditor(KeyboardContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("audio lighting")), m_keyboard(context.product)
 {
     EditorBinder& bind = Bind();
     m_modes = bind.On<QComboBox>(QStringLiteral("light_combo_audiomodeSelect"), &QComboBox::activated,
@@ -92,16 +92,15 @@ MusicLightingEditor::MusicLightingEditor(EditorContext context, QWidget* root)
     QStringList modes;
     for (int n = 0; n < kModes; ++n)
         modes << QStringLiteral("light_audio_mode_%1_text").arg(n);
-    LightEffectsEditor::FillKeyed(m_modes, modes);
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this,
-            [this] { LightEffectsEditor::RetranslateKeyed(m_modes); });
+    LightEffectsEditor::FillKeyed(m_modes, modes, Texts());
+    OnLanguageChanged([this] { LightEffectsEditor::RetranslateKeyed(m_modes, Texts()); });
 }
 
 void MusicLightingEditor::StateChanged(const PageState& state)
 {
     if (m_storing || !state.profile)
         return;
-    if (auto* keyboard = dynamic_cast<CKeyboardProfiledata*>(state.profile.get()))
+    if (auto* keyboard = m_keyboard.ProfileOf(state))
         ShowAudioLightInfo(keyboard->ReadAudioLighting());
 }
 
@@ -176,7 +175,7 @@ void MusicLightingEditor::ShowMusicStatus(const QString& textKey)
     if (!m_status)
         return;
     if (!textKey.isEmpty())
-        ResourceText::SetKey(m_status, textKey, SkinContext::Instance().Texts());
+        ResourceText::SetKey(m_status, textKey, Texts());
     m_status->setVisible(!textKey.isEmpty());
 }
 
@@ -279,11 +278,8 @@ void MusicLightingEditor::Store(const AudioLightRecord& record)
     }
     m_storing = true;
     QPointer<MusicLightingEditor> self(this);
-    Session().Run(
-        [record](CVarnokUSBDevice& model) {
-            if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))
-                keyboard->StoreAudioLighting(record);
-        },
+    m_keyboard.Run(
+        [record](CVarnokKeyboardDevice& model) { model.StoreAudioLighting(record); },
         [self] {
             if (!self)
                 return;

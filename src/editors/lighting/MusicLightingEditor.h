@@ -29,7 +29,7 @@ public:
     static constexpr int kNoColourMode = 3;
     static constexpr int kModes = 4;
 
-    MusicLightingEditor(EditorContext context, QWidget* root);
+    MusicLightingEditor(KeyboardContext context, QWidget* root);
 
     // Shows a record: mode, colour of the type being edited, options, layouts.
     void ShowAudioLightInfo(const AudioLightRecord& record);
@@ -56,6 +56,7 @@ public:
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokKeyboardDevice> m_keyboard;
     void Store(const AudioLightRecord& record);
     void StoreFromControls(bool take);
     void OnTypeChosen();

@@ -64,8 +64,6 @@ private:
     Typing m_typing;
 };
 
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 std::string Compact(const Json::Value& value)
 {
     Json::StreamWriterBuilder builder;

@@ -16,8 +16,8 @@
 #include <QSlider>
 
 
-PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("pointer settings"))
+PointerSettingsEditor::PointerSettingsEditor(MouseContext context, QWidget* page)
+    : PageEditor(context.editor, page, QStringLiteral("pointer settings")), m_mouse(context.product)
 {
     EditorBinder& bind = Bind();
     m_speed = bind.On<QSlider>(QStringLiteral("pointer_speed_slider"), &QSlider::valueChanged, [this] { Store(kSpeed); });
@@ -42,7 +42,7 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
         if (slider)
             slider->setTracking(false);
     // The value texts ("3 lines", "500 ms") come from the language table.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         ShowValues();
         ShowHint();
     });
@@ -88,7 +88,7 @@ void PointerSettingsEditor::ShowHint()
         break;
     }
     }
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     ResourceText::SetKey(m_hint, key, skin.Texts());
     if (!m_desktopProblem.isEmpty())
         m_hint->setText(m_hint->text() + QStringLiteral("\n\n") +
@@ -159,7 +159,7 @@ MouseSystemRecord PointerSettingsEditor::FromControls() const
 
 void PointerSettingsEditor::ShowValues()
 {
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     const MouseSystemRecord record = FromControls();
     // The desktop's own values where they lie between the sliders' steps.
     if (m_speedValue)
@@ -185,8 +185,8 @@ void PointerSettingsEditor::Store(unsigned changed)
         m_shown.doubleClickMs.reset();
     ShowValues();
     const MouseSystemRecord record = FromControls();
-    Session().Run([record](CVarnokUSBDevice& model) {
-        static_cast<CVarnokMouseDevice&>(model).StorePointerSettings(record);
+    m_mouse.Run([record](CVarnokMouseDevice& model) {
+        model.StorePointerSettings(record);
     });
     // The desktop takes the changed value at once (what it has of it).
     m_awaitingDesktop = false;
@@ -204,7 +204,7 @@ void PointerSettingsEditor::Store(unsigned changed)
 
 void PointerSettingsEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CMouseProfiledata*>(state.profile.get());
+    auto* profile = m_mouse.ProfileOf(state);
     if (!profile)
         return;
     const MouseSystemRecord record = profile->ReadMouseSystem();

@@ -12,8 +12,7 @@ PageActionsEditor::PageActionsEditor(EditorContext context, QWidget* page)
     EditorBinder& bind = Bind();
     bind.On<QAbstractButton>(QStringLiteral("default_btn"), &QAbstractButton::clicked,
                              [this] { RestoreDefaults(); });
-    const DeviceKind kind = Session().Model().Kind();
-    if (kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver) {
+    if (IsKeyboard()) {
         auto* box = bind.Find<QPlainTextEdit>(QStringLiteral("repeat_input_richedit"));
         bind.On<QAbstractButton>(QStringLiteral("reset_repeat_btn"), &QAbstractButton::clicked, [box] {
             if (box)

@@ -18,8 +18,6 @@ namespace {
 
 std::filesystem::path ToPath(const QString& file) { return std::filesystem::path(file.toStdWString()); }
 
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 // The profile the list now selects becomes the model's and goes to the product.
 void ApplyListed(CVarnokUSBDevice& model)
 {

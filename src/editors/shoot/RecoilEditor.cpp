@@ -19,10 +19,6 @@
 
 namespace {
 
-CVarnokMouseDevice& Mouse(CVarnokUSBDevice& model) { return static_cast<CVarnokMouseDevice&>(model); }
-
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 // The leading digits of a field, limited to 0..maximum.
 int FieldValue(const QLineEdit* field, int maximum)
 {
@@ -38,18 +34,18 @@ void Check(QAbstractButton* button, bool on)
     }
 }
 
-void SetResourceText(QAbstractButton* button, const char* key)
+void SetResourceText(QAbstractButton* button, const char* key, const LanguageTextTable& texts)
 {
     if (button) {
         button->setProperty("resourcetext", QString::fromLatin1(key));
-        button->setText(Text(key));
+        button->setText(texts.Text(QString::fromLatin1(key)));
     }
 }
 
 } // namespace
 
-RecoilEditor::RecoilEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("RecoilEditor"))
+RecoilEditor::RecoilEditor(MouseContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("RecoilEditor")), m_mouse(context.product)
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
@@ -95,9 +91,9 @@ RecoilEditor::RecoilEditor(EditorContext context, QWidget* root)
     SelectGun(0);
     SelectBullet(0);
     // The files are made from the factory ones where missing, then read, on the worker.
-    Session().RunFor<std::array<Json::Value, kGuns>>(
-        [](CVarnokUSBDevice& model) {
-            CShootFileStore store = Mouse(model).ShootFiles();
+    m_mouse.RunFor<std::array<Json::Value, kGuns>>(
+        [](CVarnokMouseDevice& model) {
+            CShootFileStore store = model.ShootFiles();
             store.Prepare();
             std::array<Json::Value, kGuns> documents;
             for (int gun = 0; gun < kGuns; ++gun)
@@ -144,8 +140,10 @@ void RecoilEditor::SelectBullet(int n)
 
 void RecoilEditor::ShowDirections()
 {
-    SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text");
-    SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text");
+    SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text",
+                    Texts());
+    SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text",
+                    Texts());
 }
 
 void RecoilEditor::ShowBullet()
@@ -184,7 +182,7 @@ void RecoilEditor::SaveBullet()
     document["Events"] = events.ToJson();
     ShowBullet();
     const int gun = m_gun;
-    Session().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
+    m_mouse.RunFor<bool>([gun, document](CVarnokMouseDevice& model) { return model.ShootFiles().Write(gun, document); },
                         [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
@@ -194,9 +192,9 @@ void RecoilEditor::SaveBullet()
 void RecoilEditor::Reset()
 {
     const int gun = m_gun;
-    Session().RunFor<Json::Value>(
-        [gun](CVarnokUSBDevice& model) {
-            CShootFileStore store = Mouse(model).ShootFiles();
+    m_mouse.RunFor<Json::Value>(
+        [gun](CVarnokMouseDevice& model) {
+            CShootFileStore store = model.ShootFiles();
             store.Reset(gun);
             return store.Read(gun);
         },
@@ -215,8 +213,8 @@ void RecoilEditor::Import()
     if (path.isEmpty())
         return;
     const std::filesystem::path source = path.toStdString();
-    Session().RunFor<ShootFileCheck>(
-        [source](CVarnokUSBDevice&) { return CShootFileStore::CheckFile(source); },
+    m_mouse.RunFor<ShootFileCheck>(
+        [source](CVarnokMouseDevice&) { return CShootFileStore::CheckFile(source); },
         [self = QPointer<RecoilEditor>(this), gun = m_gun](ShootFileCheck check) {
             if (self)
                 self->TakeImport(gun, std::move(check));
@@ -247,7 +245,7 @@ void RecoilEditor::TakeImport(int gun, ShootFileCheck check)
             return;
     }
     auto shared = std::make_shared<ShootFileCheck>(std::move(check));
-    Session().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
+    m_mouse.RunFor<bool>([gun, shared](CVarnokMouseDevice& model) { return model.ShootFiles().Store(gun, *shared); },
                         [self = QPointer<RecoilEditor>(this), gun, shared](bool written) {
                             if (!self)
                                 return;
@@ -269,7 +267,7 @@ void RecoilEditor::Export()
         return;
     const int gun = m_gun;
     const std::filesystem::path target = path.toStdString();
-    Session().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
+    m_mouse.RunFor<bool>([gun, target](CVarnokMouseDevice& model) { return model.ShootFiles().Export(gun, target); },
                         [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
@@ -279,7 +277,7 @@ void RecoilEditor::Export()
 void RecoilEditor::WriteToMouse()
 {
     ShowResult("shoot_writing_text");
-    Session().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
+    m_mouse.RunFor<int>([](CVarnokMouseDevice& model) { return model.WriteRecoil(); },
                        [self = QPointer<RecoilEditor>(this)](int result) {
                            if (self)
                                self->ShowWriteResult(result);

@@ -26,7 +26,7 @@ public:
     static constexpr int kMaxDistance = 255;
     static constexpr int kMaxPause = 65535;
 
-    RecoilEditor(EditorContext context, QWidget* root);
+    RecoilEditor(MouseContext context, QWidget* root);
 
     void SelectGun(int n);
     void SelectBullet(int n);
@@ -36,6 +36,7 @@ public:
     const EventListModel& Events(int gun) const { return *m_events[static_cast<size_t>(gun)]; }
 
 private:
+    KindSession<CVarnokMouseDevice> m_mouse;
     void ShowBullet();
     void SaveBullet();
     void ShowDirections();

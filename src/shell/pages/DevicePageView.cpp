@@ -6,6 +6,9 @@
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/SelectPanelUI.h"
 #include "devices/discovery/DeviceSession.h"
+#include "devices/models/VarnokHS6533Device.h"
+#include "devices/models/VarnokKeyboardDevice.h"
+#include "devices/models/VarnokMouseDevice.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
@@ -39,6 +42,7 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,8 +55,27 @@ void SelectTab(QWidget* page, const char* name, int index)
         tabs->setCurrentIndex(index);
 }
 
-bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
+ProductFamily FamilyOf(DeviceKind kind)
+{
+    if (IsMouseKind(kind))
+        return ProductFamily::Mouse;
+    if (IsKeyboardKind(kind))
+        return ProductFamily::Keyboard;
+    if (kind == DeviceKind::MousePad)
+        return ProductFamily::MousePad;
+    if (kind == DeviceKind::Headset)
+        return ProductFamily::Headset;
+    return ProductFamily::Other;
+}
+
+// The context of an editor of one kind, when the page's model is of its class.
+template <class Model>
+std::optional<KindContext<Model>> Typed(const EditorContext& context)
+{
+    if (auto* model = dynamic_cast<Model*>(&context.session.Model()))
+        return KindContext<Model>{context, KindSession<Model>(context.session, *model)};
+    return std::nullopt;
+}
 
 constexpr int kPageBusyDiameter = 22;
 constexpr int kItemBusyDiameter = 14;
@@ -60,7 +83,8 @@ constexpr int kItemBusyDiameter = 14;
 } // namespace
 
 DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
-    : m_device(device), m_page(page), m_power(powerIndicator), m_window(window)
+    : m_device(device), m_family(FamilyOf(device.Model().Kind())), m_page(page), m_power(powerIndicator),
+      m_window(window)
 {
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
@@ -85,10 +109,10 @@ DevicePageView::~DevicePageView()
 std::unique_ptr<DevicePageView> DevicePageView::Make(DeviceSession& device, QWidget* page, QWidget* powerIndicator,
                                                      QWidget* window)
 {
-    const DeviceKind kind = device.Model().Kind();
-    if (IsMouse(kind))
+    const ProductFamily family = FamilyOf(device.Model().Kind());
+    if (family == ProductFamily::Mouse)
         return std::make_unique<MousePageView>(device, page, powerIndicator, window);
-    if (IsKeyboard(kind))
+    if (family == ProductFamily::Keyboard)
         return std::make_unique<KeyboardPageView>(device, page, powerIndicator, window);
     // The pad and the headset have no keys: the base binding is theirs.
     return std::make_unique<DevicePageView>(device, page, powerIndicator, window);
@@ -167,41 +191,47 @@ void DevicePageView::BindFunctionTabs()
 
 void DevicePageView::MakeEditors()
 {
-    const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); },
+    const EditorContext context{m_device,
+                                m_family,
+                                SkinContext::Instance(),
+                                m_window,
+                                [this] { return OwnerDpi(); },
                                 [this](bool locked) { LockForRecording(locked); }};
+    const bool keyKind = context.IsMouse() || context.IsKeyboard();
     if (m_profileBar)
         m_editors.push_back(new ProfileBarEditor(context, m_profileBar));
-    if (IsMouse(Kind()) || IsKeyboard(Kind()))
+    if (keyKind)
         m_editors.push_back(new PageActionsEditor(context, m_page));
-    const bool keyKind = IsMouse(Kind()) || IsKeyboard(Kind());
     if (auto* keys = keyKind ? FindControlAs<QWidget>(m_page, u"KeySetControlItem") : nullptr)
         m_editors.push_back(new KeyAssignmentEditor(context, keys, m_page));
     if (auto* macros = keyKind ? FindControlAs<QWidget>(m_page, u"MacroControlItem") : nullptr)
         m_editors.push_back(new CMacroControlUI(context, macros));
-    if (IsKeyboard(Kind()))
-        m_editors.push_back(new KeyboardSystemEditor(context, m_page));
+    const auto keyboard = context.IsKeyboard() ? Typed<CVarnokKeyboardDevice>(context) : std::nullopt;
+    if (keyboard)
+        m_editors.push_back(new KeyboardSystemEditor(*keyboard, m_page));
     if (QWidget* lighting = m_page ? FindControlAs<QWidget>(m_page, u"LightControlItem") : nullptr) {
-        auto* editor = new LightEffectsEditor(context, lighting);
+        auto* editor = new LightEffectsEditor(context, lighting,
+                                              keyboard ? std::optional(keyboard->product) : std::nullopt);
         m_editors.push_back(editor);
-        if (IsKeyboard(Kind())) {
+        if (keyboard) {
             editor->SetKeyButtons(m_keyButtons);
-            m_editors.push_back(new MusicLightingEditor(context, lighting));
+            m_editors.push_back(new MusicLightingEditor(*keyboard, lighting));
         }
     }
-    if (IsMouse(Kind())) {
+    if (const auto mouse = context.IsMouse() ? Typed<CVarnokMouseDevice>(context) : std::nullopt) {
         m_editors.push_back(new MouseSettingsTabsEditor(context, m_page));
-        m_editors.push_back(new DpiStagesEditor(context, m_page));
-        m_editors.push_back(new PointerSettingsEditor(context, m_page));
+        m_editors.push_back(new DpiStagesEditor(*mouse, m_page));
+        m_editors.push_back(new PointerSettingsEditor(*mouse, m_page));
         if (auto* shoot = FindControlAs<QWidget>(m_page, u"ShootControlItem"))
-            m_editors.push_back(new RecoilEditor(context, shoot));
+            m_editors.push_back(new RecoilEditor(*mouse, shoot));
     }
-    if (Kind() == DeviceKind::Headset) {
+    if (const auto headset = m_family == ProductFamily::Headset ? Typed<CVarnokHS6533Device>(context) : std::nullopt) {
         if (auto* voice = FindControlAs<QWidget>(m_page, u"Voice6533ControlItem"))
-            m_editors.push_back(new EqualiserEditor(context, voice));
+            m_editors.push_back(new EqualiserEditor(*headset, voice));
         if (auto* magic = FindControlAs<QWidget>(m_page, u"MagicControlItem"))
-            m_editors.push_back(new VoiceChangerEditor(context, magic));
+            m_editors.push_back(new VoiceChangerEditor(*headset, magic));
         if (auto* surround = FindControlAs<QWidget>(m_page, u"VirtualSetControlItem"))
-            m_editors.push_back(new SurroundEditor(context, surround));
+            m_editors.push_back(new SurroundEditor(*headset, surround));
     }
     // Each editor observes the session itself, after the view, as long as it lives.
     for (const QPointer<PageEditor>& editor : m_editors)

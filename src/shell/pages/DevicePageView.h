@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/discovery/DeviceSessionObserver.h"
+#include "editors/common/EditorContext.h"
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
@@ -51,6 +52,8 @@ public:
     // The model: its identity and LED colours only (the rest is its worker's).
     const CVarnokUSBDevice& Model() const;
     DeviceKind Kind() const;
+    // The product's family, decided once from its kind.
+    ProductFamily Family() const { return m_family; }
     QWidget* Page() const { return m_page; }
     QWidget* PowerIndicator() const { return m_power; }
     CDeviceProfileUI* ProfileBar() const;
@@ -131,6 +134,7 @@ private:
     void LockForRecording(bool locked);
 
     DeviceSession& m_device;
+    ProductFamily m_family;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_power;
     QPointer<QWidget> m_window;

@@ -12,15 +12,6 @@
 
 #include <vector>
 
-namespace {
-
-bool MouseOrKeyboard(DeviceKind kind)
-{
-    return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver || kind == DeviceKind::Keyboard
-           || kind == DeviceKind::KeyboardReceiver;
-}
-
-} // namespace
 
 // The pages' owner tells them to forget their views before either goes.
 DevicePages::~DevicePages() = default;
@@ -69,7 +60,7 @@ void DevicePages::SetWindowActive(int flag)
 void DevicePages::SetTrayFlag(int flag)
 {
     for (auto& [index, view] : m_views)
-        if (MouseOrKeyboard(view->Kind()))
+        if (view->Family() == ProductFamily::Mouse || view->Family() == ProductFamily::Keyboard)
             view->SetTrayFlag(flag);
 }
 
