@@ -4,6 +4,7 @@
 
 #include "platform/BusRequests.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Either an event of a known name or an error, never both.
     fuzz::Require(result.event.has_value() != !result.error.empty());
     if (result.event) {
-        fuzz::Require(result.event->index >= 0 &&
-                      static_cast<size_t>(result.event->index) < BusRequests::kGameEvents.size());
-        fuzz::Require(BusRequests::kGameEvents[static_cast<size_t>(result.event->index)] == name);
+        fuzz::Require(std::find(BusRequests::kGameEvents.begin(), BusRequests::kGameEvents.end(), name)
+                      != BusRequests::kGameEvents.end());
         fuzz::Require(result.event->effect == (lparam & 0xFF));
         fuzz::Require(result.event->applies == (wparam <= 2) && result.event->remember == (wparam == 0));
     } else {

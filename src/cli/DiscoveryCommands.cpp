@@ -4,7 +4,7 @@
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceManagerListener.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "sim/SimHidBackend.h"
@@ -133,7 +133,7 @@ int RunWatch(CliContext& context, const std::vector<std::string>& args)
             context.Err() << "the HID interfaces cannot be listed\n";
             return 1;
         }
-        DevicePage* page = manager.Page(*device);
+        DeviceSession* page = manager.Page(*device);
         // The product's worker opens it; the answer comes once that ran.
         present = page && page->WaitIdle() && page->Model().ChannelA().IsOpen();
         if (!present)

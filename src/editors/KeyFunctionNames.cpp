@@ -312,10 +312,6 @@ QString Composed(const Triple& function, const LanguageTextTable& texts, const Q
     }
 }
 
-bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-
-bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
-
 } // namespace
 
 std::vector<KeyFunctionNames::Row> KeyFunctionNames::Rows(List list)
@@ -336,9 +332,9 @@ QString KeyFunctionNames::KeyLabelKey(DeviceKind kind, int key)
 {
     if (key < 0)
         return {};
-    if (IsMouse(kind))
+    if (IsMouseKind(kind))
         return key < static_cast<int>(std::size(kMouseKeys)) ? QString::fromLatin1(kMouseKeys[key]) : QString();
-    if (!IsKeyboard(kind))
+    if (!IsKeyboardKind(kind))
         return {};
     const Triple factory = KeyboardFactoryKeys::Of(static_cast<size_t>(key));
     return KeyboardFactoryKeys::IsNoKey(factory) ? QString() : LabelKey(factory);

@@ -13,3 +13,10 @@ enum class DeviceKind : uint16_t {
     Headset = 7,
     KeyboardReceiver = 9,
 };
+
+// A mouse, or a keyboard, by cable or by its receiver.
+constexpr bool IsMouseKind(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
+constexpr bool IsKeyboardKind(DeviceKind kind)
+{
+    return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
+}

@@ -8,10 +8,9 @@ namespace BusRequests {
 GameEventResult ParseGameEvent(std::string_view name, uint32_t wparam, uint32_t lparam)
 {
     GameEventResult result;
-    for (size_t i = 0; i < kGameEvents.size(); ++i)
-        if (name == kGameEvents[i]) {
+    for (const std::string_view known : kGameEvents)
+        if (name == known) {
             GameEvent event;
-            event.index = static_cast<int>(i);
             event.applies = wparam <= 2;
             event.remember = wparam == 0;
             event.effect = static_cast<uint8_t>(lparam & 0xFF);

@@ -16,7 +16,6 @@ namespace BusRequests {
 inline constexpr std::array<std::string_view, 4> kGameEvents{"Game_Start", "Game_End", "Game_Kill", "Game_Death"};
 
 struct GameEvent {
-    int index = 0;         // position in kGameEvents
     bool applies = false;  // wparam 0, 1 or 2: an effect is shown (other values only restart the timer)
     bool remember = false; // wparam 0: the effect in use is remembered
     uint8_t effect = 0;    // lparam's low byte

@@ -1,13 +1,13 @@
 #include "shell/LightingCoordinator.h"
 
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/GameEffects.h"
 #include "devices/lighting/SyncLightThread.h"
 #include "devices/models/VarnokUSBDevice.h"
-#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/MusicLightingEditor.h"
 #include "editors/lighting/EffectLayout.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "platform/BusRequests.h"
 #include "platform/DebugLog.h"
 #include "shell/LightingControl.h"
@@ -61,7 +61,7 @@ LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders fold
 {
     m_sameMode = std::make_unique<SameModeAction>(m_sync, [this] { return PagesInOrder(); });
     m_games = new GameEffects(
-        [this]() -> DevicePage* {
+        [this]() -> DeviceSession* {
             DevicePageView* view = m_pages.PageOnView();
             return view ? &view->Device() : nullptr;
         },
@@ -92,13 +92,13 @@ LightingCoordinator::LightingCoordinator(LightingPages& pages, CDataFolders fold
             m_music->SetLightingDriven(control->Driving());
         });
     }
-    CAudioLightEditor::SetMusicWindowOpener([this](QWidget*) { OpenMusicWindow(); });
+    MusicLightingEditor::SetMusicWindowOpener([this](QWidget*) { OpenMusicWindow(); });
 }
 
 LightingCoordinator::~LightingCoordinator()
 {
     Shutdown();
-    CAudioLightEditor::SetMusicWindowOpener({});
+    MusicLightingEditor::SetMusicWindowOpener({});
     for (const QString& name : {ConnectionName("session"), ConnectionName("system")})
         QDBusConnection::disconnectFromBus(name);
 }
@@ -153,12 +153,12 @@ void LightingCoordinator::PageAdded(DevicePageView& view)
 
 void LightingCoordinator::PageBuilt(DevicePageView& view)
 {
-    if (auto* editor = view.EditorOf<CLightControlUI>()) {
+    if (auto* editor = view.EditorOf<LightEffectsEditor>()) {
         editor->SetSameModeAllowed(m_sameMode->Allowed());
         DevicePageView* source = &view;
-        connect(editor, &CLightControlUI::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
+        connect(editor, &LightEffectsEditor::SameModeRequested, this, [this, source] { m_sameMode->Run(*source); });
     }
-    if (auto* audio = view.EditorOf<CAudioLightEditor>())
+    if (auto* audio = view.EditorOf<MusicLightingEditor>())
         audio->ShowMusicStatus(m_music->Status());
     if (IsKeyboard(view.Kind()))
         ShowMusicGroup(view);
@@ -194,7 +194,7 @@ void LightingCoordinator::ApplyRequest(int flag)
 void LightingCoordinator::OnMusicStatus(const QString& textKey)
 {
     for (DevicePageView* view : PagesInOrder())
-        if (auto* audio = view->EditorOf<CAudioLightEditor>())
+        if (auto* audio = view->EditorOf<MusicLightingEditor>())
             audio->ShowMusicStatus(textKey);
 }
 
@@ -234,6 +234,6 @@ void LightingCoordinator::ApplyAudioStyles()
 void LightingCoordinator::ShowMusicGroup(DevicePageView& view) const
 {
     const int group = std::clamp(m_audioStyles.selected, 0, AudioStyleSet::kGroups - 1);
-    if (auto* audio = view.EditorOf<CAudioLightEditor>())
+    if (auto* audio = view.EditorOf<MusicLightingEditor>())
         audio->ShowMusicGroup(CMusicWnd::DisplayName(m_audioStyles, group));
 }

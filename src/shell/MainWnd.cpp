@@ -2,7 +2,7 @@
 
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/keys/PendingKeysQuestion.h"
@@ -153,8 +153,8 @@ void CMainWnd::Shutdown()
         m_lighting->Shutdown();
     m_devices->StopDiscovery();
     for (int index = 0; index < static_cast<int>(DeviceOptionTable::kRowCount); ++index)
-        if (DevicePage* page = m_devices->Page(index)) {
-            page->SetGui(nullptr);
+        if (DeviceSession* page = m_devices->Page(index)) {
+            page->ClearObservers();
             page->Shutdown();
         }
     if (m_tray)
@@ -556,7 +556,7 @@ void CMainWnd::RaiseFromInstance()
     BringToFront();
 }
 
-void CMainWnd::PageCreated(int deviceIndex, DevicePage& page)
+void CMainWnd::PageCreated(int deviceIndex, DeviceSession& page)
 {
     if (!m_bar)
         return;

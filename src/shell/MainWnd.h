@@ -43,7 +43,6 @@ class CMainWnd : public QWidget, private DeviceManagerListener, private Lighting
 public:
     static constexpr int kTimerDpi = 1011;
     static constexpr int kTimerTrayMenu = 1032;
-    static constexpr int kTimerGameEffect = 1066;
     // The height of the title bar a press can move the window by.
     static constexpr int kCaptionHeight = 60;
 
@@ -156,7 +155,7 @@ private:
 
     // DeviceManagerListener.
     void InstanceNotification() override;
-    void PageCreated(int deviceIndex, DevicePage& page) override;
+    void PageCreated(int deviceIndex, DeviceSession& page) override;
     void DeviceArrived(size_t slotIndex, const DeviceSlot& slot) override;
     void ItemChanged(int deviceIndex, bool shown, bool selected) override;
     void NoDeviceLink(bool shown) override;

@@ -15,7 +15,7 @@ MusicLighting::MusicLighting(QObject* parent) : QObject(parent) {}
 
 MusicLighting::~MusicLighting() { Stop(); }
 
-void MusicLighting::SetKeyboard(DevicePage* keyboard)
+void MusicLighting::SetKeyboard(DeviceSession* keyboard)
 {
     if (m_keyboard == keyboard)
         return;

@@ -12,7 +12,7 @@
 #include <span>
 
 class AudioMonitorCapture;
-class DevicePage;
+class DeviceSession;
 
 // Music lighting: what the computer plays (AudioMonitorCapture) feeds the
 // keyboard's audio bands (MusicBandFeed) while,
@@ -27,7 +27,7 @@ public:
     ~MusicLighting() override;
 
     // The keyboard the bands go to; null: none. Its page outlives the capture (Stop first).
-    void SetKeyboard(DevicePage* keyboard);
+    void SetKeyboard(DeviceSession* keyboard);
     // What decides the capture: the keyboard shows the audio effect, and the lighting is driven.
     void SetAudioEffectShown(bool shown);
     void SetLightingDriven(bool driven);
@@ -49,7 +49,7 @@ private:
     void OnFailed(bool lost);
     void SetStatus(const QString& textKey);
 
-    DevicePage* m_keyboard = nullptr;
+    DeviceSession* m_keyboard = nullptr;
     bool m_audioShown = false;
     bool m_driven = true;
     bool m_stopped = false;

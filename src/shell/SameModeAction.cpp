@@ -1,11 +1,11 @@
 #include "shell/SameModeAction.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/lighting/CommonEffect.h"
 #include "profiles/LightRecords.h"
 #include "devices/lighting/SyncLightThread.h"
 #include "devices/models/VarnokUSBDevice.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "shell/pages/DevicePageView.h"
 #include "ui/SkinContext.h"
 
@@ -22,7 +22,7 @@ SameModeAction::SameModeAction(SyncLightThread& sync, Pages pagesInOrder)
 
 void SameModeAction::Run(DevicePageView& source)
 {
-    DevicePage& page = source.Device();
+    DeviceSession& page = source.Device();
     if (!page.Lighting().Idle()) {
         // The source's own changes first: its state then has them.
         page.Lighting().Run([](CVarnokUSBDevice&) {}, [this, source = &page] {
@@ -49,7 +49,7 @@ void SameModeAction::Run(DevicePageView& source)
     // Once every product has it, the source page says how many took it.
     auto left = std::make_shared<size_t>(targets.size());
     const int count = static_cast<int>(targets.size());
-    QPointer<CLightControlUI> sourceEditor = source.EditorOf<CLightControlUI>();
+    QPointer<LightEffectsEditor> sourceEditor = source.EditorOf<LightEffectsEditor>();
     for (const auto& [view, effect] : targets)
         view->Device().Lighting().Hold(
             [record, effect = effect](LightInfoRecord& target) {
@@ -70,7 +70,7 @@ void SameModeAction::SetAllowed(bool allowed)
     for (DevicePageView* view : m_pages()) {
         if (!view)
             continue;
-        if (auto* editor = view->EditorOf<CLightControlUI>())
+        if (auto* editor = view->EditorOf<LightEffectsEditor>())
             editor->SetSameModeAllowed(allowed);
         if (!allowed)
             view->Device().Tell([](CVarnokUSBDevice& model) { model.ChannelA().SetPreviewHold(false); });

@@ -5,7 +5,7 @@
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/DevicePageTable.h"
 #include "devices/discovery/DeviceSetup.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
@@ -89,7 +89,7 @@ protected:
     // The product pulled out, as the device manager detaches it, and put back.
     void Unplug()
     {
-        DevicePage* page = m_page.get();
+        DeviceSession* page = m_page.get();
         page->Model().ChannelA().SetOpen(false);
         page->Run([page](CVarnokUSBDevice& model) {
             DeviceAttach::Detach(model.ChannelA());
@@ -104,7 +104,7 @@ protected:
         Attach();
     }
 
-    DevicePage& Page() { return *m_page; }
+    DeviceSession& Page() { return *m_page; }
     DevicePageView& View() { return *m_view; }
     QWidget* Window() { return m_window.get(); }
     SimHidBackend& Sim() { return *m_sim; }
@@ -128,7 +128,7 @@ protected:
         GD_WAIT_TRUE(!m_page->Busy() && m_page->Worker().Pending() == 0);
     }
     // Runs op with the model on its worker and waits for it (a test's look at the model).
-    void OnModel(const DevicePage::Operation& op)
+    void OnModel(const DeviceSession::Operation& op)
     {
         bool done = false;
         m_page->Run(op, [&done] { done = true; });
@@ -148,7 +148,7 @@ private:
     void ClosePage()
     {
         if (m_page)
-            m_page->SetGui(nullptr);
+            m_page->ClearObservers();
         m_view.reset();
         m_window.reset();
         if (m_page)
@@ -203,7 +203,7 @@ private:
             DeviceSetup::ForOption(static_cast<size_t>(device), DeviceSlot{CDeviceManager::PageIdentity(*tableRow)}));
         model.device->SetModelIndex(row.modelIndex);
         model.device->InitPage();
-        m_page = std::make_unique<DevicePage>(std::move(model), *m_sim, m_host, device, nullptr);
+        m_page = std::make_unique<DeviceSession>(std::move(model), *m_sim, m_host, device, nullptr);
         m_host.item = &m_page->Item();
         m_page->Item().RecordShown(true);
 
@@ -218,7 +218,7 @@ private:
         box->addWidget(pageWidget);
         m_window->resize(1000, 640);
         m_view = DevicePageView::Make(*m_page, pageWidget, nullptr, m_window.get());
-        m_page->SetGui(m_view.get());
+        m_page->AddObserver(m_view.get());
         m_view->Bind();
         m_window->show();
         PageBuilt();
@@ -258,7 +258,7 @@ private:
     SimProductKind m_product = SimProductKind::Mouse;
     int m_device = kMouse;
     std::unique_ptr<SimHidBackend> m_sim;
-    std::unique_ptr<DevicePage> m_page;
+    std::unique_ptr<DeviceSession> m_page;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<DevicePageView> m_view;
 };

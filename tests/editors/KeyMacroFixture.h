@@ -5,7 +5,7 @@
 #include "devices/models/VarnokMouseDevice.h"
 #include "editors/capture/InputGrab.h"
 #include "editors/capture/NativeScanCode.h"
-#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyAssignmentEditor.h"
 #include "editors/macro/MacroControlUI.h"
 #include "profiles/JsonFile.h"
 #include "profiles/MacroStore.h"
@@ -74,7 +74,7 @@ public:
         Open(kMouse, SimProductKind::MouseReceiver);
     }
 
-    CKeySetControlUI& Keys() { return *View().EditorOf<CKeySetControlUI>(); }
+    KeyAssignmentEditor& Keys() { return *View().EditorOf<KeyAssignmentEditor>(); }
     CMacroControlUI& Macros() { return *View().EditorOf<CMacroControlUI>(); }
 
     // A key event as the windowing system delivers it: only its position (native scan code) matters.

@@ -232,6 +232,27 @@ TEST_F(KeyEditor, OffItsKeyPageAClickOnAKeyIsLeftToTheOtherEditors)
     EXPECT_EQ(Keys().SelectedKey(), kKeyF1);
 }
 
+TEST_F(KeyEditor, AKeyClickedBeforeTheProductRanTheLastClickStaysSelectedWithWhatIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    // Two clicks in a row, then a count typed and not yet applied, all before
+    // the worker ran anything of them.
+    ASSERT_NO_FATAL_FAILURE(SelectKey(kMouseForward));
+    ASSERT_NO_FATAL_FAILURE(SelectKey(kMouseBack));
+    ASSERT_NO_FATAL_FAILURE(ChoosePage(Codec::kWheel));
+    auto* count = Find<QLineEdit>("keyset_mousewheel_num_edit");
+    ASSERT_TRUE(count);
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("3"));
+    Settle();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Keys().SelectedKey(), kMouseBack);
+    EXPECT_EQ(FieldText("keyset_mousewheel_num_edit"), QStringLiteral("3"));
+    EXPECT_EQ(Find<QComboBox>("keyset_function_combo")->currentData().toString(), QString::number(Codec::kWheel));
+}
+
 TEST_F(KeyEditor, DefaultIsWrittenAtOnceOnTheKeyboardAndOnlyShownOnTheMouse)
 {
     struct Case {

@@ -3,8 +3,8 @@
 #include "controls/ColorPaletteUI.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
-#include "editors/lighting/AudioLightEditor.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/MusicLightingEditor.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "profiles/JsonFile.h"
 #include "shell/pages/ControlBinding.h"
 #include "ui/ResourceText.h"
@@ -27,9 +27,9 @@ enum BlockByte { kEffect = 1, kLight = 2, kSpeed = 3, kFx = 4, kMulti = 5, kRed 
 
 class LightingEditor : public EditorFixture {
 protected:
-    CLightControlUI& Editor()
+    LightEffectsEditor& Editor()
     {
-        auto* editor = View().EditorOf<CLightControlUI>();
+        auto* editor = View().EditorOf<LightEffectsEditor>();
         EXPECT_TRUE(editor);
         return *editor;
     }
@@ -309,7 +309,7 @@ TEST_F(LightingEditor, APaletteDragIsWrittenOnceItSettlesAndSwatchesAndThePicker
 TEST_F(LightingEditor, OnTheLightingPageAClickPaintsTheKeyOfTheCustomEffect)
 {
     ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
-    Choose("light_combo_modeSelect", CLightControlUI::kCustomEffect);
+    Choose("light_combo_modeSelect", LightEffectsEditor::kCustomEffect);
     Choose("light_combo_custommodeSelect", 2);
     EXPECT_EQ(Block(kGroup), 2);
     Type("deng_edit_R", "10");
@@ -357,7 +357,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
-        Choose("light_combo_modeSelect", CLightControlUI::kCustomEffect);
+        Choose("light_combo_modeSelect", LightEffectsEditor::kCustomEffect);
         Choose("light_combo_custommodeSelect", 2);
         Type("deng_edit_R", "10");
         Type("deng_edit_G", "20");
@@ -472,7 +472,7 @@ TEST_F(LightingEditor, TheAudioPageStoresTheKeyboardsAudioRecordWithoutABlock)
     Choose("light_combo_modeSelect", 29);
     ASSERT_TRUE(Shown("light_combo_AudiomodeSelectLayout"));
     Product().Trace().Clear();
-    auto* audio = View().EditorOf<CAudioLightEditor>();
+    auto* audio = View().EditorOf<MusicLightingEditor>();
     ASSERT_TRUE(audio);
 
     Choose("light_combo_audiomodeSelect", 2);
@@ -499,7 +499,7 @@ TEST_F(LightingEditor, TheAudioPageStoresTheKeyboardsAudioRecordWithoutABlock)
     EXPECT_EQ(saved["BkColorB"].asInt(), 0);
     EXPECT_EQ(saved["FgColorG"].asInt(), 255) << "the foreground stays";
 
-    Choose("light_combo_audiomodeSelect", CAudioLightEditor::kNoColourMode);
+    Choose("light_combo_audiomodeSelect", MusicLightingEditor::kNoColourMode);
     EXPECT_FALSE(Enabled("light_audiocolor_layout"));
     EXPECT_FALSE(Enabled("audiocolorpallet_layout"));
     EXPECT_TRUE(Sent(SimCode(SimCommand::WriteParams)).empty()) << "the audio page sends no block";

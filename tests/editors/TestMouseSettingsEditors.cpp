@@ -3,7 +3,7 @@
 #include "devices/models/DpiScale.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "editors/common/ColorSelectWnd.h"
-#include "editors/shoot/ShootControlUI.h"
+#include "editors/shoot/RecoilEditor.h"
 #include "profiles/JsonFile.h"
 #include "profiles/MouseProfiledata.h"
 #include "profiles/TextConvert.h"

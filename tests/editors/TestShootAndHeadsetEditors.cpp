@@ -2,7 +2,7 @@
 
 #include "controls/BusySpinner.h"
 #include "devices/models/VarnokHS6533Device.h"
-#include "editors/headset/Voice6533ControlUI.h"
+#include "editors/headset/EqualiserEditor.h"
 #include "profiles/Hs6533Profiledata.h"
 #include "profiles/JsonFile.h"
 #include "profiles/MacroEvent.h"

@@ -11,22 +11,21 @@ TEST(BusRequests, GameEventsByNameWithTheirVariantsAndEffects)
         std::string name;
         uint32_t wparam, lparam;
         bool known;
-        int index;
         bool applies, remember;
         uint8_t effect;
     };
     const Case cases[] = {
-        {"Game_Start", 0, 7, true, 0, true, true, 7},
-        {"Game_End", 1, 3, true, 1, true, false, 3},
-        {"Game_Kill", 2, 0x1234, true, 2, true, false, 0x34},
-        {"Game_Death", 5, 4, true, 3, false, false, 4},
-        {"Game_Death", 7, 0xFFFFFFFF, true, 3, false, false, 0xFF},
-        {"Game_Start", 0xFFFFFFFF, 0xFFFFFFFF, true, 0, false, false, 0xFF},
-        {"", 0, 0, false, 0, false, false, 0},
-        {"game_start", 0, 1, false, 0, false, false, 0},
-        {"Game_Start ", 0, 1, false, 0, false, false, 0},
-        {std::string(10 * 1024, 'G'), 0, 1, false, 0, false, false, 0},
-        {std::string("Game_Start\0x", 12), 0, 1, false, 0, false, false, 0},
+        {"Game_Start", 0, 7, true, true, true, 7},
+        {"Game_End", 1, 3, true, true, false, 3},
+        {"Game_Kill", 2, 0x1234, true, true, false, 0x34},
+        {"Game_Death", 5, 4, true, false, false, 4},
+        {"Game_Death", 7, 0xFFFFFFFF, true, false, false, 0xFF},
+        {"Game_Start", 0xFFFFFFFF, 0xFFFFFFFF, true, false, false, 0xFF},
+        {"", 0, 0, false, false, false, 0},
+        {"game_start", 0, 1, false, false, false, 0},
+        {"Game_Start ", 0, 1, false, false, false, 0},
+        {std::string(10 * 1024, 'G'), 0, 1, false, false, false, 0},
+        {std::string("Game_Start\0x", 12), 0, 1, false, false, false, 0},
     };
     for (const Case& c : cases) {
         const BusRequests::GameEventResult result = BusRequests::ParseGameEvent(c.name, c.wparam, c.lparam);
@@ -38,7 +37,6 @@ TEST(BusRequests, GameEventsByNameWithTheirVariantsAndEffects)
             EXPECT_LT(result.error.size(), 200u);
             continue;
         }
-        EXPECT_EQ(result.event->index, c.index);
         EXPECT_EQ(result.event->applies, c.applies) << c.name << " " << c.wparam;
         EXPECT_EQ(result.event->remember, c.remember);
         EXPECT_EQ(result.event->effect, c.effect);

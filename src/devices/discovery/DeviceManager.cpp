@@ -5,7 +5,7 @@
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManagerListener.h"
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/DeviceSetup.h"
 #include "devices/discovery/DiscoveryPacer.h"
 #include "devices/models/VarnokUSBDevice.h"
@@ -205,7 +205,7 @@ void CDeviceManager::PreCreatePages()
     }
 }
 
-DevicePage* CDeviceManager::CreatePage(size_t tableRow)
+DeviceSession* CDeviceManager::CreatePage(size_t tableRow)
 {
     const auto option = OptionRowFor(tableRow);
     if (!option || !m_factory)
@@ -223,7 +223,7 @@ DevicePage* CDeviceManager::CreatePage(size_t tableRow)
     model.device->InitPage();
 
     m_pages[*option] =
-        std::make_unique<DevicePage>(std::move(model), m_backend, *this, static_cast<int>(*option), m_listener);
+        std::make_unique<DeviceSession>(std::move(model), m_backend, *this, static_cast<int>(*option), m_listener);
     m_pages[*option]->SetWindowShown(m_windowShown);
     if (m_listener)
         m_listener->PageCreated(static_cast<int>(*option), *m_pages[*option]);
@@ -238,14 +238,14 @@ void CDeviceManager::SetWindowShown(bool shown)
             page->SetWindowShown(shown);
 }
 
-DevicePage* CDeviceManager::Page(int deviceIndex)
+DeviceSession* CDeviceManager::Page(int deviceIndex)
 {
     if (deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= m_pages.size())
         return nullptr;
     return m_pages[static_cast<size_t>(deviceIndex)].get();
 }
 
-DevicePage* CDeviceManager::FindPage(const SupportedDeviceEntry& identity)
+DeviceSession* CDeviceManager::FindPage(const SupportedDeviceEntry& identity)
 {
     for (auto& page : m_pages)
         if (page && SameIdentity(page->Model().Slot(), identity))
@@ -278,7 +278,7 @@ void CDeviceManager::Attach(size_t slotIndex)
 {
     const DeviceSlot slot = m_scan.Slot(slotIndex);
     if (slot.role == kRoleEvent) {
-        if (DevicePage* page = FindPage(PageIdentity(slotIndex)))
+        if (DeviceSession* page = FindPage(PageIdentity(slotIndex)))
             page->Readers().Open(slot.kind, slot.path);
         return;
     }
@@ -303,7 +303,7 @@ void CDeviceManager::AttachCommand(size_t slotIndex, const DeviceSlot& slot)
         return;
     }
     const SupportedDeviceEntry& identity = pairedKind ? PageIdentity(slotIndex) : slot;
-    DevicePage* page = FindPage(identity);
+    DeviceSession* page = FindPage(identity);
     if (!page)
         return;
     bool& attached = m_attached[static_cast<size_t>(page->DeviceIndex())];
@@ -333,7 +333,7 @@ void CDeviceManager::OnRemoval(size_t slotIndex)
     else if (row.kind == DeviceKind::MousePad || row.kind == DeviceKind::Headset)
         DebugOutput("删除一个鼠标垫设备");
     if (row.role == kRoleEvent) {
-        if (DevicePage* page = FindPage(PageIdentity(slotIndex)))
+        if (DeviceSession* page = FindPage(PageIdentity(slotIndex)))
             page->Readers().Close(row.kind);
     } else {
         DetachCommand(slotIndex);
@@ -355,7 +355,7 @@ void CDeviceManager::DetachCommand(size_t slotIndex)
             return;
         }
     }
-    DevicePage* page = FindPage(pairedKind ? PageIdentity(slotIndex) : row);
+    DeviceSession* page = FindPage(pairedKind ? PageIdentity(slotIndex) : row);
     if (!page)
         return;
     m_attached[static_cast<size_t>(page->DeviceIndex())] = false;
@@ -376,7 +376,7 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
     const SupportedDeviceEntry& cableRow = SupportedDeviceTable::Row(cableIndex);
     if (cableRow.partner >= m_scan.Count())
         return;
-    DevicePage* page = FindPage(cableRow);
+    DeviceSession* page = FindPage(cableRow);
     if (!page)
         page = FindPage(SupportedDeviceTable::Row(cableRow.partner));
     if (!page)
@@ -392,7 +392,7 @@ void CDeviceManager::LinkSwitch(size_t cableIndex)
     });
 }
 
-bool CDeviceManager::SwitchLink(DevicePage& page, const std::string& cablePath, const std::string& receiverPath)
+bool CDeviceManager::SwitchLink(DeviceSession& page, const std::string& cablePath, const std::string& receiverPath)
 {
     CVarnokUSBDevice& model = page.Model();
     CommandChannel& channel = model.ChannelA();
@@ -446,7 +446,7 @@ bool CDeviceManager::SwitchLink(DevicePage& page, const std::string& cablePath, 
 
 void CDeviceManager::OnReachable(int deviceIndex, bool reachable)
 {
-    DevicePage* page = Page(deviceIndex);
+    DeviceSession* page = Page(deviceIndex);
     if (!page)
         return;
     if (m_listener)
@@ -461,7 +461,7 @@ void CDeviceManager::OnReachable(int deviceIndex, bool reachable)
 
 void CDeviceManager::ItemShowRequested(int deviceIndex, bool shown)
 {
-    DevicePage* page = Page(deviceIndex);
+    DeviceSession* page = Page(deviceIndex);
     if (!page)
         return;
     if (shown)
@@ -474,7 +474,7 @@ void CDeviceManager::ItemPresence(int deviceIndex, bool present) { OnReachable(d
 
 void CDeviceManager::ItemSelected(int deviceIndex)
 {
-    DevicePage* chosen = Page(deviceIndex);
+    DeviceSession* chosen = Page(deviceIndex);
     if (!chosen || !chosen->Item().Shown())
         return;
     for (auto& page : m_pages)
@@ -498,7 +498,7 @@ int CDeviceManager::CurrentDevice() const
     return -1;
 }
 
-void CDeviceManager::ShowItem(DevicePage& page, bool select)
+void CDeviceManager::ShowItem(DeviceSession& page, bool select)
 {
     HeadlessSelectorItem& item = page.Item();
     item.RecordShown(true);
@@ -517,13 +517,13 @@ void CDeviceManager::ShowItem(DevicePage& page, bool select)
     Recount();
 }
 
-void CDeviceManager::RemoveItem(DevicePage& page)
+void CDeviceManager::RemoveItem(DeviceSession& page)
 {
     HeadlessSelectorItem& item = page.Item();
     if (!item.Shown())
         return;
     const bool wasSelected = item.Selected();
-    DevicePage* another = nullptr;
+    DeviceSession* another = nullptr;
     for (auto& other : m_pages)
         if (other && other.get() != &page && other->Item().Shown() && !another)
             another = other.get();

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-class DevicePage;
+class DeviceSession;
 class DeviceManagerListener;
 class HidBackend;
 
@@ -58,7 +58,7 @@ public:
 
     DeviceSlotList Slots() const { return m_scan.Slots(); }
     // The page of an option-table row, or nullptr before it was made.
-    DevicePage* Page(int deviceIndex);
+    DeviceSession* Page(int deviceIndex);
     bool NoDeviceLinkShown() const { return m_noDeviceLink; }
     // The first shown and selected item's device index, or -1.
     int CurrentDevice() const;
@@ -89,8 +89,8 @@ private:
     bool Deliver(StoppableThread& thread, std::function<void()> fn);
     void FirstScanDone();
 
-    DevicePage* CreatePage(size_t tableRow);
-    DevicePage* FindPage(const SupportedDeviceEntry& identity);
+    DeviceSession* CreatePage(size_t tableRow);
+    DeviceSession* FindPage(const SupportedDeviceEntry& identity);
     void Attach(size_t slotIndex);
     void AttachCommand(size_t slotIndex, const DeviceSlot& slot);
     void DetachCommand(size_t slotIndex);
@@ -98,10 +98,10 @@ private:
     void LinkSwitch(size_t cableIndex);
     // On the page's worker: the channel moves to the other link; true when
     // it moved to the cable (the product is then reachable).
-    bool SwitchLink(DevicePage& page, const std::string& cablePath, const std::string& receiverPath);
+    bool SwitchLink(DeviceSession& page, const std::string& cablePath, const std::string& receiverPath);
 
-    void ShowItem(DevicePage& page, bool select);
-    void RemoveItem(DevicePage& page);
+    void ShowItem(DeviceSession& page, bool select);
+    void RemoveItem(DeviceSession& page);
     bool AnyItemShown() const;
     void Recount();
 
@@ -110,7 +110,7 @@ private:
     DeviceManagerListener* m_listener;
     QObject m_owner;  // deliveries run in its thread
     DiscoveryScan m_scan;
-    std::array<std::unique_ptr<DevicePage>, 4> m_pages;
+    std::array<std::unique_ptr<DeviceSession>, 4> m_pages;
     // Whether a page's command link was attached (owner's record; the worker opens it).
     std::array<bool, 4> m_attached{};
     bool m_noDeviceLink = true;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class DevicePage;
+class DeviceSession;
 
 // What the device manager tells its owner, always on the owner's thread.
 class DeviceManagerListener {
@@ -16,7 +16,7 @@ public:
     // The first discovery scan completed (once per run).
     virtual void InstanceNotification() {}
     // A page was made (set up, before it is attached); the GUI builds its widgets here.
-    virtual void PageCreated(int /*deviceIndex*/, DevicePage& /*page*/) {}
+    virtual void PageCreated(int /*deviceIndex*/, DeviceSession& /*page*/) {}
     virtual void DeviceArrived(size_t /*slotIndex*/, const DeviceSlot& /*slot*/) {}
     virtual void DeviceRemoved(size_t /*slotIndex*/, const DeviceSlot& /*slot*/) {}
     virtual void Reachability(int /*deviceIndex*/, bool /*reachable*/) {}

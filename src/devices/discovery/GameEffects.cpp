@@ -1,6 +1,6 @@
 #include "devices/discovery/GameEffects.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/lighting/KeyboardLightingPreview.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "platform/DebugLog.h"
@@ -15,7 +15,7 @@ GameEffects::GameEffects(CurrentPage currentPage, QObject* parent, int restoreMs
 
 GameEffects::~GameEffects() = default;
 
-bool GameEffects::Allows(DevicePage& page, uint8_t effect)
+bool GameEffects::Allows(DeviceSession& page, uint8_t effect)
 {
     const PageState& state = page.State();
     if (!state.connected || effect >= state.lightNames.size())
@@ -29,7 +29,7 @@ void GameEffects::Event(const BusRequests::GameEvent& event)
 {
     if (!m_running)
         return;
-    DevicePage* page = m_currentPage ? m_currentPage() : nullptr;
+    DeviceSession* page = m_currentPage ? m_currentPage() : nullptr;
     if (page && event.applies && Allows(*page, event.effect)) {
         m_shown.insert(page);
         page->Lighting().ShowPassing(event.effect);
@@ -41,6 +41,6 @@ void GameEffects::Restore()
 {
     DebugOutput("game effect: restore");
     // Queued after the product's last game write.
-    for (DevicePage* page : std::exchange(m_shown, {}))
+    for (DeviceSession* page : std::exchange(m_shown, {}))
         page->Lighting().EndPassing();
 }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-class DevicePage;
+class DeviceSession;
 
 // The lighting effects games ask for: an event (wparam 0, 1 or 2) shows its
 // effect on the product on view, and (timer 1066) 5 s after the last event
@@ -29,7 +29,7 @@ public:
     static constexpr int kTimerId = 1066;
     static constexpr int kRestoreMs = 5000;
 
-    using CurrentPage = std::function<DevicePage*()>;
+    using CurrentPage = std::function<DeviceSession*()>;
 
     GameEffects(CurrentPage currentPage, QObject* parent = nullptr, int restoreMs = kRestoreMs);
     ~GameEffects() override;
@@ -40,7 +40,7 @@ public:
     // Whether a game effect is waiting for its restore.
     bool Active() const { return m_timer.isActive(); }
     // Whether a game may show `effect` on a product.
-    static bool Allows(DevicePage& page, uint8_t effect);
+    static bool Allows(DeviceSession& page, uint8_t effect);
 
 private:
     void Restore();
@@ -49,5 +49,5 @@ private:
     bool m_running = true;
     QTimer m_timer;
     // The products that show a game's effect now.
-    std::set<DevicePage*> m_shown;
+    std::set<DeviceSession*> m_shown;
 };

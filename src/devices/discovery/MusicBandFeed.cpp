@@ -1,6 +1,6 @@
 #include "devices/discovery/MusicBandFeed.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 
 #include <optional>

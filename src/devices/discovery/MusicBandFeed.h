@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-class DevicePage;
+class DeviceSession;
 
 // What the computer plays, as the keyboard's audio bands: every packet of
 // the capture is analysed (AudioBandStatistics, every third one gives bands)
@@ -16,7 +16,7 @@ class DevicePage;
 class MusicBandFeed {
 public:
     // The keyboard the bands go to; null: none. Not while packets arrive.
-    void SetKeyboard(DevicePage* keyboard) { m_keyboard = keyboard; }
+    void SetKeyboard(DeviceSession* keyboard) { m_keyboard = keyboard; }
     // The music group's red, green and blue levels, handed on with each delivery. Any thread.
     void SetMix(const std::array<uint8_t, 3>& levels);
     // Forgets the packets seen (a new capture).
@@ -27,7 +27,7 @@ public:
     uint64_t Deliveries() const { return m_deliveries.load(); }
 
 private:
-    DevicePage* m_keyboard = nullptr;
+    DeviceSession* m_keyboard = nullptr;
     AudioBandStatistics m_statistics;
     std::atomic<bool> m_delivering{false};
     std::atomic<uint64_t> m_deliveries{0};

@@ -9,10 +9,10 @@
 
 class CVarnokUSBDevice;
 
-// What a device model does to its page. The GUI's page implements it; the
-// CLI and the tests use their own or none. Calls come on the thread that runs
-// the device operation; device codes arrive on the notification readers'
-// threads, so an implementation that touches widgets queues to its UI thread.
+// What a device model reports to whoever runs it: its DeviceSession (which
+// hands it on to the page's observers on the UI thread), the CLI, or a test.
+// Calls come on the thread that runs the device operation; device codes
+// arrive on the notification readers' threads.
 class DevicePageObserver {
 public:
     virtual ~DevicePageObserver() = default;
@@ -35,8 +35,6 @@ public:
     virtual void ProfileNumber(int /*profile*/) {}
     // An audio value for the page's editors: the property and its value.
     virtual void AudioValue(const std::string& /*name*/, double /*value*/) {}
-    // The selected key changed.
-    virtual void KeySelected(int /*keyIndex*/) {}
     // The key button of a logical key becomes usable or not.
     virtual void EnableKeyButton(int /*logicalKey*/, bool /*enabled*/) {}
 };

@@ -26,7 +26,6 @@ struct PageState {
     int selectedProfile = -1;
     std::wstring profileId;
 
-    int selectedKey = -1;
     int functionPage = 1;
     // The profile the product reports active (mouse and keyboard).
     int activeProfile = 0;

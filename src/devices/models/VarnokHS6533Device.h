@@ -26,7 +26,9 @@ public:
 
     const char* ClassName() const override { return "VarnokHS6533Device"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
-    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CHs6533Profiledata>(); }
+    // The class of its profile (and of the profile its page state carries).
+    using ProfileClass = CHs6533Profiledata;
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const final { return std::make_unique<ProfileClass>(); }
     CHs6533Profiledata& Profile() { return m_profile; }
 
     // Connect also starts the audio (once), on the worker like every exchange.

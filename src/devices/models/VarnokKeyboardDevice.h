@@ -39,7 +39,9 @@ public:
 
     const char* ClassName() const override { return "VarnokKeyboardDevice"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
-    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CKeyboardProfiledata>(); }
+    // The class of its profile (and of the profile its page state carries).
+    using ProfileClass = CKeyboardProfiledata;
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const final { return std::make_unique<ProfileClass>(); }
     CKeyboardProfiledata& Profile() { return m_profile; }
 
     int LoadLighting() override;

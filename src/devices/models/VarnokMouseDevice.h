@@ -30,7 +30,9 @@ public:
 
     const char* ClassName() const override { return "VarnokMouseDevice"; }
     CBasicProfiledata* ProfileData() override { return &m_profile; }
-    std::unique_ptr<CBasicProfiledata> NewProfileData() const override { return std::make_unique<CMouseProfiledata>(); }
+    // The class of its profile (and of the profile its page state carries).
+    using ProfileClass = CMouseProfiledata;
+    std::unique_ptr<CBasicProfiledata> NewProfileData() const final { return std::make_unique<ProfileClass>(); }
     CMouseProfiledata& Profile() { return m_profile; }
 
     void Connect() override;

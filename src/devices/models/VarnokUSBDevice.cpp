@@ -105,17 +105,6 @@ void CVarnokUSBDevice::ShowFunctionPage(int page)
         m_observer->SelectFunctionTabs(function, key);
 }
 
-void CVarnokUSBDevice::SetAudioLight(uint32_t a, uint32_t b, uint32_t c) { m_audioLight = {a, b, c}; }
-
-std::array<uint32_t, 3> CVarnokUSBDevice::GetAudioLight() { return m_audioLight; }
-
-void CVarnokUSBDevice::SelectKey(int index)
-{
-    m_selectedKey = index;
-    if (m_observer)
-        m_observer->KeySelected(index);
-}
-
 void CVarnokUSBDevice::ShowMessage(const std::string& textKey, std::optional<int> number)
 {
     if (m_observer)
@@ -378,7 +367,6 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.profileNames = m_profiles.Items();
     state.selectedProfile = m_profiles.GetSelectedIndex();
     state.profileId = ProfileId();
-    state.selectedKey = m_selectedKey;
     state.functionPage = m_functionPage;
     state.light = GetLightInfoRecord();
     state.userLight = AsStored(state.light);

@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,7 +81,6 @@ public:
     // Takes the identifier the profile list selects now.
     void TakeListedProfile();
 
-    int SelectedKey() const { return m_selectedKey; }
     DevicePageObserver* PageObserver() const { return m_observer; }
 
     CommandChannel& ChannelA() { return m_channelA; }
@@ -90,6 +88,9 @@ public:
     const InfoBlock& Info() const { return m_info; }
     // The profile data object of the kind; none in the base.
     virtual CBasicProfiledata* ProfileData() { return nullptr; }
+    // The class of the profile a kind's model makes; kinds with their own
+    // class name it and make it in a final NewProfileData.
+    using ProfileClass = CBasicProfiledata;
     // An empty profile data object of the kind's class; none in the base.
     virtual std::unique_ptr<CBasicProfiledata> NewProfileData() const { return nullptr; }
     // What the page shows, taken now (on the thread that runs the model).
@@ -117,8 +118,6 @@ public:
     bool LightsFeedDevice() const override { return false; }
     void Connect() override {}
     void RefreshFromDevice() override {}
-    virtual void Reserved1() {}
-    virtual void Reserved2() {}
     void QueryPower() override {}
     bool IsLinkUp() override { return true; }
     // Paths, effect codes, the profile file and the light configuration, then
@@ -139,7 +138,6 @@ public:
     }
     // The effect codes of the model's row of "default_light.json" (with profile data).
     virtual void LoadNameLists();
-    virtual void SetKeyMap(const std::map<int, int>& map) { m_keyMaps[2] = map; }
     virtual void ShowFunctionPage(int page);
     virtual int GetFunctionPage() const { return m_functionPage; }
     // Records the function page the page already shows (nothing is told back).
@@ -155,9 +153,6 @@ public:
     virtual int GetModelIndex() const { return m_modelIndex; }
     // Stores the LightInfo (and hands it to the preview), then into the profile data.
     virtual void SetLightInfo(const LightInfoWords& words);
-    virtual void SetAudioLight(uint32_t a, uint32_t b, uint32_t c);
-    virtual std::array<uint32_t, 3> GetAudioLight();
-    virtual void SelectKey(int index);
     // Every code a notification reader receives, on the reader's thread.
     virtual void NoteReaderCode(int /*code*/) {}
     virtual void FeedAudioSpectrum(const uint8_t* /*spectrum100*/, int /*count*/) {}
@@ -250,7 +245,6 @@ protected:
     int ProfileCodeKind(int code);
     // Tells the page of a device code and refreshes it.
     void ReportDeviceCode(int code);
-    std::map<int, int>& KeyMap(size_t which) { return m_keyMaps[which % 3]; }
 
 private:
     // Macros of the key list; false when an overflow ends the sequence.
@@ -261,9 +255,7 @@ private:
     InfoBlock m_info{};
 
     int m_modelIndex = 0;
-    int m_selectedKey = -1;
     int m_functionPage = 1;
-    std::array<std::map<int, int>, 3> m_keyMaps;
     DevicePageObserver* m_observer = nullptr;
     LightValueList m_lightValues;
     CProfileList m_profiles;
@@ -271,5 +263,4 @@ private:
     bool m_passingEffect = false;  // a game's effect may be on the product
     std::atomic<int> m_lightControl{1};
     std::atomic<int> m_windowActive{1};
-    std::array<uint32_t, 3> m_audioLight{};
 };

@@ -1,6 +1,6 @@
 #include "editors/keys/KeyboardSystemEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "platform/DesktopInputSettings.h"
 #include "platform/InputValueScale.h"
@@ -19,15 +19,6 @@ namespace {
 constexpr int kPollingOptions = 4;
 constexpr int kDelayOptions = 4;
 
-// Runs a keyboard setting on the worker.
-void OnKeyboard(DevicePage& page, std::function<void(CVarnokKeyboardDevice&)> op)
-{
-    page.Run([op = std::move(op)](CVarnokUSBDevice& model) {
-        if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))
-            op(*keyboard);
-    });
-}
-
 void Check(QAbstractButton* button, bool checked)
 {
     if (!button)
@@ -38,8 +29,8 @@ void Check(QAbstractButton* button, bool checked)
 
 } // namespace
 
-KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("keyboard system")),
+KeyboardSystemEditor::KeyboardSystemEditor(KeyboardContext context, QWidget* page)
+    : PageEditor(context.editor, page, QStringLiteral("keyboard system")), m_keyboard(context.product),
       m_desktopHint({QStringLiteral("repeat_hint_gnome_text"), QStringLiteral("repeat_hint_kde_text"),
                      QStringLiteral("repeat_hint_x11_text"), {}})
 {
@@ -47,14 +38,14 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     const auto polling = bind.OnFamily<QAbstractButton>(
         QStringLiteral("polling_rate_option_"), 0, kPollingOptions, &QAbstractButton::clicked,
         [this](int index, bool) {
-            OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
+            m_keyboard.Run([index](CVarnokKeyboardDevice& k) { k.SetPollingRate(index); });
         });
     for (int i = 0; i < kPollingOptions; ++i)
         m_polling[i] = polling[static_cast<size_t>(i)];
     const auto delays = bind.OnFamily<QAbstractButton>(QStringLiteral("repeat_delay_check_"), 0, kDelayOptions,
                                                        &QAbstractButton::clicked, [this](int index, bool) {
                                                            ShowRepeatDelay(CVarnokKeyboardDevice::RepeatDelayMs(index));
-                                                           OnKeyboard(Page(), [index](CVarnokKeyboardDevice& k) {
+                                                           m_keyboard.Run([index](CVarnokKeyboardDevice& k) {
                                                                k.SetRepeatDelay(index);
                                                            });
                                                            m_desktopHint.Changed();
@@ -66,7 +57,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
         m_delays[i] = delays[static_cast<size_t>(i)];
     const auto flag = [this](const char* name, void (CVarnokKeyboardDevice::*set)(int)) {
         return Bind().On<QAbstractButton>(QString::fromLatin1(name), &QAbstractButton::clicked, [this, set](bool on) {
-            OnKeyboard(Page(), [on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
+            m_keyboard.Run([on, set](CVarnokKeyboardDevice& k) { (k.*set)(on ? 1 : 0); });
         });
     };
     m_winLock = flag("winlockflag_option", &CVarnokKeyboardDevice::SetWinFlag);
@@ -85,7 +76,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
     m_desktopHint.SetLabel(bind.Optional<QLabel>(QStringLiteral("repeat_hint")));
     m_rateValue = bind.Optional<QLabel>(QStringLiteral("repeat_rate_value"));
     // The page's texts are made again on a language change; these labels' after them.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         ShowRepeatDelay(m_delayMs);
         ShowRate(m_rate);
         m_desktopHint.Show();
@@ -104,7 +95,7 @@ KeyboardSystemEditor::KeyboardSystemEditor(EditorContext context, QWidget* page)
 
 void KeyboardSystemEditor::KeepRate(int rate)
 {
-    OnKeyboard(Page(), [rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
+    m_keyboard.Run([rate](CVarnokKeyboardDevice& k) { k.SetRepeat(rate); });
     m_desktopHint.Changed();
     KeyRepeatValues host;
     host.rate = InputValueScale::HostRepeatRate(rate);
@@ -124,7 +115,7 @@ void KeyboardSystemEditor::ShowRate(double rate)
 {
     m_rate = rate;
     if (m_rateValue)
-        m_rateValue->setText(SkinContext::Instance().Text(QStringLiteral("repeat_rate_value_text"))
+        m_rateValue->setText(Text(QStringLiteral("repeat_rate_value_text"))
                                  .arg(QString::number(rate, 'g', 3)));
 }
 
@@ -152,13 +143,13 @@ void KeyboardSystemEditor::ShowRepeatDelay(int ms)
 {
     m_delayMs = ms;
     if (m_delayLabel)
-        m_delayLabel->setText(SkinContext::Instance().Text(QStringLiteral("Repeat_Delay_Time")) +
-                              SkinContext::Instance().Text(QStringLiteral("pointer_ms_text")).arg(ms));
+        m_delayLabel->setText(Text(QStringLiteral("Repeat_Delay_Time")) +
+                              Text(QStringLiteral("pointer_ms_text")).arg(ms));
 }
 
 void KeyboardSystemEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CKeyboardProfiledata*>(state.profile.get());
+    auto* profile = m_keyboard.ProfileOf(state);
     if (!profile)
         return;
     const KeyboardSystemRecord system = profile->ReadKeyboardSystem();

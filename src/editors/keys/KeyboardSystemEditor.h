@@ -22,11 +22,12 @@ class QSlider;
 class KeyboardSystemEditor : public PageEditor {
     Q_OBJECT
 public:
-    KeyboardSystemEditor(EditorContext context, QWidget* page);
+    KeyboardSystemEditor(KeyboardContext context, QWidget* page);
 
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokKeyboardDevice> m_keyboard;
     // "Repeat delay: <ms> ms", the unit in the page's language.
     void ShowRepeatDelay(int ms);
     // "<rate> a second" beside the rate slider.

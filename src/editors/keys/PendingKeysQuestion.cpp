@@ -1,11 +1,11 @@
 #include "editors/keys/PendingKeysQuestion.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "ui/Dialogs.h"
 #include "ui/SkinContext.h"
 
-QString PendingKeysQuestion::ProductName(DevicePage& page)
+QString PendingKeysQuestion::ProductName(DeviceSession& page)
 {
     const char* key = "unknow_device_name_text";
     switch (page.Model().Kind()) {
@@ -20,7 +20,7 @@ QString PendingKeysQuestion::ProductName(DevicePage& page)
     return SkinContext::Instance().Text(QString::fromLatin1(key));
 }
 
-PendingKeysQuestion::Answer PendingKeysQuestion::Ask(DevicePage& page, QWidget* owner, int dpi,
+PendingKeysQuestion::Answer PendingKeysQuestion::Ask(DeviceSession& page, QWidget* owner, int dpi,
                                                      std::function<void(bool written)> written)
 {
     const int pending = page.State().pendingKeys;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class DevicePage;
+class DeviceSession;
 class QWidget;
 
 // Before a device page, its profile or the program is left: key functions
@@ -18,8 +18,8 @@ public:
     // functions; Write queues the write on the page's worker, Discard the
     // discard. `written`, when given, runs after a queued write with whether
     // it was written (a failure has told the user why and left them pending).
-    static Answer Ask(DevicePage& page, QWidget* owner, int dpi, std::function<void(bool written)> written = {});
+    static Answer Ask(DeviceSession& page, QWidget* owner, int dpi, std::function<void(bool written)> written = {});
 
     // The product's name as the selector shows it ("Mouse", "Keyboard", ...).
-    static QString ProductName(DevicePage& page);
+    static QString ProductName(DeviceSession& page);
 };

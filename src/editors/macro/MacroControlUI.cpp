@@ -1,6 +1,6 @@
 #include "editors/macro/MacroControlUI.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/MacroEditing.h"
 #include "devices/models/VarnokKeyedDevice.h"
 #include "editors/common/SkinStyleDelegate.h"
@@ -65,8 +65,6 @@ private:
     Typing m_typing;
 };
 
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 std::string Compact(const Json::Value& value)
 {
     Json::StreamWriterBuilder builder;
@@ -79,7 +77,7 @@ std::filesystem::path ToPath(const QString& file) { return std::filesystem::path
 
 // Runs a macro operation on the worker with the product's keyed model.
 template <class Result>
-void OnMacros(DevicePage& page, std::function<Result(CMacroEditing&)> op, std::function<void(Result)> done)
+void OnMacros(DeviceSession& page, std::function<Result(CMacroEditing&)> op, std::function<void(Result)> done)
 {
     page.RunFor<Result>(
         [op = std::move(op)](CVarnokUSBDevice& model) {
@@ -293,7 +291,7 @@ void CMacroControlUI::BindActions()
 void CMacroControlUI::ArrangeRows()
 {
     // The keyboard's page is wide and low, the mouse's narrow and tall.
-    const DeviceKind kind = Page().Model().Kind();
+    const DeviceKind kind = Session().Model().Kind();
     const bool wide = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
     for (QWidget* row : m_pairedRows)
         if (auto* box = qobject_cast<QBoxLayout*>(row->layout()))
@@ -460,7 +458,7 @@ void CMacroControlUI::SelectMacro()
         return;
     const int load = m_loads;
     OnMacros<Json::Value>(
-        Page(), [index, id](CMacroEditing& macros) { return macros.Events(index, id); },
+        Session(), [index, id](CMacroEditing& macros) { return macros.Events(index, id); },
         [this, load](Json::Value events) {
             // A later selection, or rows recorded meanwhile, win.
             if (load != m_loads || m_recording)
@@ -474,7 +472,7 @@ void CMacroControlUI::SelectMacro()
 
 void CMacroControlUI::AddMacro()
 {
-    OnMacros<int>(Page(), [](CMacroEditing& macros) { return macros.Add(); }, [this](int index) {
+    OnMacros<int>(Session(), [](CMacroEditing& macros) { return macros.Add(); }, [this](int index) {
         if (index < 0)
             return;
         if (m_list && index < m_list->count() && m_list->currentRow() != index)
@@ -497,7 +495,7 @@ void CMacroControlUI::DeleteMacro()
     m_actions.Clear();
     m_wantedIndex = 0;
     OnMacros<CMacroEditing::Deleted>(
-        Page(), [index, id, used](CMacroEditing& macros) { return macros.Delete(index, id, used); },
+        Session(), [index, id, used](CMacroEditing& macros) { return macros.Delete(index, id, used); },
         [this](CMacroEditing::Deleted deleted) {
             if (deleted.index < 0 || m_ids.empty())
                 m_wantedIndex = -1;
@@ -518,7 +516,7 @@ void CMacroControlUI::RenameMacro()
     }
     const std::string id = SelectedId();
     OnMacros<CMacroStore::RenameResult>(
-        Page(), [index, id, name](CMacroEditing& macros) { return macros.Rename(index, id, name); },
+        Session(), [index, id, name](CMacroEditing& macros) { return macros.Rename(index, id, name); },
         [this](CMacroStore::RenameResult result) {
             if (result == CMacroStore::RenameResult::NameInUse)
                 ShowMessage(QStringLiteral("message_text_5"));
@@ -533,7 +531,7 @@ void CMacroControlUI::ImportMacro()
     if (file.isEmpty())
         return;
     OnMacros<CMacroEditing::Imported>(
-        Page(), [path = ToPath(file)](CMacroEditing& macros) { return macros.Import(path); },
+        Session(), [path = ToPath(file)](CMacroEditing& macros) { return macros.Import(path); },
         [this](CMacroEditing::Imported imported) {
             if (imported.listFull) {
                 ShowMessage(QStringLiteral("macro_list_full_text"));
@@ -566,7 +564,7 @@ void CMacroControlUI::ExportMacro()
     const std::string id = SelectedId();
     const QString name = m_list->item(index)->text();
     OnMacros<bool>(
-        Page(), [index, id, target](CMacroEditing& macros) { return macros.Export(index, id, target); },
+        Session(), [index, id, target](CMacroEditing& macros) { return macros.Export(index, id, target); },
         [this, name, target](bool written) {
             if (!written)
                 ShowMessage(QStringLiteral("macro_export_failed_text"));
@@ -595,7 +593,7 @@ void CMacroControlUI::SaveMacro()
     }
     const int save = ++m_saves;
     OnMacros<bool>(
-        Page(), [index, id, rows = std::move(rows)](CMacroEditing& macros) mutable {
+        Session(), [index, id, rows = std::move(rows)](CMacroEditing& macros) mutable {
             return macros.Save(index, id, std::move(rows));
         },
         [this, save](bool saved) {

@@ -1,6 +1,6 @@
 #include "editors/pointer/DpiStagesEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "editors/common/ColorSelectWnd.h"
 #include "profiles/MouseProfiledata.h"
@@ -14,14 +14,13 @@
 
 namespace {
 
-CVarnokMouseDevice& Mouse(CVarnokUSBDevice& model) { return static_cast<CVarnokMouseDevice&>(model); }
 
 QString Colour(QRgb colour) { return QColor(colour).name(QColor::HexRgb); }
 
 } // namespace
 
-DpiStagesEditor::DpiStagesEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("DPI and polling"))
+DpiStagesEditor::DpiStagesEditor(MouseContext context, QWidget* page)
+    : PageEditor(context.editor, page, QStringLiteral("DPI and polling")), m_mouse(context.product)
 {
     EditorBinder& bind = Bind();
     const auto layouts = bind.Family<QWidget>(QStringLiteral("DPI_layout_"), 0, kStages);
@@ -54,7 +53,7 @@ DpiStagesEditor::DpiStagesEditor(EditorContext context, QWidget* page)
 
     m_scaleHint = bind.Optional<QLabel>(QStringLiteral("dpi_scale_hint"));
     NameStages();
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         NameStages();
         ShowScale();
     });
@@ -143,7 +142,7 @@ void DpiStagesEditor::SetSwatch(int n, QRgb colour)
 
 void DpiStagesEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CMouseProfiledata*>(state.profile.get());
+    auto* profile = m_mouse.ProfileOf(state);
     if (!profile)
         return;
     m_scale = DpiScale{state.dpiStep, state.dpiMinimum, state.sensorCode};
@@ -166,7 +165,7 @@ void DpiStagesEditor::StateChanged(const PageState& state)
 
 void DpiStagesEditor::NameStages()
 {
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     const auto name = [&](QWidget* control, const char* key, int n) {
         if (control)
             control->setAccessibleName(skin.Text(QString::fromLatin1(key)).arg(n + 1));
@@ -185,7 +184,7 @@ void DpiStagesEditor::ShowScale()
 {
     if (!m_scaleHint)
         return;
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     QString text;
     if (m_snapped)
         text = skin.Text(QStringLiteral("dpi_snapped_text"))
@@ -212,7 +211,7 @@ void DpiStagesEditor::ShowScale()
 void DpiStagesEditor::OnEnable(int n, bool on)
 {
     EnableStageControls(n, on);
-    Page().Run([n, on](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageEnabled(n, on); });
+    m_mouse.Run([n, on](CVarnokMouseDevice& model) { model.SetDpiStageEnabled(n, on); });
 }
 
 void DpiStagesEditor::SetActive(int n)
@@ -230,15 +229,15 @@ void DpiStagesEditor::OnSelect(int n)
     std::array<uint16_t, kStages> values{};
     for (int i = 0; i < kStages; ++i)
         values[static_cast<size_t>(i)] = static_cast<uint16_t>(SliderValue(i));
-    Page().Run([n, values](CVarnokUSBDevice& model) { Mouse(model).SelectDpiStage(n, values); });
+    m_mouse.Run([n, values](CVarnokMouseDevice& model) { model.SelectDpiStage(n, values); });
 }
 
 void DpiStagesEditor::OnSlider(int n, int value)
 {
     m_snapped.reset();
     ShowStage(n, value);
-    Page().Run([n, value](CVarnokUSBDevice& model) {
-        Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(value));
+    m_mouse.Run([n, value](CVarnokMouseDevice& model) {
+        model.SetDpiStageValue(n, static_cast<uint16_t>(value));
     });
 }
 
@@ -258,8 +257,8 @@ void DpiStagesEditor::OnEdit(int n)
     else
         m_snapped.reset();
     ShowScale();
-    Page().Run([n, index](CVarnokUSBDevice& model) {
-        Mouse(model).SetDpiStageValue(n, static_cast<uint16_t>(index));
+    m_mouse.Run([n, index](CVarnokMouseDevice& model) {
+        model.SetDpiStageValue(n, static_cast<uint16_t>(index));
     });
 }
 
@@ -269,7 +268,7 @@ void DpiStagesEditor::OnColour(int n)
     options.initial = m_colourValues[static_cast<size_t>(n)] | 0xFF000000u;
     options.hideSevenColor = true;
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
+    options.folders = Session().Model().Folders();
     const auto choice = CColorSelectWnd::Pick(Owner(), options);
     if (!choice)
         return;
@@ -277,13 +276,13 @@ void DpiStagesEditor::OnColour(int n)
     const auto r = static_cast<uint8_t>(qRed(choice->color));
     const auto g = static_cast<uint8_t>(qGreen(choice->color));
     const auto b = static_cast<uint8_t>(qBlue(choice->color));
-    Page().Run([n, r, g, b](CVarnokUSBDevice& model) { Mouse(model).SetDpiStageColour(n, r, g, b); });
+    m_mouse.Run([n, r, g, b](CVarnokMouseDevice& model) { model.SetDpiStageColour(n, r, g, b); });
 }
 
 void DpiStagesEditor::OnPolling(int n)
 {
     SelectPolling(n);
-    Page().Run([n](CVarnokUSBDevice& model) { Mouse(model).SetPollingStage(n); });
+    m_mouse.Run([n](CVarnokMouseDevice& model) { model.SetPollingStage(n); });
 }
 
 void DpiStagesEditor::OnMirvaEdit(int n)

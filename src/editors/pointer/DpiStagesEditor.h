@@ -25,11 +25,12 @@ public:
     static constexpr int kMirvaMin = 200;
     static constexpr int kMirvaMax = 6500;
 
-    DpiStagesEditor(EditorContext context, QWidget* page);
+    DpiStagesEditor(MouseContext context, QWidget* page);
 
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokMouseDevice> m_mouse;
     void ShowStage(int n, int index);
     void EnableStageControls(int n, bool on);
     void SelectPolling(int n);

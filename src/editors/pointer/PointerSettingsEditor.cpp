@@ -1,6 +1,6 @@
 #include "editors/pointer/PointerSettingsEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "platform/DesktopInputSettings.h"
 #include "platform/InputValueScale.h"
@@ -16,8 +16,8 @@
 #include <QSlider>
 
 
-PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* page)
-    : PageEditor(std::move(context), page, QStringLiteral("pointer settings")),
+PointerSettingsEditor::PointerSettingsEditor(MouseContext context, QWidget* page)
+    : PageEditor(context.editor, page, QStringLiteral("pointer settings")), m_mouse(context.product),
       m_desktopHint({QStringLiteral("pointer_hint_gnome_text"), QStringLiteral("pointer_hint_kde_text"),
                      QStringLiteral("pointer_hint_x11_text"), [this] {
                          // The hint names the window's link to the desktop's mouse settings only where the window shows it.
@@ -49,7 +49,7 @@ PointerSettingsEditor::PointerSettingsEditor(EditorContext context, QWidget* pag
         if (slider)
             slider->setTracking(false);
     // The value texts ("3 lines", "500 ms") come from the language table.
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         ShowValues();
         m_desktopHint.Show();
     });
@@ -134,7 +134,7 @@ MouseSystemRecord PointerSettingsEditor::FromControls() const
 
 void PointerSettingsEditor::ShowValues()
 {
-    const SkinContext& skin = SkinContext::Instance();
+    const SkinContext& skin = Skin();
     const MouseSystemRecord record = FromControls();
     // The desktop's own values where they lie between the sliders' steps.
     if (m_speedValue)
@@ -160,8 +160,8 @@ void PointerSettingsEditor::Store(unsigned changed)
         m_shown.doubleClickMs.reset();
     ShowValues();
     const MouseSystemRecord record = FromControls();
-    Page().Run([record](CVarnokUSBDevice& model) {
-        static_cast<CVarnokMouseDevice&>(model).StorePointerSettings(record);
+    m_mouse.Run([record](CVarnokMouseDevice& model) {
+        model.StorePointerSettings(record);
     });
     // The desktop takes the changed value at once (what it has of it).
     m_desktopHint.Changed();
@@ -179,7 +179,7 @@ void PointerSettingsEditor::Store(unsigned changed)
 
 void PointerSettingsEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CMouseProfiledata*>(state.profile.get());
+    auto* profile = m_mouse.ProfileOf(state);
     if (!profile)
         return;
     const MouseSystemRecord record = profile->ReadMouseSystem();

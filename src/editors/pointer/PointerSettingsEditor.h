@@ -21,7 +21,7 @@ class QSlider;
 class PointerSettingsEditor : public PageEditor {
     Q_OBJECT
 public:
-    PointerSettingsEditor(EditorContext context, QWidget* page);
+    PointerSettingsEditor(MouseContext context, QWidget* page);
 
     void StateChanged(const PageState& state) override;
 
@@ -32,6 +32,7 @@ public:
     static int HostDoubleClickMs(int value, int maximum);
 
 private:
+    KindSession<CVarnokMouseDevice> m_mouse;
     enum Field : unsigned { kSpeed = 1, kPrecision = 2, kWheel = 4, kDoubleClick = 8 };
 
     MouseSystemRecord FromControls() const;

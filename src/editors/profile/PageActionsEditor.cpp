@@ -1,6 +1,6 @@
 #include "editors/profile/PageActionsEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 
 #include <QAbstractButton>
@@ -12,8 +12,7 @@ PageActionsEditor::PageActionsEditor(EditorContext context, QWidget* page)
     EditorBinder& bind = Bind();
     bind.On<QAbstractButton>(QStringLiteral("default_btn"), &QAbstractButton::clicked,
                              [this] { RestoreDefaults(); });
-    const DeviceKind kind = Page().Model().Kind();
-    if (kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver) {
+    if (IsKeyboard()) {
         auto* box = bind.Find<QPlainTextEdit>(QStringLiteral("repeat_input_richedit"));
         bind.On<QAbstractButton>(QStringLiteral("reset_repeat_btn"), &QAbstractButton::clicked, [box] {
             if (box)
@@ -26,7 +25,7 @@ void PageActionsEditor::RestoreDefaults()
 {
     if (!Confirm(QStringLiteral("message_text_22")))
         return;
-    Page().Run([](CVarnokUSBDevice& model) {
+    Session().Run([](CVarnokUSBDevice& model) {
         model.LoadDefaultProfile();
         model.WriteKeyTableFromProfile();
         model.WriteProfileBlock(0, 0, 1, model.ScreenWidth(), model.ScreenHeight());

@@ -1,6 +1,6 @@
 #include "editors/profile/ProfileBarEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/keys/PendingKeysQuestion.h"
@@ -17,8 +17,6 @@
 namespace {
 
 std::filesystem::path ToPath(const QString& file) { return std::filesystem::path(file.toStdWString()); }
-
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
 
 // The profile the list now selects becomes the model's and goes to the product.
 void ApplyListed(CVarnokUSBDevice& model)
@@ -64,7 +62,7 @@ void ProfileBarEditor::StateChanged(const PageState& state)
 bool ProfileBarEditor::LeaveProfile()
 {
     using Answer = PendingKeysQuestion::Answer;
-    const Answer answer = PendingKeysQuestion::Ask(Page(), Owner(), Dpi());
+    const Answer answer = PendingKeysQuestion::Ask(Session(), Owner(), Dpi());
     if (answer != Answer::Stay)
         return true;
     // The bar shows the profile that stays.
@@ -91,7 +89,7 @@ void ProfileBarEditor::Add()
     if (!LeaveProfile())
         return;
     // The new profile is the selected one: in the list file, the bar and on the product.
-    Page().RunFor<ProfileChange>(
+    Session().RunFor<ProfileChange>(
         [](CVarnokUSBDevice& model) {
             // Key changes whose write failed keep their profile.
             if (model.HasPendingKeys())
@@ -109,7 +107,7 @@ void ProfileBarEditor::Apply()
     const int index = m_chosen;
     if (index < 0)
         return;
-    Page().Run([index](CVarnokUSBDevice& model) {
+    Session().Run([index](CVarnokUSBDevice& model) {
         // Key changes whose write failed keep their profile.
         if (model.HasPendingKeys())
             return;
@@ -121,7 +119,7 @@ void ProfileBarEditor::Apply()
 void ProfileBarEditor::Change(std::function<ProfileChange(CProfileList&)> change,
                               std::function<void(const ProfileChange&)> done)
 {
-    Page().RunFor<ProfileChange>([change = std::move(change)](CVarnokUSBDevice& model) { return change(model.Profiles()); },
+    Session().RunFor<ProfileChange>([change = std::move(change)](CVarnokUSBDevice& model) { return change(model.Profiles()); },
                                  [this, done = std::move(done)](ProfileChange result) {
                                      if (done)
                                          done(result);
@@ -194,7 +192,7 @@ void ProfileBarEditor::Reset()
 {
     if (!Confirm(QStringLiteral("message_text_22")))
         return;
-    Page().RunFor<ProfileChange>(
+    Session().RunFor<ProfileChange>(
         [](CVarnokUSBDevice& model) {
             ProfileChange change = model.Profiles().ResetProfile();
             if (change.Done()) {

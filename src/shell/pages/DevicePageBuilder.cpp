@@ -3,7 +3,7 @@
 #include "controls/DeviceOptionUI.h"
 #include "controls/MpDevicePowerUI.h"
 #include "devices/discovery/DeviceOptionTable.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/DevicePageTable.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "shell/SelectorBar.h"
@@ -16,7 +16,7 @@
 
 namespace DevicePageBuilder {
 
-std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DevicePage& page, QWidget* window)
+std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceSession& page, QWidget* window)
 {
     if (deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DeviceOptionTable::kRowCount)
         return nullptr;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class DevicePage;
+class DeviceSession;
 class DevicePageView;
 class SelectorBar;
 class QWidget;
@@ -14,7 +14,7 @@ class QWidget;
 namespace DevicePageBuilder {
 
 // Null when the option-table row is unknown or a layout cannot be built.
-std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DevicePage& page, QWidget* window);
+std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceSession& page, QWidget* window);
 // The page layout of the row inside host (laid out, in the language in use);
 // null when it cannot be built.
 QWidget* MakePage(int deviceIndex, QWidget* host);

@@ -5,15 +5,18 @@
 #include "controls/BusySpinner.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "controls/SelectPanelUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
+#include "devices/models/VarnokHS6533Device.h"
+#include "devices/models/VarnokKeyboardDevice.h"
+#include "devices/models/VarnokMouseDevice.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/DeviceProfileUI.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/common/EditorBinder.h"
 #include "editors/common/PageEditor.h"
-#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyAssignmentEditor.h"
 #include "editors/keys/PendingKeysQuestion.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/EditorRegistry.h"
 #include "shell/pages/KeyInfoList.h"
@@ -29,20 +32,9 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-DevicePageView::FunctionNamer& Namer()
-{
-    static DevicePageView::FunctionNamer namer;
-    return namer;
-}
-
-DevicePageView::KeyNamer& KeyNames()
-{
-    static DevicePageView::KeyNamer namer;
-    return namer;
-}
 
 void SelectTab(QWidget* page, const char* name, int index)
 {
@@ -53,16 +45,36 @@ void SelectTab(QWidget* page, const char* name, int index)
         tabs->setCurrentIndex(index);
 }
 
-bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
+ProductFamily FamilyOf(DeviceKind kind)
+{
+    if (IsMouseKind(kind))
+        return ProductFamily::Mouse;
+    if (IsKeyboardKind(kind))
+        return ProductFamily::Keyboard;
+    if (kind == DeviceKind::MousePad)
+        return ProductFamily::MousePad;
+    if (kind == DeviceKind::Headset)
+        return ProductFamily::Headset;
+    return ProductFamily::Other;
+}
+
+// The context of an editor of one kind, when the page's model is of its class.
+template <class Model>
+std::optional<KindContext<Model>> Typed(const EditorContext& context)
+{
+    if (auto* model = dynamic_cast<Model*>(&context.session.Model()))
+        return KindContext<Model>{context, KindSession<Model>(context.session, *model)};
+    return std::nullopt;
+}
 
 constexpr int kPageBusyDiameter = 22;
 constexpr int kItemBusyDiameter = 14;
 
 } // namespace
 
-DevicePageView::DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
-    : m_device(device), m_page(page), m_power(powerIndicator), m_window(window)
+DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window)
+    : m_device(device), m_family(FamilyOf(device.Model().Kind())), m_page(page), m_power(powerIndicator),
+      m_window(window)
 {
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
@@ -86,13 +98,13 @@ DevicePageView::~DevicePageView()
     m_bindContext.reset();
 }
 
-std::unique_ptr<DevicePageView> DevicePageView::Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
+std::unique_ptr<DevicePageView> DevicePageView::Make(DeviceSession& device, QWidget* page, QWidget* powerIndicator,
                                                      QWidget* window)
 {
-    const DeviceKind kind = device.Model().Kind();
-    if (IsMouse(kind))
+    const ProductFamily family = FamilyOf(device.Model().Kind());
+    if (family == ProductFamily::Mouse)
         return std::make_unique<MousePageView>(device, page, powerIndicator, window);
-    if (IsKeyboard(kind))
+    if (family == ProductFamily::Keyboard)
         return std::make_unique<KeyboardPageView>(device, page, powerIndicator, window);
     // The pad and the headset have no keys: the base binding is theirs.
     return std::make_unique<DevicePageView>(device, page, powerIndicator, window);
@@ -105,10 +117,6 @@ DeviceKind DevicePageView::Kind() const { return m_device.Model().Kind(); }
 CDeviceProfileUI* DevicePageView::ProfileBar() const { return m_profileBar; }
 
 const PageState& DevicePageView::State() const { return m_device.State(); }
-
-void DevicePageView::SetFunctionNamer(FunctionNamer namer) { Namer() = std::move(namer); }
-
-void DevicePageView::SetKeyNamer(KeyNamer namer) { KeyNames() = std::move(namer); }
 
 QWidget* DevicePageView::ButtonContainer() const
 {
@@ -167,7 +175,7 @@ void DevicePageView::ShowHeldEvents()
 {
     const HeldEvents held = std::exchange(m_held, {});
     if (Kind() != DeviceKind::Headset)
-        if (auto* lighting = EditorOf<CLightControlUI>())
+        if (auto* lighting = EditorOf<LightEffectsEditor>())
             lighting->SetLightingDriven(m_lightControl != 0);
     if (m_profileBar && m_functionPage != 1)
         m_profileBar->SelectFeatureTab(m_functionPage);
@@ -175,13 +183,16 @@ void DevicePageView::ShowHeldEvents()
         SelectFunctionTabs(held.tabs->first, held.tabs->second);
     for (const auto& [key, enabled] : held.keyButtonsEnabled)
         EnableKeyButton(key, enabled);
-    StateChanged(State());
-    for (const auto& [name, value] : held.audio)
-        AudioValue(name, value);
-    if (held.profileNumber)
-        ProfileNumber(*held.profileNumber);
-    if (held.selectedKey)
-        KeySelected(*held.selectedKey);
+    RebuildKeyInfo();
+    for (const QPointer<PageEditor>& editor : m_editors) {
+        if (!editor)
+            continue;
+        editor->StateChanged(State());
+        for (const auto& [name, value] : held.audio)
+            editor->AudioValue(name, value);
+        if (held.profileNumber)
+            editor->ProfileNumber(*held.profileNumber);
+    }
     PaintLights();
 }
 
@@ -225,18 +236,25 @@ void DevicePageView::BindFunctionTabs()
 
 void DevicePageView::MakeEditors()
 {
-    const EditorContext context{m_device, m_window, [this] { return OwnerDpi(); },
+    const EditorContext context{m_device,
+                                m_family,
+                                SkinContext::Instance(),
+                                m_window,
+                                [this] { return OwnerDpi(); },
                                 [this](bool locked) { LockForRecording(locked); }};
     const EditorRegistry::Place place{Kind(), m_page, m_profileBar, &m_keyButtons};
     for (PageEditor* editor : EditorRegistry::Make(context, place))
         m_editors.push_back(editor);
+    // Each editor observes the session itself, after the view, as long as it lives.
+    for (const QPointer<PageEditor>& editor : m_editors)
+        m_device.AddObserver(editor.data(), editor.data());
 }
 
 void DevicePageView::LockForRecording(bool locked)
 {
     if (m_profileBar)
         m_profileBar->setEnabled(!locked);
-    if (auto* keys = EditorOf<CKeySetControlUI>())
+    if (auto* keys = EditorOf<KeyAssignmentEditor>())
         keys->SetLocked(locked);
     if (m_windowLock)
         m_windowLock(locked);
@@ -254,7 +272,7 @@ void DevicePageView::SetSelectorItem(QWidget* item)
 void DevicePageView::SetLightControl(int flag)
 {
     m_lightControl = flag;
-    if (auto* lighting = EditorOf<CLightControlUI>())
+    if (auto* lighting = EditorOf<LightEffectsEditor>())
         lighting->SetLightingDriven(flag != 0);
     m_device.Tell([flag](CVarnokUSBDevice& model) { model.SetLightControl(flag); });
 }
@@ -300,14 +318,9 @@ void DevicePageView::RebuildKeyInfo()
         // Places of the key list without a key, or without a cap on this product.
         if (label.isEmpty() || (button && button->isHidden()))
             continue;
-        QString name = KeyNames() ? KeyNames()(kind, key) : QString();
-        if (name.isEmpty())
-            name = label;
         const KeyEntry& entry = state.keys[i];
-        QString function = Namer() ? Namer()(entry) : QString();
-        if (function.isEmpty())
-            function = KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames);
-        rows.push_back({name, function, button});
+        rows.push_back({label, KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames),
+                        button});
     }
     KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
 }
@@ -317,13 +330,10 @@ void DevicePageView::StateChanged(const PageState& state)
     if (m_lightInfoListener)
         m_lightInfoListener(state.light, state.connected);
     // A page not yet built reads the state when it is.
-    if (!Built())
-        return;
-    RebuildKeyInfo();
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->StateChanged(state);
+    if (Built())
+        RebuildKeyInfo();
 }
+
 
 void DevicePageView::Busy(bool busy)
 {
@@ -411,38 +421,18 @@ void DevicePageView::EnableKeyButton(int logicalKey, bool enabled)
             button->setEnabled(enabled);
 }
 
-void DevicePageView::KeySelected(int keyIndex)
-{
-    if (!Built()) {
-        m_held.selectedKey = keyIndex;
-        return;
-    }
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->KeySelected(keyIndex);
-}
-
 void DevicePageView::LightingEditorState(const LightInfoRecord& lightInfo)
 {
     if (m_lightInfoListener)
         m_lightInfoListener(lightInfo, State().connected);
-    // A page not yet built shows the state's LightInfo, the same or newer, when it is.
-    if (!Built())
-        return;
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->LightingEditorState(lightInfo);
 }
 
+// Until the page is built its editors do not exist: the view keeps what they
+// would have been told (a built page's editors observe the session themselves).
 void DevicePageView::AudioValue(const std::string& name, double value)
 {
-    if (!Built()) {
+    if (!Built())
         m_held.audio[name] = value;
-        return;
-    }
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->AudioValue(name, value);
 }
 
 void DevicePageView::KeyButtonClicked(int keyIndex)
@@ -467,11 +457,7 @@ void DevicePageView::ProductGone()
 
 void DevicePageView::ProfileNumber(int profile)
 {
-    if (!Built()) {
+    if (!Built())
         m_held.profileNumber = profile;
-        return;
-    }
-    for (const QPointer<PageEditor>& editor : m_editors)
-        if (editor)
-            editor->ProfileNumber(profile);
 }
+

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devices/discovery/DevicePageGui.h"
+#include "devices/discovery/DeviceSessionObserver.h"
+#include "editors/common/EditorContext.h"
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
 
@@ -21,32 +22,25 @@ class BusySpinner;
 class EditorBinder;
 class CDeviceProfileUI;
 class CVarnokUSBDevice;
-class DevicePage;
+class DeviceSession;
 class PageEditor;
 
 // The widgets of one device page bound to its product: key and light
 // buttons on the product picture, the function tabs, the power indicator,
 // the key info list, and the editors the skin puts on the page (the profile
-// bar first). The page's events arrive here on the UI thread (DevicePage
-// queues them); the view and its editors show the state the model published
-// and queue every change as device work. The base binds the buttons of the
+// bar first). The view and each of its editors observe the product's
+// DeviceSession, which calls them on the UI thread; they show the state the
+// model published and queue every change as device work. The base binds the buttons of the
 // first selection panel; the kinds bind their own containers and paint their way.
-class DevicePageView : public DevicePageGui {
+class DevicePageView : public DeviceSessionObserver {
 public:
-    // What a key does, as a text (or language key) for the key info list;
-    // unset or empty: KeyFunctionNames' text, macros named from the macro list.
-    using FunctionNamer = std::function<QString(const KeyEntry&)>;
-    // The language key of key number `key` of a device kind; unset or empty:
-    // KeyFunctionNames' name. Keys the kind does not have get no row.
-    using KeyNamer = std::function<QString(DeviceKind kind, int key)>;
-
-    DevicePageView(DevicePage& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
+    DevicePageView(DeviceSession& device, QWidget* page, QWidget* powerIndicator, QWidget* window);
     ~DevicePageView() override;
     DevicePageView(const DevicePageView&) = delete;
     DevicePageView& operator=(const DevicePageView&) = delete;
 
     // The view of the device's kind.
-    static std::unique_ptr<DevicePageView> Make(DevicePage& device, QWidget* page, QWidget* powerIndicator,
+    static std::unique_ptr<DevicePageView> Make(DeviceSession& device, QWidget* page, QWidget* powerIndicator,
                                                 QWidget* window);
 
     // Binds the buttons, the function tabs and the editors, and asks the
@@ -73,10 +67,12 @@ public:
     // What locks the window's own controls while a macro records (before Bind).
     void SetWindowLock(std::function<void(bool locked)> lock) { m_windowLock = std::move(lock); }
 
-    DevicePage& Device() { return m_device; }
+    DeviceSession& Device() { return m_device; }
     // The model: its identity and LED colours only (the rest is its worker's).
     const CVarnokUSBDevice& Model() const;
     DeviceKind Kind() const;
+    // The product's family, decided once from its kind.
+    ProductFamily Family() const { return m_family; }
     QWidget* Page() const { return m_page; }
     QWidget* PowerIndicator() const { return m_power; }
     CDeviceProfileUI* ProfileBar() const;
@@ -105,10 +101,8 @@ public:
     bool BusyShown() const;
     // Rebuilds the key info list (a language change, a key change).
     virtual void RebuildKeyInfo();
-    static void SetFunctionNamer(FunctionNamer namer);
-    static void SetKeyNamer(KeyNamer namer);
 
-    // DevicePageGui.
+    // DeviceSessionObserver.
     void StateChanged(const PageState& state) override;
     void Busy(bool busy) override;
     // The same message again while it shows, or within kRepeatedMessageMs after, is not shown.
@@ -125,7 +119,6 @@ public:
     void SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch) override;
     void PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
-    void KeySelected(int keyIndex) override;
     void LightingEditorState(const LightInfoRecord& lightInfo) override;
     void AudioValue(const std::string& name, double value) override;
     void ProfileNumber(int profile) override;
@@ -161,7 +154,6 @@ private:
     struct HeldEvents {
         std::map<std::string, double> audio;
         std::optional<int> profileNumber;
-        std::optional<int> selectedKey;
         std::optional<std::pair<int, int>> tabs;
         std::map<int, bool> keyButtonsEnabled;
     };
@@ -173,7 +165,8 @@ private:
     // A macro recording locks the selector, the page's header and the key editor's buttons.
     void LockForRecording(bool locked);
 
-    DevicePage& m_device;
+    DeviceSession& m_device;
+    ProductFamily m_family;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_power;
     QPointer<QWidget> m_window;

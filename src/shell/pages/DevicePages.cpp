@@ -1,6 +1,6 @@
 #include "shell/pages/DevicePages.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "shell/SelectorBar.h"
 #include "shell/pages/DevicePageBuilder.h"
@@ -12,25 +12,16 @@
 
 #include <vector>
 
-namespace {
-
-bool MouseOrKeyboard(DeviceKind kind)
-{
-    return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver || kind == DeviceKind::Keyboard
-           || kind == DeviceKind::KeyboardReceiver;
-}
-
-} // namespace
 
 // The pages' owner tells them to forget their views before either goes.
 DevicePages::~DevicePages() = default;
 
-void DevicePages::Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl)
+void DevicePages::Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, int lightControl)
 {
     auto view = DevicePageBuilder::Build(bar, deviceIndex, page, m_window);
     if (!view)
         return;
-    page.SetGui(view.get());
+    page.AddObserver(view.get());
     // A macro recording locks the device bar with its arrows.
     const std::vector<QPointer<QWidget>> barControls = {bar.Bar(),
                                                          FindControlAs<QWidget>(m_window, u"device_select_prev"),
@@ -73,7 +64,7 @@ void DevicePages::SetWindowActive(int flag)
 void DevicePages::SetTrayFlag(int flag)
 {
     for (auto& [index, view] : m_views)
-        if (MouseOrKeyboard(view->Kind()))
+        if (view->Family() == ProductFamily::Mouse || view->Family() == ProductFamily::Keyboard)
             view->SetTrayFlag(flag);
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-class DevicePage;
+class DeviceSession;
 class DevicePageView;
 class SelectorBar;
 class QWidget;
@@ -20,7 +20,7 @@ public:
     // Builds the selector item, the power indicator and the view of a page
     // made by the device manager and binds them; the page's own widgets wait
     // until it is first on view. lightControl: the flag the view starts with.
-    void Add(SelectorBar& bar, int deviceIndex, DevicePage& page, int lightControl);
+    void Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, int lightControl);
     DevicePageView* View(int deviceIndex) const;
     // Told when a page's widgets and editors have been built.
     void SetBuiltHandler(std::function<void(DevicePageView&)> handler) { m_builtHandler = std::move(handler); }

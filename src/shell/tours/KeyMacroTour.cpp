@@ -1,10 +1,10 @@
 #include "shell/tours/KeyMacroTour.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "editors/capture/InputGrab.h"
 #include "editors/capture/NativeScanCode.h"
 #include "editors/keys/KeyAssignmentCodec.h"
-#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyAssignmentEditor.h"
 #include "editors/macro/MacroControlUI.h"
 #include "shell/pages/DevicePageView.h"
 #include "ui/ControlFinder.h"
@@ -83,7 +83,7 @@ void TypeCtrlC(QWidget* page)
 
 bool TakeKeys(DevicePageView& view, const QString& product, const Save& save, const Pause& pause)
 {
-    if (!view.EditorOf<CKeySetControlUI>())
+    if (!view.EditorOf<KeyAssignmentEditor>())
         return true;
     QWidget* page = view.Page();
     const bool mouse = product == QLatin1String("mouse");

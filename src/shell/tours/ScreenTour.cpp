@@ -1,11 +1,11 @@
 #include "shell/tours/ScreenTour.h"
 
 #include "devices/discovery/DeviceManager.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/common/ColorSelectWnd.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "shell/LightingCoordinator.h"
 #include "shell/MainWnd.h"
 #include "shell/SelectorBar.h"
@@ -182,7 +182,7 @@ bool ScreenTour::Arrived() const
         if (!bar.Shown(item.deviceIndex))
             continue;
         // Connected.
-        DevicePage* page = m_window.Devices().Page(item.deviceIndex);
+        DeviceSession* page = m_window.Devices().Page(item.deviceIndex);
         if (!page || page->ConnectsDone() == 0)
             return false;
     }
@@ -375,7 +375,7 @@ bool ScreenTour::TakeWindows(QString* error)
 bool ScreenTour::TakeLightingPanels(DevicePageView& view, const QString& product, QString* error)
 {
     // The keyboard's own panels, laid out as their effects show them; the product keeps its effect.
-    auto* editor = view.EditorOf<CLightControlUI>();
+    auto* editor = view.EditorOf<LightEffectsEditor>();
     if (!editor || editor->LayoutKind() != 1)
         return true;
     const int shown = editor->GetEffect();

@@ -1,7 +1,7 @@
 #include "devices/DiscoveryTestSupport.h"
 
 #include "devices/discovery/DeviceManager.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/DiscoveryPacer.h"
 #include "hid/ReportFrame.h"
 #include "hid/SupportedDeviceTable.h"
@@ -80,7 +80,7 @@ TEST_F(DeviceManagerTest, CableThenReceiverKeepsTheCableAndPullingItSwitchesToTh
     sim.Plug(SimProductKind::Mouse);
     ASSERT_TRUE(WaitConnected(kMouseEvent));
     ASSERT_TRUE(WaitConnected(kMouseCommand));
-    DevicePage& page = *manager.Page(kMouseDevice);
+    DeviceSession& page = *manager.Page(kMouseDevice);
     CommandChannel& channel = page.Model().ChannelA();
     Settle(kMouseDevice);
     EXPECT_TRUE(channel.IsOpen());
@@ -116,7 +116,7 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesToCableAndBackWithLinkPolling
     Start();
     sim.Plug(SimProductKind::MouseReceiver);
     ASSERT_TRUE(WaitConnected(kMouseReceiverCommand));
-    DevicePage& page = *manager.Page(kMouseDevice);
+    DeviceSession& page = *manager.Page(kMouseDevice);
     CommandChannel& channel = page.Model().ChannelA();
     Settle(kMouseDevice);
     EXPECT_TRUE(channel.IsWireless());
@@ -151,7 +151,7 @@ TEST_F(DeviceManagerTest, RemovingTheOnlyProductShowsNoDeviceLink)
     sim.Plug(SimProductKind::MousePad);
     ASSERT_TRUE(WaitConnected(kMousePadCommand));
     ASSERT_TRUE(WaitConnected(kMousePadCommand + 1));
-    DevicePage& page = *manager.Page(kMousePadDevice);
+    DeviceSession& page = *manager.Page(kMousePadDevice);
     Settle(kMousePadDevice);
     EXPECT_TRUE(page.Model().ChannelA().IsOpen());
     EXPECT_TRUE(page.Item().Shown());
@@ -190,7 +190,7 @@ TEST_F(DeviceManagerTest, SecondIdenticalKeyboardInterfaceFillsTheReceiverSlot)
     for (size_t slot : {kKeyboardCommand, kKeyboardEvent, kKeyboardReceiverCommand, kKeyboardReceiverEvent})
         EXPECT_TRUE(Connected(slot)) << slot;
     EXPECT_EQ(listener.instances, 1);
-    DevicePage& page = *manager.Page(kKeyboardDevice);
+    DeviceSession& page = *manager.Page(kKeyboardDevice);
     Settle(kKeyboardDevice);
     EXPECT_TRUE(page.Model().ChannelA().IsOpen());
     EXPECT_TRUE(page.Readers().Link(DeviceKind::Keyboard)->IsOpen());

@@ -2,7 +2,7 @@
 
 #include "MainWndFixture.h"
 
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "shell/LightingCoordinator.h"
 #include "shell/pages/DevicePageView.h"
 
@@ -18,15 +18,15 @@ protected:
     static constexpr int kHeadset = 3;
 
     LightingCoordinator& Coordinator() { return *Window().LightingCoordination(); }
-    CLightControlUI* Editor(int device)
+    LightEffectsEditor* Editor(int device)
     {
         DevicePageView* view = Window().PageView(device);
         if (view)
             view->EnsureBuilt();  // as its first showing does
-        return view ? view->EditorOf<CLightControlUI>() : nullptr;
+        return view ? view->EditorOf<LightEffectsEditor>() : nullptr;
     }
     // The product on view, as the games' effects reach it.
-    DevicePage* CurrentDevice()
+    DeviceSession* CurrentDevice()
     {
         DevicePageView* view = Window().CurrentPage();
         return view ? &view->Device() : nullptr;

@@ -3,7 +3,7 @@
 #include "GuiWait.h"
 #include "TempFolder.h"
 #include "devices/discovery/DeviceManager.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "profiles/DataFolders.h"
 #include "shell/MainWnd.h"
@@ -111,13 +111,13 @@ protected:
     QWidget* ShownPage() { return m_window->Bar().PageSwitch()->currentWidget(); }
     CVarnokUSBDevice* Model(int deviceIndex)
     {
-        DevicePage* page = m_window->Devices().Page(deviceIndex);
+        DeviceSession* page = m_window->Devices().Page(deviceIndex);
         return page ? &page->Model() : nullptr;
     }
     // The device's first exchange ran and its page shows what it read (nothing is busy any more).
     bool Connected(int deviceIndex)
     {
-        DevicePage* page = m_window->Devices().Page(deviceIndex);
+        DeviceSession* page = m_window->Devices().Page(deviceIndex);
         return page && page->ConnectsDone() > 0 && !page->Busy() && page->State().connected;
     }
     void Click(QWidget* widget)

@@ -1,7 +1,7 @@
 #include "LightingFixture.h"
 #include "PrivateSoundServer.h"
 
-#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/MusicLightingEditor.h"
 #include "profiles/JsonFile.h"
 #include "devices/discovery/GameEffects.h"
 #include "devices/lighting/KeyboardLightingPreview.h"

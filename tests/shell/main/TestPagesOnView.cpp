@@ -1,7 +1,7 @@
 #include "MainWndFixture.h"
 
-#include "devices/discovery/DevicePage.h"
-#include "editors/lighting/LightControlUI.h"
+#include "devices/discovery/DeviceSession.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "shell/MainWnd.h"
 #include "shell/pages/DevicePageView.h"
 #include "ui/LanguageTextTable.h"
@@ -47,7 +47,7 @@ TEST_F(PagesOnView, APageIsBuiltWhenFirstShownWithWhatHappenedMeanwhile)
     GD_WAIT_TRUE(ItemSelected(other));
     ASSERT_TRUE(view->Built());
     EXPECT_EQ(Window().CurrentPage(), view);
-    auto* editor = view->EditorOf<CLightControlUI>();
+    auto* editor = view->EditorOf<LightEffectsEditor>();
     ASSERT_TRUE(editor);
     auto* effects = FindControlAs<QComboBox>(view->Page(), u"light_combo_modeSelect");
     ASSERT_TRUE(effects);

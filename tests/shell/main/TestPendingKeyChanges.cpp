@@ -28,7 +28,7 @@ protected:
             GD_WAIT_TRUE(ItemSelected(kMouse));
         }
     }
-    DevicePage& MousePage() { return *Window().Devices().Page(kMouse); }
+    DeviceSession& MousePage() { return *Window().Devices().Page(kMouse); }
     // What the key editor's Apply does with a function.
     void ChangeForwardKey()
     {

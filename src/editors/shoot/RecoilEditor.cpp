@@ -1,7 +1,7 @@
-#include "editors/shoot/ShootControlUI.h"
+#include "editors/shoot/RecoilEditor.h"
 
 #include "controls/BusySpinner.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokMouseDevice.h"
 #include "profiles/MacroEvent.h"
 #include "ui/Dialogs.h"
@@ -20,10 +20,6 @@
 
 namespace {
 
-CVarnokMouseDevice& Mouse(CVarnokUSBDevice& model) { return static_cast<CVarnokMouseDevice&>(model); }
-
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 // The leading digits of a field, limited to 0..maximum.
 int FieldValue(const QLineEdit* field, int maximum)
 {
@@ -39,18 +35,18 @@ void Check(QAbstractButton* button, bool on)
     }
 }
 
-void SetResourceText(QAbstractButton* button, const char* key)
+void SetResourceText(QAbstractButton* button, const char* key, const LanguageTextTable& texts)
 {
     if (button) {
         button->setProperty("resourcetext", QString::fromLatin1(key));
-        button->setText(Text(key));
+        button->setText(texts.Text(QString::fromLatin1(key)));
     }
 }
 
 } // namespace
 
-CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CShootControlUI")), m_root(root)
+RecoilEditor::RecoilEditor(MouseContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("RecoilEditor")), m_mouse(context.product)
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
@@ -97,16 +93,16 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
     SelectBullet(0);
     SetLoading(true);
     // The files are made from the factory ones where missing, then read, on the worker.
-    Page().RunFor<std::array<Json::Value, kGuns>>(
-        [](CVarnokUSBDevice& model) {
-            CShootFileStore store = Mouse(model).ShootFiles();
+    m_mouse.RunFor<std::array<Json::Value, kGuns>>(
+        [](CVarnokMouseDevice& model) {
+            CShootFileStore store = model.ShootFiles();
             store.Prepare();
             std::array<Json::Value, kGuns> documents;
             for (int gun = 0; gun < kGuns; ++gun)
                 documents[static_cast<size_t>(gun)] = store.Read(gun);
             return documents;
         },
-        [self = QPointer<CShootControlUI>(this)](std::array<Json::Value, kGuns> documents) {
+        [self = QPointer<RecoilEditor>(this)](std::array<Json::Value, kGuns> documents) {
             if (!self)
                 return;
             for (int gun = 0; gun < kGuns; ++gun)
@@ -117,7 +113,7 @@ CShootControlUI::CShootControlUI(EditorContext context, QWidget* root)
         });
 }
 
-void CShootControlUI::SetLoading(bool loading)
+void RecoilEditor::SetLoading(bool loading)
 {
     if (m_root) {
         m_root->setEnabled(!loading);
@@ -132,7 +128,7 @@ void CShootControlUI::SetLoading(bool loading)
     ShowResult(loading ? "shoot_loading_text" : nullptr);
 }
 
-void CShootControlUI::TakeDocument(int gun, Json::Value document)
+void RecoilEditor::TakeDocument(int gun, Json::Value document)
 {
     // The mouse no longer holds what the page shows.
     ShowResult(nullptr);
@@ -141,7 +137,7 @@ void CShootControlUI::TakeDocument(int gun, Json::Value document)
     m_events[static_cast<size_t>(gun)]->Load(kept["Events"]);
 }
 
-void CShootControlUI::SelectGun(int n)
+void RecoilEditor::SelectGun(int n)
 {
     m_gun = std::clamp(n, 0, kGuns - 1);
     for (int gun = 0; gun < kGuns; ++gun)
@@ -150,7 +146,7 @@ void CShootControlUI::SelectGun(int n)
         m_pictures->setCurrentIndex(m_gun);
 }
 
-void CShootControlUI::SelectBullet(int n)
+void RecoilEditor::SelectBullet(int n)
 {
     m_bullet = std::clamp(n, 0, kBullets - 1);
     for (int bullet = 0; bullet < kBullets; ++bullet)
@@ -160,13 +156,15 @@ void CShootControlUI::SelectBullet(int n)
     ShowBullet();
 }
 
-void CShootControlUI::ShowDirections()
+void RecoilEditor::ShowDirections()
 {
-    SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text");
-    SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text");
+    SetResourceText(m_xCheck, m_xCheck && m_xCheck->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text",
+                    Texts());
+    SetResourceText(m_yCheck, m_yCheck && m_yCheck->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text",
+                    Texts());
 }
 
-void CShootControlUI::ShowBullet()
+void RecoilEditor::ShowBullet()
 {
     const EventListModel::RecoilBullet bullet = m_events[static_cast<size_t>(m_gun)]->Bullet(m_bullet);
     Check(m_xCheck, bullet.left);
@@ -181,7 +179,7 @@ void CShootControlUI::ShowBullet()
         m_delay->setText(QString::number(std::min<uint32_t>(bullet.delay, kMaxPause)));
 }
 
-void CShootControlUI::SaveBullet()
+void RecoilEditor::SaveBullet()
 {
     if (!m_loaded)
         return;
@@ -213,23 +211,23 @@ void CShootControlUI::SaveBullet()
         stored[i] = rows[i];
     ShowBullet();
     const int gun = m_gun;
-    Page().RunFor<bool>([gun, document](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Write(gun, document); },
-                        [self = QPointer<CShootControlUI>(this)](bool written) {
+    m_mouse.RunFor<bool>([gun, document](CVarnokMouseDevice& model) { return model.ShootFiles().Write(gun, document); },
+                        [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
                         });
 }
 
-void CShootControlUI::Reset()
+void RecoilEditor::Reset()
 {
     const int gun = m_gun;
-    Page().RunFor<Json::Value>(
-        [gun](CVarnokUSBDevice& model) {
-            CShootFileStore store = Mouse(model).ShootFiles();
+    m_mouse.RunFor<Json::Value>(
+        [gun](CVarnokMouseDevice& model) {
+            CShootFileStore store = model.ShootFiles();
             store.Reset(gun);
             return store.Read(gun);
         },
-        [self = QPointer<CShootControlUI>(this), gun](Json::Value document) {
+        [self = QPointer<RecoilEditor>(this), gun](Json::Value document) {
             if (!self)
                 return;
             self->TakeDocument(gun, std::move(document));
@@ -237,22 +235,22 @@ void CShootControlUI::Reset()
         });
 }
 
-void CShootControlUI::Import()
+void RecoilEditor::Import()
 {
     const QString path = Dialogs::GetOpenFileName(Owner(), Text("shoot_import_caption_text"), QDir::homePath(),
                                                   Text("shoot_file_filter_text"));
     if (path.isEmpty())
         return;
     const std::filesystem::path source = path.toStdString();
-    Page().RunFor<ShootFileCheck>(
-        [source](CVarnokUSBDevice&) { return CShootFileStore::CheckFile(source); },
-        [self = QPointer<CShootControlUI>(this), gun = m_gun](ShootFileCheck check) {
+    m_mouse.RunFor<ShootFileCheck>(
+        [source](CVarnokMouseDevice&) { return CShootFileStore::CheckFile(source); },
+        [self = QPointer<RecoilEditor>(this), gun = m_gun](ShootFileCheck check) {
             if (self)
                 self->TakeImport(gun, std::move(check));
         });
 }
 
-void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
+void RecoilEditor::TakeImport(int gun, ShootFileCheck check)
 {
     switch (check.error) {
     case ShootFileError::None: break;
@@ -276,8 +274,8 @@ void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
             return;
     }
     auto shared = std::make_shared<ShootFileCheck>(std::move(check));
-    Page().RunFor<bool>([gun, shared](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Store(gun, *shared); },
-                        [self = QPointer<CShootControlUI>(this), gun, shared](bool written) {
+    m_mouse.RunFor<bool>([gun, shared](CVarnokMouseDevice& model) { return model.ShootFiles().Store(gun, *shared); },
+                        [self = QPointer<RecoilEditor>(this), gun, shared](bool written) {
                             if (!self)
                                 return;
                             if (!written) {
@@ -289,7 +287,7 @@ void CShootControlUI::TakeImport(int gun, ShootFileCheck check)
                         });
 }
 
-void CShootControlUI::Export()
+void RecoilEditor::Export()
 {
     const QString path = Dialogs::GetSaveFileName(Owner(), Text("shoot_export_caption_text"),
                                                   QDir::home().filePath(QString::fromStdString(CShootFileStore::FileName(m_gun))),
@@ -298,24 +296,24 @@ void CShootControlUI::Export()
         return;
     const int gun = m_gun;
     const std::filesystem::path target = path.toStdString();
-    Page().RunFor<bool>([gun, target](CVarnokUSBDevice& model) { return Mouse(model).ShootFiles().Export(gun, target); },
-                        [self = QPointer<CShootControlUI>(this)](bool written) {
+    m_mouse.RunFor<bool>([gun, target](CVarnokMouseDevice& model) { return model.ShootFiles().Export(gun, target); },
+                        [self = QPointer<RecoilEditor>(this)](bool written) {
                             if (self && !written)
                                 self->ShowMessage(QStringLiteral("shoot_file_failed_text"));
                         });
 }
 
-void CShootControlUI::WriteToMouse()
+void RecoilEditor::WriteToMouse()
 {
     ShowResult("shoot_writing_text");
-    Page().RunFor<int>([](CVarnokUSBDevice& model) { return Mouse(model).WriteRecoil(); },
-                       [self = QPointer<CShootControlUI>(this)](int result) {
+    m_mouse.RunFor<int>([](CVarnokMouseDevice& model) { return model.WriteRecoil(); },
+                       [self = QPointer<RecoilEditor>(this)](int result) {
                            if (self)
                                self->ShowWriteResult(result);
                        });
 }
 
-void CShootControlUI::ShowResult(const char* key)
+void RecoilEditor::ShowResult(const char* key)
 {
     if (!m_result)
         return;
@@ -323,7 +321,7 @@ void CShootControlUI::ShowResult(const char* key)
     m_result->setText(key ? Text(key) : QString());
 }
 
-void CShootControlUI::ShowWriteResult(int result)
+void RecoilEditor::ShowWriteResult(int result)
 {
     if (result == 0) {
         ShowResult("shoot_written_text");

@@ -15,14 +15,14 @@ class QSlider;
 // save, rename and delete, the microphone and monitor switches and levels.
 // Changes go through the headset model on its worker; a note says when the
 // equaliser is kept in the profile only.
-class CVoice6533ControlUI : public PageEditor {
+class EqualiserEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kChoices = 13;
     static constexpr int kCustomChoice = 13;
     static constexpr int kBands = 10;
 
-    CVoice6533ControlUI(EditorContext context, QWidget* root);
+    EqualiserEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
     void AudioValue(const std::string& name, double value) override;
@@ -30,6 +30,7 @@ public:
     int Choice() const { return m_choice; }
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     void SelectChoice(int n);
     void ShowBands(const std::vector<int32_t>& bands);
     // A level in percent, until the mixer reports it in dB.

@@ -1,10 +1,10 @@
-#include "editors/lighting/AudioLightEditor.h"
+#include "editors/lighting/MusicLightingEditor.h"
 
 #include "controls/ColorPaletteUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 #include "platform/DebugLog.h"
 #include "profiles/KeyboardProfiledata.h"
 #include "ui/ResourceText.h"
@@ -24,9 +24,9 @@ namespace {
 
 const char* const kFieldNames[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
 
-CAudioLightEditor::MusicWindowOpener& Opener()
+MusicLightingEditor::MusicWindowOpener& Opener()
 {
-    static CAudioLightEditor::MusicWindowOpener opener;
+    static MusicLightingEditor::MusicWindowOpener opener;
     return opener;
 }
 
@@ -49,10 +49,10 @@ void SetBackground(AudioLightRecord& r, QRgb c)
 
 } // namespace
 
-void CAudioLightEditor::SetMusicWindowOpener(MusicWindowOpener opener) { Opener() = std::move(opener); }
+void MusicLightingEditor::SetMusicWindowOpener(MusicWindowOpener opener) { Opener() = std::move(opener); }
 
-CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("audio lighting"))
+MusicLightingEditor::MusicLightingEditor(KeyboardContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("audio lighting")), m_keyboard(context.product)
 {
     EditorBinder& bind = Bind();
     m_modes = bind.On<QComboBox>(QStringLiteral("light_combo_audiomodeSelect"), &QComboBox::activated, [this](int) {
@@ -94,17 +94,17 @@ CAudioLightEditor::CAudioLightEditor(EditorContext context, QWidget* root)
     QStringList modes;
     for (int n = 0; n < kModes; ++n)
         modes << QStringLiteral("light_audio_mode_%1_text").arg(n);
-    CLightControlUI::FillKeyed(m_modes, modes);
+    LightEffectsEditor::FillKeyed(m_modes, modes, Texts());
     ShowModeHint();
     ShowMusicGroup(QString());
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
-        CLightControlUI::RetranslateKeyed(m_modes);
+    OnLanguageChanged([this] {
+        LightEffectsEditor::RetranslateKeyed(m_modes, Texts());
         ShowModeHint();
         ShowMusicGroup(m_groupName);
     });
 }
 
-void CAudioLightEditor::ShowModeHint()
+void MusicLightingEditor::ShowModeHint()
 {
     if (!m_modes)
         return;
@@ -117,7 +117,7 @@ void CAudioLightEditor::ShowModeHint()
         ResourceText::SetTooltipKey(m_modes, hint(mode), SkinContext::Instance().Texts());
 }
 
-void CAudioLightEditor::ShowMusicGroup(const QString& name)
+void MusicLightingEditor::ShowMusicGroup(const QString& name)
 {
     m_groupName = name;
     if (!m_settings)
@@ -132,17 +132,17 @@ void CAudioLightEditor::ShowMusicGroup(const QString& name)
     m_settings->setText(skin.Text(QStringLiteral("music_group_in_use_text")).arg(shown));
 }
 
-QString CAudioLightEditor::MusicGroupText() const { return m_settings ? m_settings->text() : QString(); }
+QString MusicLightingEditor::MusicGroupText() const { return m_settings ? m_settings->text() : QString(); }
 
-void CAudioLightEditor::StateChanged(const PageState& state)
+void MusicLightingEditor::StateChanged(const PageState& state)
 {
     if (m_storing || !state.profile)
         return;
-    if (auto* keyboard = dynamic_cast<CKeyboardProfiledata*>(state.profile.get()))
+    if (auto* keyboard = m_keyboard.ProfileOf(state))
         ShowAudioLightInfo(keyboard->ReadAudioLighting());
 }
 
-void CAudioLightEditor::ShowAudioLightInfo(const AudioLightRecord& record)
+void MusicLightingEditor::ShowAudioLightInfo(const AudioLightRecord& record)
 {
     if (!m_modes || !m_seven || !m_background || !m_foreground || !m_colourLayout || !m_paletteLayout) {
         DebugOutput(" SetAudioLightInfo control is NULL");
@@ -168,10 +168,10 @@ void CAudioLightEditor::ShowAudioLightInfo(const AudioLightRecord& record)
     m_colourLayout->setEnabled(colours);
     m_paletteLayout->setEnabled(colours);
     for (QWidget* shown : {static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_swatchButton), m_swatchGrid})
-        CLightControlUI::DimWhenDisabled(shown);
+        LightEffectsEditor::DimWhenDisabled(shown);
 }
 
-std::optional<AudioLightRecord> CAudioLightEditor::ReadAudioLightInfo(bool take) const
+std::optional<AudioLightRecord> MusicLightingEditor::ReadAudioLightInfo(bool take) const
 {
     if (!m_modes || !m_seven || !m_background || !m_swatchButton) {
         DebugOutput("GetAudioLightInfo control is NULL");
@@ -190,9 +190,9 @@ std::optional<AudioLightRecord> CAudioLightEditor::ReadAudioLightInfo(bool take)
     return record;
 }
 
-bool CAudioLightEditor::ForegroundChosen() const { return !m_background || !m_background->isChecked(); }
+bool MusicLightingEditor::ForegroundChosen() const { return !m_background || !m_background->isChecked(); }
 
-QRgb CAudioLightEditor::AudioSwatchColor(int n) const
+QRgb MusicLightingEditor::AudioSwatchColor(int n) const
 {
     const auto it = m_swatches.find(n);
     if (it == m_swatches.end() || !it->second)
@@ -201,24 +201,24 @@ QRgb CAudioLightEditor::AudioSwatchColor(int n) const
     return colour.isValid() ? colour.rgb() : 0;
 }
 
-QRgb CAudioLightEditor::GetAudioPaletteColor() const { return m_palette ? m_palette->Color().rgb() : qRgb(0, 0, 0); }
+QRgb MusicLightingEditor::GetAudioPaletteColor() const { return m_palette ? m_palette->Color().rgb() : qRgb(0, 0, 0); }
 
-QString CAudioLightEditor::GetAudioColorText(int channel) const
+QString MusicLightingEditor::GetAudioColorText(int channel) const
 {
     return channel >= 0 && channel < 3 && m_fields[channel] ? m_fields[channel]->text() : QString();
 }
 
-void CAudioLightEditor::ShowMusicStatus(const QString& textKey)
+void MusicLightingEditor::ShowMusicStatus(const QString& textKey)
 {
     m_statusKey = textKey;
     if (!m_status)
         return;
     if (!textKey.isEmpty())
-        ResourceText::SetKey(m_status, textKey, SkinContext::Instance().Texts());
+        ResourceText::SetKey(m_status, textKey, Texts());
     m_status->setVisible(!textKey.isEmpty());
 }
 
-void CAudioLightEditor::ShowColour(QRgb colour, bool palette)
+void MusicLightingEditor::ShowColour(QRgb colour, bool palette)
 {
     for (int channel = 0; channel < 3; ++channel) {
         QLineEdit* field = m_fields[channel];
@@ -235,7 +235,7 @@ void CAudioLightEditor::ShowColour(QRgb colour, bool palette)
     }
 }
 
-void CAudioLightEditor::OnTypeChosen()
+void MusicLightingEditor::OnTypeChosen()
 {
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
@@ -244,7 +244,7 @@ void CAudioLightEditor::OnTypeChosen()
     Store(*record);
 }
 
-void CAudioLightEditor::StoreFromControls(bool take)
+void MusicLightingEditor::StoreFromControls(bool take)
 {
     if (std::optional<AudioLightRecord> record = ReadAudioLightInfo(take)) {
         ShowAudioLightInfo(*record);
@@ -252,7 +252,7 @@ void CAudioLightEditor::StoreFromControls(bool take)
     }
 }
 
-void CAudioLightEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColour)
+void MusicLightingEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColour)
 {
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
@@ -273,12 +273,12 @@ void CAudioLightEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColo
     Store(*record);
 }
 
-void CAudioLightEditor::OnFieldFinished(int channel)
+void MusicLightingEditor::OnFieldFinished(int channel)
 {
     QLineEdit* field = m_fields[channel];
     if (!field || !field->isModified())
         return;
-    const int value = CLightControlUI::FieldValue(field->text());
+    const int value = LightEffectsEditor::FieldValue(field->text());
     field->setText(QString::number(value));
     field->setModified(false);
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
@@ -294,21 +294,21 @@ void CAudioLightEditor::OnFieldFinished(int channel)
     Store(*record);
 }
 
-void CAudioLightEditor::OnPickColour()
+void MusicLightingEditor::OnPickColour()
 {
     CColorSelectWnd::Options options;
     options.initial = 0xFF000000u | (ForegroundChosen() ? Foreground(m_record) : Background(m_record));
     options.sevenColor = ForegroundChosen() && m_record.sevenColorFlag != 0;
     options.hideSevenColor = !ForegroundChosen();
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
-    QPointer<CAudioLightEditor> self(this);
+    options.folders = Session().Model().Folders();
+    QPointer<MusicLightingEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)
         TakeColour(choice->color, false, choice->sevenColor);
 }
 
-void CAudioLightEditor::Store(const AudioLightRecord& record)
+void MusicLightingEditor::Store(const AudioLightRecord& record)
 {
     m_record = record;
     if (m_storing) {
@@ -316,12 +316,9 @@ void CAudioLightEditor::Store(const AudioLightRecord& record)
         return;
     }
     m_storing = true;
-    QPointer<CAudioLightEditor> self(this);
-    Page().Run(
-        [record](CVarnokUSBDevice& model) {
-            if (auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model))
-                keyboard->StoreAudioLighting(record);
-        },
+    QPointer<MusicLightingEditor> self(this);
+    m_keyboard.Run(
+        [record](CVarnokKeyboardDevice& model) { model.StoreAudioLighting(record); },
         [self] {
             if (!self)
                 return;

@@ -11,17 +11,18 @@ class QLabel;
 // enables the type area "magic_option_layout") and four voice types
 // ("magic_option_" 1..4). A note says when it is kept in the profile only,
 // or which packages it needs.
-class CMagicControlUI : public PageEditor {
+class VoiceChangerEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kTypes = 4;
 
-    CMagicControlUI(EditorContext context, QWidget* root);
+    VoiceChangerEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
     int VoiceType() const { return m_type; }
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     void ShowEnabled(bool on);
     void SelectType(int n);
 

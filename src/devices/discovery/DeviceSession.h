@@ -18,30 +18,34 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CVarnokUSBDevice;
-class DevicePageGui;
+class DeviceSessionObserver;
 class DeviceManagerListener;
 class HidBackend;
 
-// One product model's page as the device manager keeps it: the model, the
+// One product model's session as the device manager keeps it: the model, the
 // worker that runs all its device work in order (the selector item's timer
 // schedule, attach and detach, and what the UI queues), its selector item and
 // its event readers.
 //
-// The page lives on its owner's thread (the UI thread), which only queues work
-// (Run) and receives the model's state and events as queued calls. The model
-// belongs to the worker: the owner reads only its identity (kind, folders,
-// counts, set before the worker starts) and the thread-safe LED colour list.
-class DevicePage : public NotificationSink, public DevicePageObserver {
+// The session lives on its owner's thread (the UI thread), which only queues
+// work (Run) and receives the model's state and events: the model reports to
+// the session on the worker (DevicePageObserver), and the session hands each
+// report to its observers (the page's view and editors) in one queued call.
+// The model belongs to the worker: the owner reads only its identity (kind,
+// folders, counts, set before the worker starts) and the thread-safe LED
+// colour list.
+class DeviceSession : public NotificationSink, public DevicePageObserver {
 public:
     using Operation = std::function<void(CVarnokUSBDevice&)>;
 
-    DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
+    DeviceSession(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
                DeviceManagerListener* listener);
-    ~DevicePage() override;
-    DevicePage(const DevicePage&) = delete;
-    DevicePage& operator=(const DevicePage&) = delete;
+    ~DeviceSession() override;
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
 
     // The model. Its operations run on the worker (Run); other threads read
     // only what does not change once the page is made.
@@ -105,9 +109,12 @@ public:
     void DeviceCode(uint16_t code) override;
     void CodeReceived(uint16_t code) override;
 
-    // The page's widgets (owner's thread). Null: none.
-    void SetGui(DevicePageGui* gui) { m_gui = gui; }
-    DevicePageGui* Gui() const { return m_gui; }
+    // Who shows this session (owner's thread), told in the order added.
+    // With a lifetime object, the observer goes when that object is
+    // destroyed; the others stay until removed or cleared (before they go).
+    void AddObserver(DeviceSessionObserver* observer, QObject* lifetime = nullptr);
+    void RemoveObserver(DeviceSessionObserver* observer);
+    void ClearObservers() { m_observers.clear(); }
 
     // DevicePageObserver (the model's calls, on the worker).
     void RefreshPage(CVarnokUSBDevice& device) override;
@@ -119,7 +126,6 @@ public:
     void DeviceCode(int code) override;
     void ProfileNumber(int profile) override;
     void AudioValue(const std::string& name, double value) override;
-    void KeySelected(int keyIndex) override;
     void EnableKeyButton(int logicalKey, bool enabled) override;
 
 private:
@@ -128,8 +134,10 @@ private:
 
     // Runs fn on the owner's thread (dropped once the page is gone).
     void ToOwner(std::function<void()> fn);
-    // Runs fn with the GUI on the owner's thread.
-    void ToGui(std::function<void(DevicePageGui&)> fn);
+    // Runs fn with each observer on the owner's thread.
+    void ToObservers(std::function<void(DeviceSessionObserver&)> fn);
+    // Calls fn with each observer now (owner's thread).
+    void Notify(const std::function<void(DeviceSessionObserver&)>& fn);
     // Queues fn for the worker; the page is told the state after it when one is due.
     void Post(std::function<void()> fn);
     // Takes the model's state and hands it to the owner (worker).
@@ -150,7 +158,7 @@ private:
     int m_deviceIndex;
     DeviceManagerListener* m_listener;
     std::function<void(int)> m_onCode;
-    DevicePageGui* m_gui = nullptr;
+    std::vector<DeviceSessionObserver*> m_observers;
     QObject m_owner;  // queued calls to the owner's thread go through it
     PageState m_state;
     int m_queued = 0;

@@ -1,6 +1,6 @@
-#include "editors/headset/VirtualSetControlUI.h"
+#include "editors/headset/SurroundEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 
@@ -8,21 +8,21 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-CVirtualSetControlUI::CVirtualSetControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CVirtualSetControlUI"))
+SurroundEditor::SurroundEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("SurroundEditor")), m_headset(context.product)
 {
     m_enable = Bind().On<QAbstractButton>(QStringLiteral("virtual71_enable_option"), &QAbstractButton::clicked,
                                           [this](bool on) {
-                                              Page().Run([on](CVarnokUSBDevice& model) {
-                                                  static_cast<CVarnokHS6533Device&>(model).SetSurroundEnabled(on);
+                                              m_headset.Run([on](CVarnokHS6533Device& model) {
+                                                  model.SetSurroundEnabled(on);
                                               });
                                           });
     m_status = Bind().Find<QLabel>(QStringLiteral("virtual_status_label"));
 }
 
-void CVirtualSetControlUI::StateChanged(const PageState& state)
+void SurroundEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     if (m_enable) {

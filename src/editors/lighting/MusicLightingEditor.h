@@ -23,7 +23,7 @@ class QLineEdit;
 // cannot be heard; the music settings button names the group whose colour
 // levels the keys show, and the modes' tooltips say what each does. Each change is stored in the keyboard's audio record and
 // saved on its worker (no profile block is sent).
-class CAudioLightEditor : public PageEditor {
+class MusicLightingEditor : public PageEditor {
     Q_OBJECT
 public:
     // The audio mode that leaves no colour to choose.
@@ -32,7 +32,7 @@ public:
     // A longer group name is elided on the music settings button.
     static constexpr int kGroupNameWidth = 110;
 
-    CAudioLightEditor(EditorContext context, QWidget* root);
+    MusicLightingEditor(KeyboardContext context, QWidget* root);
 
     // Shows a record: mode, colour of the type being edited, options, layouts.
     void ShowAudioLightInfo(const AudioLightRecord& record);
@@ -63,6 +63,7 @@ public:
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokKeyboardDevice> m_keyboard;
     void Store(const AudioLightRecord& record);
     void StoreFromControls(bool take);
     void OnTypeChosen();

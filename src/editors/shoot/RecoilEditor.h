@@ -20,7 +20,7 @@ class QStackedWidget;
 // other bullets and the other keys of a file stay as they are. Until the
 // files are read the editor is disabled and shows that it is busy; a saved
 // bullet writes its own events back and leaves the others as read.
-class CShootControlUI : public PageEditor {
+class RecoilEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kGuns = CShootFileStore::kGunCount;
@@ -29,7 +29,7 @@ public:
     static constexpr int kMaxDistance = 255;
     static constexpr int kMaxPause = 65535;
 
-    CShootControlUI(EditorContext context, QWidget* root);
+    RecoilEditor(MouseContext context, QWidget* root);
 
     void SelectGun(int n);
     void SelectBullet(int n);
@@ -41,6 +41,7 @@ public:
     const EventListModel& Events(int gun) const { return *m_events[static_cast<size_t>(gun)]; }
 
 private:
+    KindSession<CVarnokMouseDevice> m_mouse;
     void ShowBullet();
     void SaveBullet();
     void ShowDirections();

@@ -1,19 +1,20 @@
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManagerListener.h"
-#include "devices/discovery/DevicePageGui.h"
+#include "devices/discovery/DeviceSessionObserver.h"
 #include "devices/models/VarnokUSBDevice.h"
 
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <string>
 
 // The model as the schedule drives it; the first exchange shows as busy.
-class DevicePage::Scheduled : public ScheduledDevice {
+class DeviceSession::Scheduled : public ScheduledDevice {
 public:
-    explicit Scheduled(DevicePage& page) : m_page(page) {}
+    explicit Scheduled(DeviceSession& page) : m_page(page) {}
 
     bool ChannelOpen() const override { return m_page.m_model->ChannelOpen(); }
     bool Wireless() const override { return m_page.m_model->Wireless(); }
@@ -31,13 +32,13 @@ public:
     void QueryPower() override { m_page.m_model->QueryPower(); }
 
 private:
-    DevicePage& m_page;
+    DeviceSession& m_page;
 };
 
 // The selector item's requests, made on the worker, reach the manager on the owner's thread.
-class DevicePage::ItemHost : public SelectorItemHost {
+class DeviceSession::ItemHost : public SelectorItemHost {
 public:
-    ItemHost(DevicePage& page, SelectorItemHost& host) : m_page(page), m_host(host) {}
+    ItemHost(DeviceSession& page, SelectorItemHost& host) : m_page(page), m_host(host) {}
 
     void ItemShowRequested(int deviceIndex, bool shown) override
     {
@@ -49,7 +50,7 @@ public:
     }
 
 private:
-    DevicePage& m_page;
+    DeviceSession& m_page;
     SelectorItemHost& m_host;
 };
 
@@ -67,7 +68,7 @@ std::string WorkerName(const CVarnokUSBDevice& model)
 
 } // namespace
 
-DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
+DeviceSession::DeviceSession(DeviceModel model, HidBackend& backend, SelectorItemHost& host, int deviceIndex,
                        DeviceManagerListener* listener)
     : m_deviceIndex(deviceIndex),
       m_listener(listener),
@@ -86,33 +87,55 @@ DevicePage::DevicePage(DeviceModel model, HidBackend& backend, SelectorItemHost&
     m_model->SetPageObserver(this);
 }
 
-DevicePage::~DevicePage() { Shutdown(); }
+DeviceSession::~DeviceSession() { Shutdown(); }
 
-void DevicePage::ToOwner(std::function<void()> fn)
+void DeviceSession::ToOwner(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(&m_owner, std::move(fn), Qt::QueuedConnection);
 }
 
-void DevicePage::ToGui(std::function<void(DevicePageGui&)> fn)
+void DeviceSession::AddObserver(DeviceSessionObserver* observer, QObject* lifetime)
 {
-    // The GUI is looked up when the call runs: it may have gone meanwhile.
-    auto call = [this, fn = std::move(fn)] {
-        if (m_gui)
-            fn(*m_gui);
-    };
+    if (!observer || std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+        return;
+    m_observers.push_back(observer);
+    // The connection goes with whichever of the two goes first.
+    if (lifetime)
+        QObject::connect(lifetime, &QObject::destroyed, &m_owner, [this, observer] { RemoveObserver(observer); });
+}
+
+void DeviceSession::RemoveObserver(DeviceSessionObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void DeviceSession::Notify(const std::function<void(DeviceSessionObserver&)>& fn)
+{
+    // An observer may add or remove observers (a message box runs events):
+    // each is looked up again before its call.
+    const std::vector<DeviceSessionObserver*> observers = m_observers;
+    for (DeviceSessionObserver* observer : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            fn(*observer);
+}
+
+void DeviceSession::ToObservers(std::function<void(DeviceSessionObserver&)> fn)
+{
+    // The observers are looked up when the call runs: some may have gone meanwhile.
+    auto call = [this, fn = std::move(fn)] { Notify(fn); };
     if (QThread::currentThread() == m_owner.thread())
         call();
     else
         ToOwner(std::move(call));
 }
 
-void DevicePage::Run(Operation op, std::function<void()> done)
+void DeviceSession::Run(Operation op, std::function<void()> done)
 {
     m_lighting.Seal();
     RunOperation(std::move(op), std::move(done));
 }
 
-void DevicePage::RunOperation(Operation op, std::function<void()> done)
+void DeviceSession::RunOperation(Operation op, std::function<void()> done)
 {
     if (QThread::currentThread() != m_owner.thread()) {
         m_worker.Post([this, op = std::move(op), done = std::move(done)]() mutable {
@@ -147,17 +170,17 @@ void DevicePage::RunOperation(Operation op, std::function<void()> done)
     });
 }
 
-void DevicePage::Tell(Operation op)
+void DeviceSession::Tell(Operation op)
 {
     Post([this, op = std::move(op)] { op(*m_model); });
 }
 
-void DevicePage::ArmTimer(int id, int ms)
+void DeviceSession::ArmTimer(int id, int ms)
 {
     Post([this, id, ms] { m_schedule->Arm(id, ms); });
 }
 
-void DevicePage::Post(std::function<void()> fn)
+void DeviceSession::Post(std::function<void()> fn)
 {
     m_worker.Post([this, fn = std::move(fn)] {
         fn();
@@ -166,30 +189,29 @@ void DevicePage::Post(std::function<void()> fn)
     });
 }
 
-void DevicePage::PublishIfDue()
+void DeviceSession::PublishIfDue()
 {
     // What comes after tells the page instead, once it ran.
     if (m_publishDue && m_worker.QueuedBehind() == 0)
         Publish();
 }
 
-bool DevicePage::WaitIdle(std::chrono::milliseconds limit)
+bool DeviceSession::WaitIdle(std::chrono::milliseconds limit)
 {
     return m_worker.Call([] {}, limit);
 }
 
-void DevicePage::Publish()
+void DeviceSession::Publish()
 {
     m_publishDue = false;
     PageState state = m_model->TakePageState();
     ToOwner([this, state = std::move(state)]() mutable {
         m_state = std::move(state);
-        if (m_gui)
-            m_gui->StateChanged(m_state);
+        Notify([this](DeviceSessionObserver& observer) { observer.StateChanged(m_state); });
     });
 }
 
-void DevicePage::SetConnecting(bool connecting)
+void DeviceSession::SetConnecting(bool connecting)
 {
     ToOwner([this, connecting] {
         const bool wasBusy = Busy();
@@ -200,14 +222,14 @@ void DevicePage::SetConnecting(bool connecting)
     });
 }
 
-void DevicePage::BusyChanged(bool wasBusy)
+void DeviceSession::BusyChanged(bool wasBusy)
 {
     const bool busy = Busy();
-    if (busy != wasBusy && m_gui)
-        m_gui->Busy(busy);
+    if (busy != wasBusy)
+        Notify([busy](DeviceSessionObserver& observer) { observer.Busy(busy); });
 }
 
-void DevicePage::SetWindowShown(bool shown)
+void DeviceSession::SetWindowShown(bool shown)
 {
     if (shown == m_windowShown)
         return;
@@ -215,7 +237,7 @@ void DevicePage::SetWindowShown(bool shown)
     OnScreenChanged();
 }
 
-void DevicePage::SetOnView(bool onView)
+void DeviceSession::SetOnView(bool onView)
 {
     if (onView == m_onView)
         return;
@@ -223,7 +245,7 @@ void DevicePage::SetOnView(bool onView)
     OnScreenChanged();
 }
 
-void DevicePage::OnScreenChanged()
+void DeviceSession::OnScreenChanged()
 {
     const bool shown = OnScreen();
     m_onScreen.store(shown);
@@ -231,14 +253,14 @@ void DevicePage::OnScreenChanged()
     Post([this, shown] { m_schedule->SetPageShown(shown); });
 }
 
-void DevicePage::AfterWork()
+void DeviceSession::AfterWork()
 {
     if (m_schedule)
         m_schedule->Repace();
     m_model->WakePreview();
 }
 
-void DevicePage::Shutdown()
+void DeviceSession::Shutdown()
 {
     if (m_readers)
         m_readers->CloseAll();
@@ -254,28 +276,28 @@ void DevicePage::Shutdown()
     m_model->SetPageObserver(nullptr);
 }
 
-void DevicePage::ArmRefresh(int ms) { ArmTimer(SelectorTimerSchedule::kRefresh, ms); }
+void DeviceSession::ArmRefresh(int ms) { ArmTimer(SelectorTimerSchedule::kRefresh, ms); }
 
-void DevicePage::ReactiveTrigger()
+void DeviceSession::ReactiveTrigger()
 {
     if (LightingPreview* preview = m_model->Preview())
         preview->TriggerReactive();
 }
 
-void DevicePage::DeviceCode(uint16_t code)
+void DeviceSession::DeviceCode(uint16_t code)
 {
     if (m_onCode)
         Post([this, code] { m_onCode(code); });
 }
 
-void DevicePage::CodeReceived(uint16_t code)
+void DeviceSession::CodeReceived(uint16_t code)
 {
     m_model->NoteReaderCode(code);
     if (m_listener)
         ToOwner([this, code] { m_listener->DeviceCode(m_deviceIndex, code); });
 }
 
-void DevicePage::RefreshPage(CVarnokUSBDevice& /*device*/)
+void DeviceSession::RefreshPage(CVarnokUSBDevice& /*device*/)
 {
     if (!m_worker.OnWorkerThread()) {
         Post([this] { RefreshPage(*m_model); });
@@ -287,17 +309,17 @@ void DevicePage::RefreshPage(CVarnokUSBDevice& /*device*/)
         PublishIfDue();
 }
 
-void DevicePage::ShowMessage(const std::string& textKey, std::optional<int> number)
+void DeviceSession::ShowMessage(const std::string& textKey, std::optional<int> number)
 {
-    ToGui([textKey, number](DevicePageGui& gui) { gui.ShowMessage(textKey, number); });
+    ToObservers([textKey, number](DeviceSessionObserver& observer) { observer.ShowMessage(textKey, number); });
 }
 
-void DevicePage::LightingEditorState(const LightInfoRecord& lightInfo)
+void DeviceSession::LightingEditorState(const LightInfoRecord& lightInfo)
 {
-    ToGui([lightInfo](DevicePageGui& gui) { gui.LightingEditorState(lightInfo); });
+    ToObservers([lightInfo](DeviceSessionObserver& observer) { observer.LightingEditorState(lightInfo); });
 }
 
-void DevicePage::PaintLights(CVarnokUSBDevice& /*device*/)
+void DeviceSession::PaintLights(CVarnokUSBDevice& /*device*/)
 {
     // A page off screen is not painted; one on screen at most at the pace it repaints.
     if (!m_onScreen.load())
@@ -306,42 +328,37 @@ void DevicePage::PaintLights(CVarnokUSBDevice& /*device*/)
     if (now - m_painted < kGuiPaintGap)
         return;
     m_painted = now;
-    ToGui([](DevicePageGui& gui) { gui.PaintLights(); });
+    ToObservers([](DeviceSessionObserver& observer) { observer.PaintLights(); });
 }
 
-void DevicePage::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
+void DeviceSession::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
-    ToGui([=](DevicePageGui& gui) { gui.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
+    ToObservers([=](DeviceSessionObserver& observer) { observer.SelectFunctionTabs(functionSwitch, keyFunctionSwitch); });
 }
 
-void DevicePage::PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel)
+void DeviceSession::PowerRecord(const std::array<uint8_t, 6>& record, int batteryLevel)
 {
-    ToGui([record, batteryLevel](DevicePageGui& gui) { gui.PowerRecord(record, batteryLevel); });
+    ToObservers([record, batteryLevel](DeviceSessionObserver& observer) { observer.PowerRecord(record, batteryLevel); });
     if (m_listener)
         ToOwner([this, record, batteryLevel] { m_listener->PowerRecord(m_deviceIndex, record, batteryLevel); });
 }
 
-void DevicePage::DeviceCode(int code)
+void DeviceSession::DeviceCode(int code)
 {
-    ToGui([code](DevicePageGui& gui) { gui.DeviceCode(code); });
+    ToObservers([code](DeviceSessionObserver& observer) { observer.DeviceCode(code); });
 }
 
-void DevicePage::ProfileNumber(int profile)
+void DeviceSession::ProfileNumber(int profile)
 {
-    ToGui([profile](DevicePageGui& gui) { gui.ProfileNumber(profile); });
+    ToObservers([profile](DeviceSessionObserver& observer) { observer.ProfileNumber(profile); });
 }
 
-void DevicePage::AudioValue(const std::string& name, double value)
+void DeviceSession::AudioValue(const std::string& name, double value)
 {
-    ToGui([name, value](DevicePageGui& gui) { gui.AudioValue(name, value); });
+    ToObservers([name, value](DeviceSessionObserver& observer) { observer.AudioValue(name, value); });
 }
 
-void DevicePage::KeySelected(int keyIndex)
+void DeviceSession::EnableKeyButton(int logicalKey, bool enabled)
 {
-    ToGui([keyIndex](DevicePageGui& gui) { gui.KeySelected(keyIndex); });
-}
-
-void DevicePage::EnableKeyButton(int logicalKey, bool enabled)
-{
-    ToGui([=](DevicePageGui& gui) { gui.EnableKeyButton(logicalKey, enabled); });
+    ToObservers([=](DeviceSessionObserver& observer) { observer.EnableKeyButton(logicalKey, enabled); });
 }

@@ -1,7 +1,7 @@
-#include "editors/lighting/LightControlUI.h"
+#include "editors/lighting/LightEffectsEditor.h"
 
 #include "controls/ColorPaletteUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
 #include "platform/DebugLog.h"
@@ -43,12 +43,11 @@ void SetChannel(LightInfoRecord& r, int channel, uint8_t value)
     *bytes[channel] = value;
 }
 
-CVarnokKeyboardDevice* Keyboard(CVarnokUSBDevice& model) { return dynamic_cast<CVarnokKeyboardDevice*>(&model); }
-
 } // namespace
 
-CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("lighting editor"))
+LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root,
+                                       std::optional<KindSession<CVarnokKeyboardDevice>> keyboardSession)
+    : PageEditor(std::move(context), root, QStringLiteral("lighting editor")), m_keyboard(std::move(keyboardSession))
 {
     EditorBinder& bind = Bind();
     m_effects = bind.On<QComboBox>(QStringLiteral("light_combo_modeSelect"), &QComboBox::activated,
@@ -85,10 +84,10 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     });
     m_groups = bind.On<QComboBox>(QStringLiteral("light_combo_custommodeSelect"), &QComboBox::activated,
                                   [this](int index) {
-                                      Edits().Run([index](CVarnokUSBDevice& model) {
-                                          if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                                              keyboard->SelectCustomGroup(static_cast<uint8_t>(index));
-                                      });
+                                      if (m_keyboard)
+                                          Edits().Run(m_keyboard->Operation([index](CVarnokKeyboardDevice& keyboard) {
+                                              keyboard.SelectCustomGroup(static_cast<uint8_t>(index));
+                                          }));
                                   });
     for (const bool fill : {true, false})
         bind.On<QAbstractButton>(fill ? QStringLiteral("custom_bright_color_btn") : QStringLiteral("custom_off_color_btn"),
@@ -109,27 +108,27 @@ CLightControlUI::CLightControlUI(EditorContext context, QWidget* root)
     QStringList groups;
     for (int n = 1; n <= kCustomGroups; ++n)
         groups << QStringLiteral("light_custom_group_%1_text").arg(n);
-    FillKeyed(m_groups, groups);
+    FillKeyed(m_groups, groups, Texts());
 
     // The session may outlive the editor (the window's widgets go after the
     // products at exit): the handler checks that the editor is still there.
-    Edits().SetIdleHandler([editor = QPointer<CLightControlUI>(this)] {
+    Edits().SetIdleHandler([editor = QPointer<LightEffectsEditor>(this)] {
         if (editor)
             editor->ShowLightInfo(editor->State().light);
     });
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         RetranslateEffects();
-        RetranslateKeyed(m_zzcc);
-        RetranslateKeyed(m_groups);
+        RetranslateKeyed(m_zzcc, Texts());
+        RetranslateKeyed(m_groups, Texts());
         ShowNote();
     });
-    SetLayoutKind(EffectLayout::KindOf(Page().Model().Kind()));
+    SetLayoutKind(EffectLayout::KindOf(Session().Model().Kind()));
 }
 
-void CLightControlUI::SetLayoutKind(int kind)
+void LightEffectsEditor::SetLayoutKind(int kind)
 {
     m_layoutKind = kind;
-    if (QWidget* root = Binder().Root(); root && IsKeyboard()) {
+    if (QWidget* root = Binder().Root(); root && KeyboardLayout()) {
         // The keyboard's effects show one of their rows or none: the editor keeps
         // the height of the taller case, so that the window does not grow later.
         ApplyEffectLayout(kCustomEffect);
@@ -138,7 +137,7 @@ void CLightControlUI::SetLayoutKind(int kind)
     ApplyEffectLayout(GetEffect());
 }
 
-void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
+void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
                                     int brightnessMaximum, int speedMaximum)
 {
     m_effectNames = names;
@@ -148,7 +147,7 @@ void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const
         m_effects->clear();
         for (size_t i = 0; i < names.size(); ++i) {
             const QString key = QString::fromStdString(names[i]);
-            m_effects->addItem(SkinContext::Instance().Text(key), key);
+            m_effects->addItem(Text(key), key);
             const bool shown = i >= visible.size() || visible[i] != 0;
             if (auto* view = qobject_cast<QListView*>(m_effects->view()))
                 view->setRowHidden(static_cast<int>(i), !shown);
@@ -163,9 +162,9 @@ void CLightControlUI::SetEffectList(const std::vector<std::string>& names, const
         m_speed->setRange(0, speedMaximum);
 }
 
-void CLightControlUI::RetranslateEffects() { RetranslateKeyed(m_effects); }
+void LightEffectsEditor::RetranslateEffects() { RetranslateKeyed(m_effects, Texts()); }
 
-void CLightControlUI::FillKeyed(QComboBox* combo, const QStringList& keys)
+void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts)
 {
     if (!combo)
         return;
@@ -173,19 +172,19 @@ void CLightControlUI::FillKeyed(QComboBox* combo, const QStringList& keys)
     const int selected = combo->currentIndex();
     combo->clear();
     for (const QString& key : keys)
-        combo->addItem(SkinContext::Instance().Text(key), key);
+        combo->addItem(texts.Text(key), key);
     combo->setCurrentIndex(selected < combo->count() ? selected : -1);
 }
 
-void CLightControlUI::RetranslateKeyed(QComboBox* combo)
+void LightEffectsEditor::RetranslateKeyed(QComboBox* combo, const LanguageTextTable& texts)
 {
     if (!combo)
         return;
     for (int i = 0; i < combo->count(); ++i)
-        combo->setItemText(i, SkinContext::Instance().Text(combo->itemData(i).toString()));
+        combo->setItemText(i, texts.Text(combo->itemData(i).toString()));
 }
 
-void CLightControlUI::ShowLightInfo(const LightInfoRecord& record)
+void LightEffectsEditor::ShowLightInfo(const LightInfoRecord& record)
 {
     m_shown = record;
     SelectEffect(record.selectItem);
@@ -214,7 +213,7 @@ void CLightControlUI::ShowLightInfo(const LightInfoRecord& record)
         }
 }
 
-void CLightControlUI::SelectEffect(int position)
+void LightEffectsEditor::SelectEffect(int position)
 {
     if (m_effects) {
         const QSignalBlocker block(m_effects);
@@ -223,9 +222,9 @@ void CLightControlUI::SelectEffect(int position)
     ApplyEffectLayout(position);
 }
 
-int CLightControlUI::GetEffect() const { return m_effects ? m_effects->currentIndex() : -1; }
+int LightEffectsEditor::GetEffect() const { return m_effects ? m_effects->currentIndex() : -1; }
 
-void CLightControlUI::ApplyEffectLayout(int effect)
+void LightEffectsEditor::ApplyEffectLayout(int effect)
 {
     const EffectLayout layout = EffectLayout::Of(m_layoutKind, effect);
     ShowSameMode(false);
@@ -258,7 +257,7 @@ void CLightControlUI::ApplyEffectLayout(int effect)
         DimWhenDisabled(colours);
 }
 
-void CLightControlUI::DimWhenDisabled(QWidget* widget)
+void LightEffectsEditor::DimWhenDisabled(QWidget* widget)
 {
     constexpr double kFaint = 0.3;
     if (!widget)
@@ -273,28 +272,28 @@ void CLightControlUI::DimWhenDisabled(QWidget* widget)
     }
 }
 
-void CLightControlUI::ShowDirectionTexts(const char* left, const char* right)
+void LightEffectsEditor::ShowDirectionTexts(const char* left, const char* right)
 {
-    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    const LanguageTextTable& texts = Texts();
     if (m_left)
         ResourceText::SetKey(m_left, QString::fromLatin1(left), texts);
     if (m_right)
         ResourceText::SetKey(m_right, QString::fromLatin1(right), texts);
 }
 
-void CLightControlUI::SetSameModeAllowed(bool allowed)
+void LightEffectsEditor::SetSameModeAllowed(bool allowed)
 {
     m_sameModeAllowed = allowed;
     ApplyEffectLayout(GetEffect());
 }
 
-void CLightControlUI::ShowSameMode(bool flag)
+void LightEffectsEditor::ShowSameMode(bool flag)
 {
     if (m_sameMode)
         m_sameMode->setVisible(flag && m_sameModeAllowed);
 }
 
-QRgb CLightControlUI::SwatchColor(int n) const
+QRgb LightEffectsEditor::SwatchColor(int n) const
 {
     const auto it = m_swatches.find(n);
     if (it == m_swatches.end() || !it->second)
@@ -303,7 +302,7 @@ QRgb CLightControlUI::SwatchColor(int n) const
     return colour.isValid() ? colour.rgb() : 0;
 }
 
-int CLightControlUI::FieldValue(const QString& text)
+int LightEffectsEditor::FieldValue(const QString& text)
 {
     int value = 0;
     for (const QChar c : text.trimmed()) {
@@ -314,7 +313,7 @@ int CLightControlUI::FieldValue(const QString& text)
     return value;
 }
 
-QRgb CLightControlUI::FieldsColour() const
+QRgb LightEffectsEditor::FieldsColour() const
 {
     int channels[3] = {};
     for (int channel = 0; channel < 3; ++channel)
@@ -322,7 +321,7 @@ QRgb CLightControlUI::FieldsColour() const
     return qRgb(channels[0], channels[1], channels[2]);
 }
 
-void CLightControlUI::ShowColour(QRgb colour, bool palette)
+void LightEffectsEditor::ShowColour(QRgb colour, bool palette)
 {
     for (int channel = 0; channel < 3; ++channel) {
         QLineEdit* field = m_fields[channel];
@@ -338,11 +337,11 @@ void CLightControlUI::ShowColour(QRgb colour, bool palette)
     }
 }
 
-CLightControlUI::~CLightControlUI() = default;
+LightEffectsEditor::~LightEffectsEditor() = default;
 
-void CLightControlUI::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
+void LightEffectsEditor::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
 
-void CLightControlUI::OnEffectChosen(int index)
+void LightEffectsEditor::OnEffectChosen(int index)
 {
     if (index < 0)
         return;
@@ -350,7 +349,7 @@ void CLightControlUI::OnEffectChosen(int index)
     Edit([index](LightInfoRecord& r) { r.selectItem = static_cast<uint8_t>(index); });
 }
 
-void CLightControlUI::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
+void LightEffectsEditor::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
 {
     // The palette keeps what it picked; the rest follows it.
     ShowColour(colour, !fromPalette);
@@ -367,7 +366,7 @@ void CLightControlUI::TakeColour(QRgb colour, bool sevenColour, bool fromPalette
     });
 }
 
-void CLightControlUI::OnFieldFinished(int channel)
+void LightEffectsEditor::OnFieldFinished(int channel)
 {
     QLineEdit* field = m_fields[channel];
     if (!field || !field->isModified())
@@ -389,21 +388,21 @@ void CLightControlUI::OnFieldFinished(int channel)
     });
 }
 
-void CLightControlUI::OnPickColour()
+void LightEffectsEditor::OnPickColour()
 {
     CColorSelectWnd::Options options;
     options.initial = 0xFF000000u | FieldsColour();
     options.sevenColor = m_multi && m_multi->isChecked();
     options.hideSevenColor = !m_multi || !m_multi->isEnabled();
     options.dpi = Dpi();
-    options.folders = Page().Model().Folders();
-    QPointer<CLightControlUI> self(this);
+    options.folders = Session().Model().Folders();
+    QPointer<LightEffectsEditor> self(this);
     const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
     if (self && choice)
         TakeColour(choice->color, choice->sevenColor);
 }
 
-void CLightControlUI::StateChanged(const PageState& state)
+void LightEffectsEditor::StateChanged(const PageState& state)
 {
     if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible)
         SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
@@ -413,12 +412,12 @@ void CLightControlUI::StateChanged(const PageState& state)
         QStringList zones;
         for (const std::string& name : m_areaNames)
             zones << QString::fromStdString(name);
-        FillKeyed(m_zzcc, zones);
+        FillKeyed(m_zzcc, zones, Texts());
     }
     LightingEditorState(state.light);
 }
 
-void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
+void LightEffectsEditor::LightingEditorState(const LightInfoRecord& lightInfo)
 {
     // While edits run the model's state lags behind the controls; the last one shows it.
     if (Edits().Idle())
@@ -426,15 +425,15 @@ void CLightControlUI::LightingEditorState(const LightInfoRecord& lightInfo)
     emit LightInfoChanged(lightInfo, State().connected);
 }
 
-bool CLightControlUI::OnView() const
+bool LightEffectsEditor::OnView() const
 {
     const QWidget* root = Binder().Root();
     return root && root->isVisibleTo(root->window());
 }
 
-bool CLightControlUI::KeyButtonClicked(int keyIndex)
+bool LightEffectsEditor::KeyButtonClicked(int keyIndex)
 {
-    if (!IsKeyboard() || !OnView())
+    if (!KeyboardLayout() || !OnView())
         return false;
     // The click that ends a stroke painted its key at the press.
     if (keyIndex != m_clickTaken && Painting())
@@ -442,25 +441,26 @@ bool CLightControlUI::KeyButtonClicked(int keyIndex)
     return true;
 }
 
-bool CLightControlUI::Painting() const { return m_driven && GetEffect() == kCustomEffect; }
+bool LightEffectsEditor::Painting() const { return m_driven && GetEffect() == kCustomEffect; }
 
-void CLightControlUI::PaintKey(int key)
+void LightEffectsEditor::PaintKey(int key)
 {
     m_keysToPaint.push_back(key);
     if (!m_paintQueued)
         QueuePaint();
 }
 
-void CLightControlUI::QueuePaint()
+void LightEffectsEditor::QueuePaint()
 {
+    if (!m_keyboard)
+        return;
     m_paintQueued = true;
     const bool groupSelected = m_groups && m_groups->currentIndex() >= 0;
     Edits().Run(
-        [keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokUSBDevice& model) {
-            if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-                keyboard->PaintCustomKeys(keys, groupSelected);
-        },
-        [self = QPointer<CLightControlUI>(this)] {
+        m_keyboard->Operation([keys = std::exchange(m_keysToPaint, {}), groupSelected](CVarnokKeyboardDevice& keyboard) {
+            keyboard.PaintCustomKeys(keys, groupSelected);
+        }),
+        [self = QPointer<LightEffectsEditor>(this)] {
             if (!self)
                 return;
             self->m_paintQueued = false;
@@ -469,7 +469,7 @@ void CLightControlUI::QueuePaint()
         });
 }
 
-void CLightControlUI::SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons)
+void LightEffectsEditor::SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons)
 {
     m_keyButtons = buttons;
     for (const QPointer<QWidget>& button : m_keyButtons)
@@ -477,7 +477,7 @@ void CLightControlUI::SetKeyButtons(const std::vector<QPointer<QWidget>>& button
             button->installEventFilter(this);
 }
 
-int CLightControlUI::KeyAt(const QPoint& global) const
+int LightEffectsEditor::KeyAt(const QPoint& global) const
 {
     for (size_t key = 0; key < m_keyButtons.size(); ++key) {
         const QWidget* button = m_keyButtons[key];
@@ -487,7 +487,7 @@ int CLightControlUI::KeyAt(const QPoint& global) const
     return -1;
 }
 
-bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
+bool LightEffectsEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -495,7 +495,7 @@ bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonPress) {
         m_stroke = false;
-        if (mouse->button() != Qt::LeftButton || !IsKeyboard() || !OnView() || !Painting())
+        if (mouse->button() != Qt::LeftButton || !KeyboardLayout() || !OnView() || !Painting())
             return false;
         const auto it = std::find(m_keyButtons.begin(), m_keyButtons.end(), watched);
         if (it == m_keyButtons.end())
@@ -526,19 +526,16 @@ bool CLightControlUI::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CLightControlUI::OnFillGroup(bool fill)
+void LightEffectsEditor::OnFillGroup(bool fill)
 {
-    if (!Painting())
+    if (!Painting() || !m_keyboard)
         return;
     if (!Confirm(fill ? QStringLiteral("custom_bright_color_confirm_text") : QStringLiteral("custom_off_color_confirm_text")))
         return;
-    Edits().Run([fill](CVarnokUSBDevice& model) {
-        if (CVarnokKeyboardDevice* keyboard = Keyboard(model))
-            keyboard->FillCustomGroup(fill);
-    });
+    Edits().Run(m_keyboard->Operation([fill](CVarnokKeyboardDevice& keyboard) { keyboard.FillCustomGroup(fill); }));
 }
 
-void CLightControlUI::SetLightingDriven(bool driven)
+void LightEffectsEditor::SetLightingDriven(bool driven)
 {
     if (m_driven == driven)
         return;
@@ -550,14 +547,14 @@ void CLightControlUI::SetLightingDriven(bool driven)
     ShowNote();
 }
 
-void CLightControlUI::ShowResult(const QString& text)
+void LightEffectsEditor::ShowResult(const QString& text)
 {
     m_result = text;
     m_resultTimer.start();
     ShowNote();
 }
 
-void CLightControlUI::ShowNote()
+void LightEffectsEditor::ShowNote()
 {
     if (!m_note)
         return;
@@ -567,7 +564,7 @@ void CLightControlUI::ShowNote()
         m_note->style()->unpolish(m_note);
         m_note->style()->polish(m_note);
     }
-    const LanguageTextTable& texts = SkinContext::Instance().Texts();
+    const LanguageTextTable& texts = Texts();
     if (!m_driven) {
         ResourceText::SetKey(m_note, QStringLiteral("light_off_note_text"), texts);
     } else {

@@ -1,6 +1,6 @@
-#include "editors/headset/Voice6533ControlUI.h"
+#include "editors/headset/EqualiserEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 
@@ -13,14 +13,13 @@
 
 namespace {
 
-CVarnokHS6533Device& Headset(CVarnokUSBDevice& model) { return static_cast<CVarnokHS6533Device&>(model); }
 
 constexpr int kItemHeight = 30;
 
 } // namespace
 
-CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CVoice6533ControlUI"))
+EqualiserEditor::EqualiserEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("EqualiserEditor")), m_headset(context.product)
 {
     EditorBinder& bind = Bind();
     const auto choices = bind.OnFamily<QAbstractButton>(QStringLiteral("6533_eq_option_"), 1, kChoices,
@@ -49,19 +48,19 @@ CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
     m_status = bind.Find<QLabel>(QStringLiteral("eq_status_label"));
 
     m_micOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicIn_option"), &QAbstractButton::clicked, [this](bool on) {
-        Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneEnabled(on); });
+        m_headset.Run([on](CVarnokHS6533Device& model) { model.SetMicrophoneEnabled(on); });
     });
     m_micLevel = bind.On<QSlider>(QStringLiteral("6533_MicIn_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_micValue, value);
-        Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMicrophoneVolume(value); });
+        m_headset.Run([value](CVarnokHS6533Device& model) { model.SetMicrophoneVolume(value); });
     });
     m_monitorOn = bind.On<QAbstractButton>(QStringLiteral("6533_MicMoniter_option"), &QAbstractButton::clicked,
                                            [this](bool on) {
-                                               Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetMonitorEnabled(on); });
+                                               m_headset.Run([on](CVarnokHS6533Device& model) { model.SetMonitorEnabled(on); });
                                            });
     m_monitorLevel = bind.On<QSlider>(QStringLiteral("6533_MicMoniter_slider"), &QSlider::valueChanged, [this](int value) {
         ShowLevel(m_monitorValue, value);
-        Page().Run([value](CVarnokUSBDevice& model) { Headset(model).SetMonitorVolume(value); });
+        m_headset.Run([value](CVarnokHS6533Device& model) { model.SetMonitorVolume(value); });
     });
     for (QSlider* slider : {m_micLevel, m_monitorLevel})
         if (slider)
@@ -71,7 +70,7 @@ CVoice6533ControlUI::CVoice6533ControlUI(EditorContext context, QWidget* root)
     m_micStatus = bind.Optional<QLabel>(QStringLiteral("mic_status_label"));
 }
 
-void CVoice6533ControlUI::SelectChoice(int n)
+void EqualiserEditor::SelectChoice(int n)
 {
     m_choice = n >= 1 && n <= kChoices ? n : 0;
     for (int i = 1; i <= kChoices; ++i)
@@ -83,7 +82,7 @@ void CVoice6533ControlUI::SelectChoice(int n)
         m_customArea->setEnabled(m_choice == kCustomChoice);
 }
 
-void CVoice6533ControlUI::ShowBands(const std::vector<int32_t>& bands)
+void EqualiserEditor::ShowBands(const std::vector<int32_t>& bands)
 {
     for (int k = 0; k < kBands && static_cast<size_t>(k) < bands.size(); ++k) {
         if (QSlider* slider = m_bands[static_cast<size_t>(k)]) {
@@ -95,15 +94,15 @@ void CVoice6533ControlUI::ShowBands(const std::vector<int32_t>& bands)
     }
 }
 
-void CVoice6533ControlUI::ShowLevel(QLabel* label, int value)
+void EqualiserEditor::ShowLevel(QLabel* label, int value)
 {
     if (label && !m_mixerAnswered)
         label->setText(QStringLiteral("%1 %").arg(value));
 }
 
-void CVoice6533ControlUI::StateChanged(const PageState& state)
+void EqualiserEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     const HeadsetSystemRecord audio = profile->ReadHeadsetSystem();
@@ -144,7 +143,7 @@ void CVoice6533ControlUI::StateChanged(const PageState& state)
         m_micStatus->setVisible(!m_mixerAnswered);
 }
 
-void CVoice6533ControlUI::AudioValue(const std::string& name, double value)
+void EqualiserEditor::AudioValue(const std::string& name, double value)
 {
     // The library's level of the microphone or the monitor, as set.
     const QString text = QString::asprintf("%.2f dB", value);
@@ -157,13 +156,13 @@ void CVoice6533ControlUI::AudioValue(const std::string& name, double value)
         m_monitorValue->setText(text);
 }
 
-void CVoice6533ControlUI::OnChoice(int n)
+void EqualiserEditor::OnChoice(int n)
 {
     SelectChoice(n);
-    Page().Run([n](CVarnokUSBDevice& model) { Headset(model).SetEqualiserOption(n); });
+    m_headset.Run([n](CVarnokHS6533Device& model) { model.SetEqualiserOption(n); });
 }
 
-void CVoice6533ControlUI::OnBand(int k, int value)
+void EqualiserEditor::OnBand(int k, int value)
 {
     if (m_choice != kCustomChoice) {
         SelectChoice(kCustomChoice);
@@ -172,17 +171,17 @@ void CVoice6533ControlUI::OnBand(int k, int value)
     }
     if (QLabel* label = m_bandValues[static_cast<size_t>(k)])
         label->setText(QString::number(value));
-    Page().Run([k, value](CVarnokUSBDevice& model) { Headset(model).SetEqualiserBand(k, value); });
+    m_headset.Run([k, value](CVarnokHS6533Device& model) { model.SetEqualiserBand(k, value); });
 }
 
-void CVoice6533ControlUI::OnCurveSelected(int index)
+void EqualiserEditor::OnCurveSelected(int index)
 {
     if (m_newName)
         m_newName->clear();
-    Page().Run([index](CVarnokUSBDevice& model) { Headset(model).SelectCustomEqualiser(index); });
+    m_headset.Run([index](CVarnokHS6533Device& model) { model.SelectCustomEqualiser(index); });
 }
 
-void CVoice6533ControlUI::ShowCurveResult(int result)
+void EqualiserEditor::ShowCurveResult(int result)
 {
     if (result == CVarnokHS6533Device::kCurveNameTaken)
         ShowMessage(QStringLiteral("message_text_5"));
@@ -192,20 +191,20 @@ void CVoice6533ControlUI::ShowCurveResult(int result)
         m_newName->clear();
 }
 
-void CVoice6533ControlUI::OnSave()
+void EqualiserEditor::OnSave()
 {
     const std::wstring name = m_newName ? m_newName->text().toStdWString() : std::wstring();
     std::vector<int32_t> bands;
     for (QSlider* slider : m_bands)
         bands.push_back(slider ? slider->value() : 0);
-    Page().RunFor<int>([name, bands](CVarnokUSBDevice& model) { return Headset(model).SaveCustomEqualiser(name, bands); },
-                       [self = QPointer<CVoice6533ControlUI>(this)](int result) {
+    m_headset.RunFor<int>([name, bands](CVarnokHS6533Device& model) { return model.SaveCustomEqualiser(name, bands); },
+                       [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
                        });
 }
 
-void CVoice6533ControlUI::OnRename()
+void EqualiserEditor::OnRename()
 {
     const int index = m_names ? m_names->currentIndex() : -1;
     const std::wstring name = m_newName ? m_newName->text().toStdWString() : std::wstring();
@@ -213,14 +212,14 @@ void CVoice6533ControlUI::OnRename()
         ShowMessage(QStringLiteral("eq_name_missing_text"));
         return;
     }
-    Page().RunFor<int>([index, name](CVarnokUSBDevice& model) { return Headset(model).RenameCustomEqualiser(index, name); },
-                       [self = QPointer<CVoice6533ControlUI>(this)](int result) {
+    m_headset.RunFor<int>([index, name](CVarnokHS6533Device& model) { return model.RenameCustomEqualiser(index, name); },
+                       [self = QPointer<EqualiserEditor>(this)](int result) {
                            if (self)
                                self->ShowCurveResult(result);
                        });
 }
 
-void CVoice6533ControlUI::OnDelete()
+void EqualiserEditor::OnDelete()
 {
-    Page().Run([](CVarnokUSBDevice& model) { Headset(model).DeleteCustomEqualiser(); });
+    m_headset.Run([](CVarnokHS6533Device& model) { model.DeleteCustomEqualiser(); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "editors/common/PageEditor.h"
 #include "editors/lighting/EffectLayout.h"
 
@@ -10,11 +10,14 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 class CColorPaletteUI;
+class CVarnokKeyboardDevice;
+class LanguageTextTable;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -37,14 +40,16 @@ class QStackedWidget;
 // Which panels an effect enables is EffectLayout's table. Every change goes
 // to the product through the page's LightingSession (store, save, preview,
 // profile block on the worker); the editor shows the LightInfo the model published.
-class CLightControlUI : public PageEditor {
+class LightEffectsEditor : public PageEditor {
     Q_OBJECT
 public:
     static constexpr int kLevelMaximum = 4;
     static constexpr int kCustomEffect = 20;
 
-    CLightControlUI(EditorContext context, QWidget* root);
-    ~CLightControlUI() override;
+    // keyboard: the keyboard's model for the painting of its keys (keyboards only).
+    LightEffectsEditor(EditorContext context, QWidget* root,
+                       std::optional<KindSession<CVarnokKeyboardDevice>> keyboard = std::nullopt);
+    ~LightEffectsEditor() override;
 
     void SetLayoutKind(int kind);
     int LayoutKind() const { return m_layoutKind; }
@@ -69,7 +74,7 @@ public:
     // The colour of the fields (opaque ARGB).
     QRgb FieldsColour() const;
     // The product's lighting changes, in order.
-    LightingSession& Edits() { return Page().Lighting(); }
+    LightingSession& Edits() { return Session().Lighting(); }
     // The keyboard's key buttons ("key_" N at N): a drag across them paints
     // every key crossed in the custom effect.
     void SetKeyButtons(const std::vector<QPointer<QWidget>>& buttons);
@@ -84,8 +89,8 @@ public:
     static int FieldValue(const QString& text);
     // Fills a list with the texts of language keys (each item keeps its key
     // and follows a language change), keeping the selection.
-    static void FillKeyed(QComboBox* combo, const QStringList& keys);
-    static void RetranslateKeyed(QComboBox* combo);
+    static void FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts);
+    static void RetranslateKeyed(QComboBox* combo, const LanguageTextTable& texts);
     // Colours that cannot be chosen (the widget is disabled) are shown faint.
     static void DimWhenDisabled(QWidget* widget);
 
@@ -108,6 +113,7 @@ signals:
     void LightInfoChanged(const LightInfoRecord& record, bool connected);
 
 private:
+    std::optional<KindSession<CVarnokKeyboardDevice>> m_keyboard;
     void Edit(LightingSession::RecordChange change);
     void OnEffectChosen(int index);
     // A colour from the palette, a swatch or the picker: fields, palette and
@@ -130,7 +136,7 @@ private:
     int KeyAt(const QPoint& global) const;
     void OnFillGroup(bool fill);
     void ShowNote();
-    bool IsKeyboard() const { return m_layoutKind == EffectLayout::kKeyboard; }
+    bool KeyboardLayout() const { return m_layoutKind == EffectLayout::kKeyboard; }
 
     int m_layoutKind = 0;
     bool m_sameModeAllowed = false;

@@ -1,6 +1,6 @@
-#include "editors/headset/MagicControlUI.h"
+#include "editors/headset/VoiceChangerEditor.h"
 
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
 #include "profiles/Hs6533Profiledata.h"
 #include "ui/ResourceText.h"
@@ -12,31 +12,30 @@
 
 namespace {
 
-CVarnokHS6533Device& Headset(CVarnokUSBDevice& model) { return static_cast<CVarnokHS6533Device&>(model); }
 
 } // namespace
 
-CMagicControlUI::CMagicControlUI(EditorContext context, QWidget* root)
-    : PageEditor(std::move(context), root, QStringLiteral("CMagicControlUI"))
+VoiceChangerEditor::VoiceChangerEditor(HeadsetContext context, QWidget* root)
+    : PageEditor(context.editor, root, QStringLiteral("VoiceChangerEditor")), m_headset(context.product)
 {
     EditorBinder& bind = Bind();
     m_enable = bind.On<QAbstractButton>(QStringLiteral("magic_enable_option"), &QAbstractButton::clicked, [this](bool on) {
         ShowEnabled(on);
-        Page().Run([on](CVarnokUSBDevice& model) { Headset(model).SetVoiceChangerEnabled(on); });
+        m_headset.Run([on](CVarnokHS6533Device& model) { model.SetVoiceChangerEnabled(on); });
     });
     m_types = bind.Find<QWidget>(QStringLiteral("magic_option_layout"));
     const auto options = bind.OnFamily<QAbstractButton>(QStringLiteral("magic_option_"), 1, kTypes,
                                                         &QAbstractButton::clicked, [this](int n, bool) {
                                                             SelectType(n);
-                                                            Page().Run([n](CVarnokUSBDevice& model) {
-                                                                Headset(model).SetVoiceChangerType(n);
+                                                            m_headset.Run([n](CVarnokHS6533Device& model) {
+                                                                model.SetVoiceChangerType(n);
                                                             });
                                                         });
     std::copy(options.begin(), options.end(), m_options.begin());
     m_status = bind.Find<QLabel>(QStringLiteral("magic_status_label"));
 }
 
-void CMagicControlUI::ShowEnabled(bool on)
+void VoiceChangerEditor::ShowEnabled(bool on)
 {
     if (m_enable) {
         const QSignalBlocker block(m_enable);
@@ -46,7 +45,7 @@ void CMagicControlUI::ShowEnabled(bool on)
         m_types->setEnabled(on);
 }
 
-void CMagicControlUI::SelectType(int n)
+void VoiceChangerEditor::SelectType(int n)
 {
     m_type = n >= 1 && n <= kTypes ? n : 0;
     for (int i = 1; i <= kTypes; ++i)
@@ -56,9 +55,9 @@ void CMagicControlUI::SelectType(int n)
         }
 }
 
-void CMagicControlUI::StateChanged(const PageState& state)
+void VoiceChangerEditor::StateChanged(const PageState& state)
 {
-    auto* profile = dynamic_cast<CHs6533Profiledata*>(state.profile.get());
+    auto* profile = m_headset.ProfileOf(state);
     if (!profile)
         return;
     const HeadsetSystemRecord audio = profile->ReadHeadsetSystem();
@@ -68,7 +67,7 @@ void CMagicControlUI::StateChanged(const PageState& state)
         ResourceText::SetKey(m_status,
                              state.voiceChangerNeedsPlugins ? QStringLiteral("magic_needs_plugins_text")
                                                             : QStringLiteral("magic_kept_only_text"),
-                             SkinContext::Instance().Texts());
+                             Texts());
         m_status->setVisible(state.voiceChangerNeedsPlugins || !state.voiceChangerPlays);
     }
 }

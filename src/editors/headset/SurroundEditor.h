@@ -7,14 +7,15 @@ class QLabel;
 
 // The headset's virtual 7.1 surround switch ("virtual71_enable_option"),
 // kept in the profile; a note says when nothing plays it.
-class CVirtualSetControlUI : public PageEditor {
+class SurroundEditor : public PageEditor {
     Q_OBJECT
 public:
-    CVirtualSetControlUI(EditorContext context, QWidget* root);
+    SurroundEditor(HeadsetContext context, QWidget* root);
 
     void StateChanged(const PageState& state) override;
 
 private:
+    KindSession<CVarnokHS6533Device> m_headset;
     QAbstractButton* m_enable = nullptr;
     QLabel* m_status = nullptr;
 };

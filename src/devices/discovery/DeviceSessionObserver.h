@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 
-// What the widgets of a device page are told, always on the thread that owns
-// the page (the UI thread). Nothing here hands out the model: a page shows
-// the state its model published and the events it reported.
-class DevicePageGui {
+// What a device session tells the page that shows it: the page's view and
+// each of its editors observe the session directly. Calls come on the
+// session's owner thread (the UI thread), one queued hop from the worker.
+// Nothing here hands out the model: a page shows the state its model
+// published and the events it reported.
+class DeviceSessionObserver {
 public:
-    virtual ~DevicePageGui() = default;
+    virtual ~DeviceSessionObserver() = default;
 
     // The model's state after its work: profile, keys, lighting, ...
     virtual void StateChanged(const PageState& /*state*/) {}
@@ -29,8 +31,10 @@ public:
     virtual void SelectFunctionTabs(int /*functionSwitch*/, int /*keyFunctionSwitch*/) {}
     virtual void PowerRecord(const std::array<uint8_t, 6>& /*record*/, int /*batteryLevel*/) {}
     virtual void DeviceCode(int /*code*/) {}
+    // The active profile number the product reported.
     virtual void ProfileNumber(int /*profile*/) {}
+    // An audio value for the page's editors: the property and its value.
     virtual void AudioValue(const std::string& /*name*/, double /*value*/) {}
-    virtual void KeySelected(int /*keyIndex*/) {}
+    // The key button of a logical key becomes usable or not.
     virtual void EnableKeyButton(int /*logicalKey*/, bool /*enabled*/) {}
 };

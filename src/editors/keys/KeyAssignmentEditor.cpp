@@ -1,7 +1,7 @@
-#include "editors/keys/KeySetControlUI.h"
+#include "editors/keys/KeyAssignmentEditor.h"
 
 #include "controls/DeviceKeyButtonUI.h"
-#include "devices/discovery/DevicePage.h"
+#include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokUSBDevice.h"
 #include "editors/KeyFunctionNames.h"
 #include "editors/capture/KeyCapture.h"
@@ -81,16 +81,11 @@ void SetPosition(QComboBox* combo, int position)
 Triple Function(const KeyEntry& entry) { return {entry[2], entry[3], entry[4]}; }
 Triple FactoryFunction(const KeyEntry& entry) { return {entry[8], entry[9], entry[10]}; }
 
-bool IsMouse(DeviceKind kind) { return kind == DeviceKind::Mouse || kind == DeviceKind::MouseReceiver; }
-
 } // namespace
 
-CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget* page)
+KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, QWidget* page)
     : PageEditor(std::move(context), root, QStringLiteral("key editor")), m_page(page)
 {
-    const DeviceKind kind = Page().Model().Kind();
-    m_keyboard = kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver;
-
     EditorBinder& bind = Bind();
     m_panel = bind.Find<QWidget>(QStringLiteral("keyset_layout"));
     m_tabs = bind.Find<QStackedWidget>(QStringLiteral("function_switch_tablayout"));
@@ -179,11 +174,11 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     for (const char* switchName : {"device_function_switch", "device_key_function_switch"})
         if (auto* pages = m_page ? FindControlAs<QStackedWidget>(m_page, QString::fromLatin1(switchName)) : nullptr)
             connect(pages, &QStackedWidget::currentChanged, this, [this] { MarkKeyButtons(); });
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
+    OnLanguageChanged([this] {
         FillLists();
         if (m_key >= 0) {
             if (m_keyName)
-                m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), m_key)));
+                m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Session().Model().Kind(), m_key)));
             SetKey(m_current, m_default);
         }
         ShowWriteResult(m_writeResultKey);
@@ -194,14 +189,14 @@ CKeySetControlUI::CKeySetControlUI(EditorContext context, QWidget* root, QWidget
     EnableButtons(false);
 }
 
-CKeySetControlUI::~CKeySetControlUI() = default;
+KeyAssignmentEditor::~KeyAssignmentEditor() = default;
 
-QString CKeySetControlUI::Translate(const QString& key) const
+QString KeyAssignmentEditor::Translate(const QString& key) const
 {
-    return ResourceText::TranslateViaTextTest(Binder().Root(), key, SkinContext::Instance().Texts());
+    return ResourceText::TranslateViaTextTest(Binder().Root(), key, Texts());
 }
 
-void CKeySetControlUI::FillLists()
+void KeyAssignmentEditor::FillLists()
 {
     const auto fill = [this](QComboBox* combo, const QStringList& keys) {
         if (!combo)
@@ -238,7 +233,7 @@ void CKeySetControlUI::FillLists()
         m_function->clear();
         for (const FunctionItem& item : kFunctionItems) {
             // The keyboard has neither DPI steps nor gun keys.
-            if (m_keyboard && (item.page == Codec::kDpi || item.page == Codec::kGun))
+            if (IsKeyboard() && (item.page == Codec::kDpi || item.page == Codec::kGun))
                 continue;
             m_function->addItem(Translate(QString::fromLatin1(item.labelKey)), QString::number(item.page));
         }
@@ -248,7 +243,7 @@ void CKeySetControlUI::FillLists()
         m_keyField->setPlaceholderText(Translate(QStringLiteral("keyset_keyboard_hint_text")));
 }
 
-void CKeySetControlUI::ShowMacroNames(const std::vector<std::wstring>& names)
+void KeyAssignmentEditor::ShowMacroNames(const std::vector<std::wstring>& names)
 {
     m_macroNames = names;
     if (m_macro) {
@@ -261,7 +256,7 @@ void CKeySetControlUI::ShowMacroNames(const std::vector<std::wstring>& names)
         m_noMacros->setVisible(names.empty());
 }
 
-void CKeySetControlUI::StateChanged(const PageState& state)
+void KeyAssignmentEditor::StateChanged(const PageState& state)
 {
     // What the last write did is no news once the product has gone.
     if (!state.connected)
@@ -284,7 +279,7 @@ void CKeySetControlUI::StateChanged(const PageState& state)
     MarkKeyButtons();
 }
 
-void CKeySetControlUI::ShowFromState()
+void KeyAssignmentEditor::ShowFromState()
 {
     const std::vector<KeyEntry>& keys = State().keys;
     if (m_key >= 0 && static_cast<size_t>(m_key) < keys.size())
@@ -292,7 +287,7 @@ void CKeySetControlUI::ShowFromState()
     UpdateButtons();
 }
 
-void CKeySetControlUI::ShowWriteResult(const QString& textKey)
+void KeyAssignmentEditor::ShowWriteResult(const QString& textKey)
 {
     m_writeResultKey = textKey;
     if (!m_writeResult)
@@ -302,13 +297,7 @@ void CKeySetControlUI::ShowWriteResult(const QString& textKey)
     m_writeResult->setVisible(!textKey.isEmpty());
 }
 
-void CKeySetControlUI::KeySelected(int keyIndex)
-{
-    if (keyIndex != m_key && keyIndex >= 0)
-        Select(keyIndex);
-}
-
-bool CKeySetControlUI::KeyPageShown() const
+bool KeyAssignmentEditor::KeyPageShown() const
 {
     QWidget* root = Binder().Root();
     if (!root)
@@ -320,14 +309,14 @@ bool CKeySetControlUI::KeyPageShown() const
     return m_page ? root->isVisibleTo(m_page) : root->isVisible();
 }
 
-bool CKeySetControlUI::KeyButtonClicked(int keyIndex)
+bool KeyAssignmentEditor::KeyButtonClicked(int keyIndex)
 {
     if (!KeyPageShown())
         return false;
     const std::vector<KeyEntry>& keys = State().keys;
     if (!State().profile || keyIndex < 0 || static_cast<size_t>(keyIndex) >= keys.size())
         return true;
-    if (IsMouse(Page().Model().Kind())) {
+    if (IsMouse()) {
         const auto isLeft = [](const KeyEntry& entry) {
             return entry[2] == kLeftButton[0] && entry[3] == kLeftButton[1] && entry[4] == kLeftButton[2];
         };
@@ -341,11 +330,10 @@ bool CKeySetControlUI::KeyButtonClicked(int keyIndex)
         }
     }
     Select(keyIndex);
-    Page().Tell([keyIndex](CVarnokUSBDevice& model) { model.SelectKey(keyIndex); });
     return true;
 }
 
-void CKeySetControlUI::Select(int key)
+void KeyAssignmentEditor::Select(int key)
 {
     const std::vector<KeyEntry>& keys = State().keys;
     if (key < 0 || static_cast<size_t>(key) >= keys.size())
@@ -353,14 +341,14 @@ void CKeySetControlUI::Select(int key)
     m_key = key;
     ShowWriteResult(QString());
     if (m_keyName)
-        m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Page().Model().Kind(), key)));
+        m_keyName->setText(Translate(KeyFunctionNames::KeyLabelKey(Session().Model().Kind(), key)));
     if (m_panel)
         m_panel->show();
     SetKey(Function(keys[static_cast<size_t>(key)]), FactoryFunction(keys[static_cast<size_t>(key)]));
     MarkKeyButtons();
 }
 
-void CKeySetControlUI::SetKey(const Triple& current, const Triple& defaults)
+void KeyAssignmentEditor::SetKey(const Triple& current, const Triple& defaults)
 {
     m_formEdited = false;
     m_current = current;
@@ -369,12 +357,12 @@ void CKeySetControlUI::SetKey(const Triple& current, const Triple& defaults)
         QStringList macroNames;
         for (const std::wstring& name : m_macroNames)
             macroNames << QString::fromStdWString(name);
-        m_defaultText->setText(KeyFunctionNames::FunctionText(defaults, SkinContext::Instance().Texts(), macroNames));
+        m_defaultText->setText(KeyFunctionNames::FunctionText(defaults, Texts(), macroNames));
     }
     ShowAssignment(current);
 }
 
-void CKeySetControlUI::ShowAssignment(const Triple& value)
+void KeyAssignmentEditor::ShowAssignment(const Triple& value)
 {
     KeyForm form = ReadForm();
     const Codec::Shown shown = Codec::Show(value, m_default, static_cast<int>(m_macroNames.size()), form);
@@ -384,7 +372,7 @@ void CKeySetControlUI::ShowAssignment(const Triple& value)
     ShowPage(shown.page);
 }
 
-int CKeySetControlUI::FindPageItem(int page) const
+int KeyAssignmentEditor::FindPageItem(int page) const
 {
     if (!m_function || page < 0)
         return -1;
@@ -397,7 +385,7 @@ int CKeySetControlUI::FindPageItem(int page) const
     return -1;
 }
 
-int CKeySetControlUI::ShownPage() const
+int KeyAssignmentEditor::ShownPage() const
 {
     if (!m_function || m_function->currentIndex() < 0)
         return -1;
@@ -406,7 +394,7 @@ int CKeySetControlUI::ShownPage() const
     return ok ? page : -1;
 }
 
-void CKeySetControlUI::ShowPage(int page)
+void KeyAssignmentEditor::ShowPage(int page)
 {
     const int item = FindPageItem(page);
     if (item < 0) {
@@ -422,7 +410,7 @@ void CKeySetControlUI::ShowPage(int page)
         m_tabs->setCurrentIndex(page);
 }
 
-KeyForm CKeySetControlUI::ReadForm() const
+KeyForm KeyAssignmentEditor::ReadForm() const
 {
     KeyForm form;
     form.mouse = Position(m_mouse);
@@ -454,7 +442,7 @@ KeyForm CKeySetControlUI::ReadForm() const
     return form;
 }
 
-void CKeySetControlUI::WriteForm(const KeyForm& form)
+void KeyAssignmentEditor::WriteForm(const KeyForm& form)
 {
     SetPosition(m_mouse, form.mouse);
     SetPosition(m_dpi, form.dpi);
@@ -483,13 +471,13 @@ void CKeySetControlUI::WriteForm(const KeyForm& form)
         m_cycleLayout->setVisible(form.macroRepeat == Codec::kCycleRepeat);
 }
 
-void CKeySetControlUI::ShowCycleCount()
+void KeyAssignmentEditor::ShowCycleCount()
 {
     if (m_current[0] == kMacroCycleType)
         SetNumber(m_cycle, m_current[2]);
 }
 
-void CKeySetControlUI::SelectModifierOption(int option)
+void KeyAssignmentEditor::SelectModifierOption(int option)
 {
     for (size_t i = 0; i < m_modifiers.size(); ++i)
         if (QAbstractButton* button = m_modifiers[i]) {
@@ -498,7 +486,7 @@ void CKeySetControlUI::SelectModifierOption(int option)
         }
 }
 
-void CKeySetControlUI::FunctionChosen()
+void KeyAssignmentEditor::FunctionChosen()
 {
     const int page = ShownPage();
     if (page < 0)
@@ -515,7 +503,7 @@ void CKeySetControlUI::FunctionChosen()
     Apply();
 }
 
-void CKeySetControlUI::Apply()
+void KeyAssignmentEditor::Apply()
 {
     if (m_key < 0)
         return;
@@ -525,7 +513,7 @@ void CKeySetControlUI::Apply()
     m_formEdited = false;
     ShowWriteResult(QString());
     ++m_storing;
-    Page().Run([key, function](CVarnokUSBDevice& model) {
+    Session().Run([key, function](CVarnokUSBDevice& model) {
         model.StoreKeyFunction(key, function[0], function[1], function[2]);
     },
                [this] {
@@ -535,7 +523,7 @@ void CKeySetControlUI::Apply()
     EnableButtons(true);
 }
 
-void CKeySetControlUI::MacroChosen()
+void KeyAssignmentEditor::MacroChosen()
 {
     // A macro plays once unless another way is chosen: the playback list shows it.
     if (m_macroRepeat && m_macroRepeat->currentIndex() < 0 && m_macroRepeat->count() > 0)
@@ -543,7 +531,7 @@ void CKeySetControlUI::MacroChosen()
     Apply();
 }
 
-void CKeySetControlUI::Default()
+void KeyAssignmentEditor::Default()
 {
     if (m_key < 0)
         return;
@@ -551,21 +539,21 @@ void CKeySetControlUI::Default()
     // also writes it at once.
     ShowAssignment(m_default);
     Apply();
-    if (m_keyboard)
+    if (IsKeyboard())
         WriteToDevice();
 }
 
-void CKeySetControlUI::Cancel()
+void KeyAssignmentEditor::Cancel()
 {
     // What is pending is dropped: the keys show what the profile holds.
     m_formEdited = false;
     ShowWriteResult(QString());
-    Page().Run([](CVarnokUSBDevice& model) { model.DiscardPendingKeys(); }, [this] { ShowFromState(); });
+    Session().Run([](CVarnokUSBDevice& model) { model.DiscardPendingKeys(); }, [this] { ShowFromState(); });
 }
 
-void CKeySetControlUI::WriteToDevice()
+void KeyAssignmentEditor::WriteToDevice()
 {
-    Page().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
+    Session().RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },
                         [this](bool written) {
                             if (written)
                                 ShowWriteResult(QStringLiteral("keyset_written_text"));
@@ -573,9 +561,9 @@ void CKeySetControlUI::WriteToDevice()
                         });
 }
 
-void CKeySetControlUI::UpdateButtons() { EnableButtons(State().pendingKeys > 0 || m_storing > 0 || m_formEdited); }
+void KeyAssignmentEditor::UpdateButtons() { EnableButtons(State().pendingKeys > 0 || m_storing > 0 || m_formEdited); }
 
-void CKeySetControlUI::EnableButtons(bool enabled)
+void KeyAssignmentEditor::EnableButtons(bool enabled)
 {
     m_buttonsEnabled = enabled;
     if (m_locked)
@@ -585,7 +573,7 @@ void CKeySetControlUI::EnableButtons(bool enabled)
             button->setEnabled(enabled);
 }
 
-void CKeySetControlUI::SetLocked(bool locked)
+void KeyAssignmentEditor::SetLocked(bool locked)
 {
     m_locked = locked;
     for (const QPointer<QAbstractButton>& button : m_buttons)
@@ -593,7 +581,7 @@ void CKeySetControlUI::SetLocked(bool locked)
             button->setEnabled(!locked && m_buttonsEnabled);
 }
 
-void CKeySetControlUI::KeyCaptured(int row)
+void KeyAssignmentEditor::KeyCaptured(int row)
 {
     if (m_key < 0 || ShownPage() != Codec::kKeyboard)
         return;
@@ -604,7 +592,7 @@ void CKeySetControlUI::KeyCaptured(int row)
     Apply();
 }
 
-bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event)
+bool KeyAssignmentEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // After the page switch has settled: a hidden function page hides this one too.
     if (watched == Binder().Root() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
@@ -612,7 +600,7 @@ bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CKeySetControlUI::MarkKeyButtons()
+void KeyAssignmentEditor::MarkKeyButtons()
 {
     const bool shown = KeyPageShown();
     const std::vector<KeyEntry>& keys = State().keys;

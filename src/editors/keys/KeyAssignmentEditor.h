@@ -24,23 +24,23 @@ class QStackedWidget;
 // device" sends the key table with the macros it needs and keeps it in the
 // profile, "Cancel" discards what is pending. The buttons are enabled while
 // something is pending.
-class CKeySetControlUI : public PageEditor {
+class KeyAssignmentEditor : public PageEditor {
     Q_OBJECT
 public:
     using Triple = KeyAssignmentCodec::Triple;
 
     // root: the editor's sub-layout; page: the device page with the key buttons.
-    CKeySetControlUI(EditorContext context, QWidget* root, QWidget* page);
-    ~CKeySetControlUI() override;
+    KeyAssignmentEditor(EditorContext context, QWidget* root, QWidget* page);
+    ~KeyAssignmentEditor() override;
 
     void StateChanged(const PageState& state) override;
-    void KeySelected(int keyIndex) override;
     bool KeyButtonClicked(int keyIndex) override;
 
     // The editor lock of a macro recording: the three buttons are off while
     // locked and as they were afterwards.
     void SetLocked(bool locked);
 
+    // The key the editor shows: the page's one selected key (-1: none yet).
     int SelectedKey() const { return m_key; }
     const Triple& Current() const { return m_current; }
     // The page on view (the selected function list item's), -1 with none.
@@ -110,7 +110,6 @@ private:
     CKeyCapture* m_capture = nullptr;
     std::map<int, QPointer<CDeviceKeyButtonUI>> m_keyButtons;
 
-    bool m_keyboard = false;
     int m_key = -1;
     Triple m_current{};
     Triple m_default{};
