@@ -12,6 +12,7 @@ set -euo pipefail
 # libglib2.0-dev, libx11-dev: the desktop's pointer and keyboard settings (GSettings, the X server);
 # dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
 # x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
+# nodejs, npm: the SDK server's test with a real OpenRGB client (the npm package openrgb-sdk).
 packages=(
   build-essential cmake pkg-config
   libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
@@ -23,8 +24,11 @@ packages=(
   libmysofa-dev rubberband-ladspa swh-plugins
   at-spi2-core python3-pyatspi xdotool
   dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
+  nodejs
   "$@"
 )
+# npm comes with nodejs where that is not Debian's own build.
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

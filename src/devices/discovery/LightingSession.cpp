@@ -63,6 +63,7 @@ void LightingSession::Edit(RecordChange change, std::function<void()> done)
             target.passing.reset();
             target.held = false;
             target.userChanged = target.changed = true;
+            target.unsaved = false;
         },
         std::move(done));
 }
@@ -74,6 +75,21 @@ void LightingSession::Hold(RecordChange change, std::function<void()> done)
             change(target.user);
             target.passing.reset();
             target.held = true;
+            target.userChanged = target.changed = true;
+            target.unsaved = false;
+        },
+        std::move(done));
+}
+
+void LightingSession::Show(RecordChange change, bool save, std::function<void()> done)
+{
+    Submit(
+        [change = std::move(change), save](LightingTarget& target) {
+            // An edit earlier in the run is saved all the same.
+            target.unsaved = !save && (!target.userChanged || target.unsaved);
+            change(target.user);
+            target.passing.reset();
+            target.held = false;
             target.userChanged = target.changed = true;
         },
         std::move(done));
