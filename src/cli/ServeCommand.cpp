@@ -6,7 +6,9 @@
 #include "devices/discovery/DevicePage.h"
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "devices/models/VarnokUSBDevice.h"
+#include "platform/AppSettings.h"
 #include "sdkserver/SdkServer.h"
+#include "sdkserver/SdkServerSettings.h"
 #include "sdkserver/devices/DeviceSdkSource.h"
 
 #include <QCoreApplication>
@@ -79,15 +81,18 @@ public:
 
 int RunServe(CliContext& context, const std::vector<std::string>& args)
 {
-    SdkServerOptions options;
+    // The address (and nothing else) from the desktop program's settings.json.
+    AppSettings file;
+    file.Load();
+    SdkServerSettings settings;
+    settings.addresses = SdkServerSettings::Read(file).addresses;
     if (args.size() == 2 && args[0] == "--port") {
         int64_t port = 0;
         if (!ParseCliNumber(args[1], 1, 65535, port)) {
             context.Err() << "--port takes a number from 1 to 65535\n";
             return 2;
         }
-        // A port asked for is that port only.
-        options.firstPort = options.lastPort = static_cast<uint16_t>(port);
+        settings.port = static_cast<uint16_t>(port);
     } else if (!args.empty()) {
         context.Err() << "usage: serve [--port N]\n";
         return 2;
@@ -123,13 +128,10 @@ int RunServe(CliContext& context, const std::vector<std::string>& args)
     {
         DeviceSdkSource source(manager, context.Backend());
         SdkServer server(source);
-        if (server.Start(options)) {
+        if (server.Start(settings.Options())) {
             manager.StartDiscovery();
             source.Watch(&server);
-            context.Out() << "serving the OpenRGB SDK on port " << server.Port() << " (";
-            for (size_t i = 0; i < server.Addresses().size(); ++i)
-                context.Out() << (i ? ", " : "") << server.Addresses()[i];
-            context.Out() << ")" << std::endl;
+            context.Out() << "OpenRGB SDK server " << SdkServerListeningText(server, settings.port) << std::endl;
             const QuitOnStopSignal quit;
             QCoreApplication::exec();
             server.Stop();
@@ -143,10 +145,11 @@ int RunServe(CliContext& context, const std::vector<std::string>& args)
 }
 
 const CliCommandRegistrar kServe("serve",
-                                 "  serve [--port N]    serve the products' lighting to OpenRGB SDK clients on 127.0.0.1 "
-                                 "and ::1\n"
-                                 "                      (port 6742, or the next free one up to 6752) until SIGINT or "
-                                 "SIGTERM\n",
+                                 "  serve [--port N]    serve the products' lighting to OpenRGB SDK clients until SIGINT or "
+                                 "SIGTERM: on\n"
+                                 "                      127.0.0.1 and ::1 (or \"SdkServerAddress\" of settings.json), "
+                                 "port N (6742)\n"
+                                 "                      or, when taken, the next free one of the ten after it\n",
                                  RunServe);
 
 } // namespace

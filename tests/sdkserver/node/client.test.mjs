@@ -52,7 +52,7 @@ async function startServer() {
         const timer = setTimeout(() => reject(new Error("serve did not start: " + errors)), 20000);
         child.stdout.on("data", (chunk) => {
             output += chunk;
-            if (output.includes(`on port ${port}`)) {
+            if (output.includes(`port ${port}`)) {
                 clearTimeout(timer);
                 resolve();
             }
