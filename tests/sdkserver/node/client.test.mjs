@@ -25,6 +25,8 @@ const products = "mouse,keyboard,mousepad";
 
 // The device codes of breathing on the mouse and of the keyboard's custom effect.
 const kMouseBreathing = 0;
+// Breathing's place in the mouse pad's effect list.
+const kPadBreathing = 2;
 const kKeyboardCustom = 20;
 
 let server = null;
@@ -111,6 +113,13 @@ async function controllerNamed(client, name) {
 
 // The first bytes of the product's parameter memory: profile, effect,
 // brightness, speed, direction, multi-colour, red, green, blue.
+// The LightInfo of the kind's profile file.
+function profileLight(folder) {
+    const dir = path.join(data, folder);
+    const file = fs.readdirSync(dir).find((name) => name.endsWith(".Json"));
+    return JSON.parse(fs.readFileSync(path.join(dir, file), "utf8")).Device[0].LightInfo;
+}
+
 function parameters(target) {
     const out = execFileSync(cli, ["--simulate", products, "--sim-state", state, "raw", target, "CMD_READ_PARAMS", "9", "0"],
                              { encoding: "utf8" });
@@ -179,10 +188,15 @@ for (const version of [1, 3, 5]) {
 test("a mode change reaches the product and the client sees it", async () => {
     const client = await connect();
     try {
-        for (const name of ["Keyboard", "Mouse"]) {
+        // The mouse pad's is saved (SAVEMODE), the others' only shown.
+        for (const name of ["Keyboard", "Mouse", "Mouse pad"]) {
             const device = await controllerNamed(client, name);
-            await client.updateMode(device.deviceId, { name: "Breathing", speed: 3, brightness: 2,
-                                                       colors: [{ red: 255, green: 0, blue: 0 }], colorMode: 2 });
+            const mode = { name: "Breathing", speed: 3, brightness: 2, colors: [{ red: 255, green: 0, blue: 0 }],
+                           colorMode: 2 };
+            if (name === "Mouse pad")
+                await client.saveMode(device.deviceId, mode);
+            else
+                await client.updateMode(device.deviceId, mode);
             await until(`${name} breathing red`, async () => {
                 const now = await client.getControllerData(device.deviceId);
                 const mode = now.modes[now.activeMode];
@@ -237,6 +251,14 @@ test("per-key colours reach the keyboard", async () => {
     // The products keep the speed reversed (4 - speed).
     assert.deepEqual([mouse.multi, mouse.speed, mouse.brightness], [0, 4 - 3, 2]);
     assert.equal(parameters("keyboard").effect, kKeyboardCustom);
+
+    // The profile files: the mouse's keeps the lighting it had, the mouse pad's holds the saved mode.
+    const mouseProfile = profileLight("mouse");
+    assert.deepEqual([mouseProfile.SelectItem, mouseProfile.MultiColor, mouseProfile.Speed, mouseProfile.Light],
+                     [0, 1, 2, 4]);
+    const padProfile = profileLight("MousePad");
+    assert.deepEqual([padProfile.SelectItem, padProfile.Red, padProfile.Green, padProfile.Blue, padProfile.MultiColor,
+                      padProfile.Speed, padProfile.Light], [kPadBreathing, 255, 0, 0, 0, 3, 2]);
 
     const memory = JSON.parse(fs.readFileSync(state, "utf8")).memories.keyboard;
     const ledmap = Buffer.from(memory.ledmap, "hex");
