@@ -13,6 +13,7 @@ set -euo pipefail
 # dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
 # x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
 # weston, qt6-wayland: the window on a headless Wayland compositor.
+# nodejs, npm: the SDK server's test with a real OpenRGB client (the npm package openrgb-sdk).
 packages=(
   build-essential cmake pkg-config
   libjsoncpp-dev qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libcurl4-openssl-dev libssl-dev libasound2-dev libpipewire-0.3-dev libudev-dev
@@ -25,8 +26,11 @@ packages=(
   at-spi2-core python3-pyatspi xdotool
   weston qt6-wayland
   dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
+  nodejs
   "$@"
 )
+# npm comes with nodejs where that is not Debian's own build.
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

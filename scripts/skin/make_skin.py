@@ -205,6 +205,13 @@ def settings_window():
         Stretch(),
     ])
     autostart = W("QCheckBox", "autostart_check", text="autostart_text")
+    sdk_server = W("QWidget", "sdk_server_row", layout="H", spacing=12, children=[
+        W("QCheckBox", "sdk_server_check", text="sdk_server_text"),
+        label("sdk_port_label", "sdk_port_label_text", props={"buddy": ("cstring", "sdk_port_spin")}),
+        W("QSpinBox", "sdk_port_spin", fixed=(90, 28), props={"minimum": 1, "maximum": 65535, "value": 6742}),
+        Stretch(),
+    ])
+    sdk_status = label("sdk_server_status", skinclass="muted", props=WRAP)
     header = W("QWidget", "update_list_header", layout="H", margins=(12, 0, 12, 0), minsize=(0, 26),
                maxsize=(16777215, 26), skinclass="listheader", children=[
                    label("update_col_name", "update_col_name_text", fixed=(180, 26)),
@@ -246,13 +253,15 @@ def settings_window():
     body = W("QWidget", "setwnd_body", layout="V", margins=(24, 16, 24, 20), spacing=12, children=[
         language,
         autostart,
+        sdk_server,
+        sdk_status,
         W("QFrame", "setwnd_separator", fixed=None, maxsize=(16777215, 1), minsize=(0, 1), skinclass="separator"),
         update_head,
         W("QStackedWidget", "get_update_tab_layout", children=[list_page, confirm_page]),
-    ], stretches=[0, 0, 0, 0, 1])
+    ], stretches=[0, 0, 0, 0, 0, 0, 1])
     root = W("QWidget", "setwnd_root", layout="V", geo=(0, 0, SET_W, SET_H), skinclass="dialogroot",
              children=[window_title(d, "setwnd_title_text", "setwnd"), tishi, body], stretches=[0, 0, 1])
-    return document("SetWnd", root, "The settings window: language, autostart and the update list.")
+    return document("SetWnd", root, "The settings window: language, autostart, the lighting server and the update list.")
 
 
 def update_row():

@@ -83,6 +83,16 @@ std::optional<AppOptions> AppOptions::Parse(const QStringList& arguments, QStrin
         } else if (flag == QLatin1String("--data-root")) {
             if (!value(options.dataRoot))
                 return std::nullopt;
+        } else if (flag == QLatin1String("--sdk-server") || flag.startsWith(QLatin1String("--sdk-server="))) {
+            // The settings' first port unless one is given.
+            options.sdkServer = true;
+            if (flag.contains(u'=')) {
+                bool ok = false;
+                const uint port = flag.mid(flag.indexOf(u'=') + 1).toUInt(&ok);
+                if (!ok || port < 1 || port > 65535)
+                    return refuse("--sdk-server=PORT takes a port from 1 to 65535");
+                options.sdkServerPort = static_cast<uint16_t>(port);
+            }
         } else if (flag == QLatin1String("--screenshots")) {
             if (!value(options.screenshots))
                 return std::nullopt;
@@ -117,7 +127,7 @@ QString AppOptions::Usage()
     return QStringLiteral(
                "usage: gaming-device [--simulate KINDS] [--sim-state FILE] [--sim-latency MS]\n"
                "                     [--sim-fault CMD:COUNT:STATUS]... [--sim-control PATH] [--data-root DIR]\n"
-               "                     [--trace] [--demo] [--screenshots DIR] [--help]\n"
+               "                     [--trace] [--demo] [--sdk-server[=PORT]] [--screenshots DIR] [--help]\n"
                "  --simulate  emulated products instead of the real ones, a comma list of: mouse, mouse-receiver,\n"
                "              keyboard, keyboard-receiver, mousepad, headset\n"
                "  --sim-state the emulator's memories are loaded from FILE at start and saved to it at exit\n")
@@ -129,6 +139,9 @@ QString AppOptions::Usage()
         "  --data-root the folder of profiles and macros (default: $XDG_DATA_HOME/Gaming device)\n"
         "  --trace     debug texts to stderr; with emulated products also their protocol violations\n"
         "  --demo      all five products emulated, their memories kept in the data folder\n"
+        "  --sdk-server[=PORT]\n"
+        "              serve the products' lighting to OpenRGB SDK clients for this run, on 127.0.0.1 and ::1,\n"
+        "              PORT (the settings' port, 6742) or the next free one of the ten after it\n"
         "  --screenshots DIR\n"
         "              waits for the products, writes a picture of every device page and window in every\n"
         "              language into DIR (PNG files), prints their paths and ends\n"

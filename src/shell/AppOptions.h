@@ -11,7 +11,8 @@
 
 // The desktop program's command line:
 //   gaming-device [--simulate KINDS] [--sim-state FILE] [--sim-latency MS] [--sim-fault CMD:COUNT:STATUS]...
-//                 [--sim-control PATH] [--data-root DIR] [--trace] [--demo] [--screenshots DIR] [--help]
+//                 [--sim-control PATH] [--data-root DIR] [--trace] [--demo] [--sdk-server[=PORT]]
+//                 [--screenshots DIR] [--help]
 struct AppOptions {
     QString simulate;  // comma list of emulated products; empty: the real devices
     QString simState;
@@ -24,6 +25,9 @@ struct AppOptions {
     bool trace = false;
     bool demo = false;
     bool help = false;
+    // Serve lighting to OpenRGB SDK clients for this run (on sdkServerPort, or the settings' port).
+    bool sdkServer = false;
+    std::optional<uint16_t> sdkServerPort;
 
     // The products --demo emulates and the name of its state file in the data root.
     static constexpr const char* kDemoProducts = "mouse,mouse-receiver,keyboard,mousepad,headset";

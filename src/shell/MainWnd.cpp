@@ -13,6 +13,7 @@
 #include "shell/MainWindowBackground.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/MainWindowTray.h"
+#include "shell/SdkServerHost.h"
 #include "shell/SelectorBar.h"
 #include "shell/WindowActivity.h"
 #include "shell/pages/DevicePages.h"
@@ -139,7 +140,13 @@ void CMainWnd::MakeTray()
 
 QMenu* CMainWnd::TrayMenu() const { return m_tray ? m_tray->Menu() : nullptr; }
 
-void CMainWnd::StartDiscovery() { m_devices->StartDiscovery(); }
+void CMainWnd::StartDiscovery()
+{
+    m_devices->StartDiscovery();
+    if (!m_sdkServer)
+        m_sdkServer = std::make_unique<SdkServerHost>(*m_devices, m_backend);
+    m_sdkServer->Start(m_options.sdkServerOnce, m_options.sdkServerPort);
+}
 
 void CMainWnd::Shutdown()
 {
@@ -149,6 +156,8 @@ void CMainWnd::Shutdown()
     DebugOutput("退出测试");
     hide();
     m_timers->KillAll();
+    if (m_sdkServer)
+        m_sdkServer->Stop();
     if (m_lighting)
         m_lighting->Shutdown();
     m_devices->StopDiscovery();
@@ -385,6 +394,10 @@ std::unique_ptr<CSetWnd> CMainWnd::CreateSettingsWindow(bool centred)
     CSetWnd::Options options;
     options.items = ItemsToQuery(UpdateItems());
     options.update = CSetWnd::DefaultUpdateConfig();
+    if (m_sdkServer) {
+        options.sdkServer.status = [this] { return m_sdkServer->Status(); };
+        options.sdkServer.apply = [this](bool enabled, uint16_t port) { m_sdkServer->Apply(enabled, port); };
+    }
     options.update.dataFolder = m_options.folders.GetAppDataRoot();
     auto window = std::make_unique<CSetWnd>(this, m_dpi, m_language->CurrentIndex(), std::move(options));
     connect(window.get(), &CSetWnd::LanguageChosen, this, &CMainWnd::ApplyLanguage);

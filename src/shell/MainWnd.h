@@ -31,6 +31,7 @@ class LightingCoordinator;
 class MainWindowTray;
 class NotifyBridge;
 class QMenu;
+class SdkServerHost;
 class SelectorBar;
 
 // The program's one top-level window: built from the skin's "XML_MAIN", it
@@ -52,6 +53,10 @@ public:
         std::optional<bool> trayAvailable;
         // The session bus (the lighting service) and the system bus (suspend).
         LightingBuses buses = {};
+        // Serve lighting to OpenRGB SDK clients for this run (else as the settings
+        // say), on sdkServerPort or the settings' port.
+        bool sdkServerOnce = false;
+        std::optional<uint16_t> sdkServerPort = std::nullopt;
     };
     // The language table in use.
     LanguageManager& Language() { return *m_language; }
@@ -205,4 +210,6 @@ private:
 
     // Last: its threads stop and its pages go before the views and widgets.
     std::unique_ptr<CDeviceManager> m_devices;
+    // Goes before the device manager (its server asks the pages).
+    std::unique_ptr<SdkServerHost> m_sdkServer;
 };

@@ -73,6 +73,21 @@ void LightingSession::SubmitUserChange(RecordChange change, bool held, std::func
             target.passing.reset();
             target.held = held;
             target.userChanged = target.changed = true;
+            target.unsaved = false;
+        },
+        std::move(done));
+}
+
+void LightingSession::Show(RecordChange change, bool save, std::function<void()> done)
+{
+    Submit(
+        [change = std::move(change), save](LightingTarget& target) {
+            // An edit earlier in the run is saved all the same.
+            target.unsaved = !save && (!target.userChanged || target.unsaved);
+            change(target.user);
+            target.passing.reset();
+            target.held = false;
+            target.userChanged = target.changed = true;
         },
         std::move(done));
 }

@@ -40,6 +40,8 @@ public:
     void Edit(RecordChange change, std::function<void()> done = {});
     // The same-mode action: as an edit, with the preview held.
     void Hold(RecordChange change, std::function<void()> done = {});
+    // Another program's lighting: as an edit, kept in the profile file only with save.
+    void Show(RecordChange change, bool save, std::function<void()> done = {});
     // A game's effect over the user's lighting (not saved).
     void ShowPassing(uint8_t effect, std::function<void()> done = {});
     // The user's lighting again after a game's effect (nothing without one).

@@ -17,4 +17,7 @@ struct LightingTarget {
     bool userChanged = false;
     // Anything to write at all.
     bool changed = false;
+    // `user` goes into the profile in memory only: the file keeps the
+    // lighting it had until a later save (another program's change).
+    bool unsaved = false;
 };

@@ -318,6 +318,15 @@ int CVarnokKeyboardDevice::PaintCustomKeys(const std::vector<int>& keys, bool gr
     return SendColourTable(KeyColourImage::Build(LedColours(), m_keyMap.Leds(), false));
 }
 
+int CVarnokKeyboardDevice::ShowKeyColours(const std::vector<std::pair<size_t, Rgb>>& colours)
+{
+    if (GetLightInfoRecord().selectItem != kCustomEffect)
+        return 0;
+    for (const auto& [key, colour] : colours)
+        LedColours().Set(key, colour, 255);
+    return SendColourTable(KeyColourImage::Build(LedColours(), m_keyMap.Leds(), false));
+}
+
 int CVarnokKeyboardDevice::SelectCustomGroup(uint8_t group)
 {
     LightInfoRecord record = UserLightInfo();

@@ -86,6 +86,10 @@ public:
     int ClickCustomKey(int key, bool groupSelected);
     // As ClickCustomKey for several keys (a drag across them), sent once.
     int PaintCustomKeys(const std::vector<int>& keys, bool groupSelected);
+    // Another program's key colours (by logical key) with the custom effect
+    // on: shown at full level and sent to a wired keyboard as clicks are; the
+    // profile's groups keep their colours. 0 without the custom effect.
+    int ShowKeyColours(const std::vector<std::pair<size_t, Rgb>>& colours);
     // After a group operation of the lighting editor: the colours scaled by
     // their levels, sent the same way.
     int SendCustomColours();

@@ -273,7 +273,8 @@ void CVarnokUSBDevice::WriteLighting(const LightingTarget& target)
     LightInfoRecord shown = CBasicProfiledata::StoredLightInfo(target.user);
     if (profile && target.userChanged) {
         profile->WriteLightInfo(shown);
-        SaveProfileData();
+        if (!target.unsaved)
+            SaveProfileData();
     } else if (profile) {
         shown = profile->ReadLightInfo();
     }

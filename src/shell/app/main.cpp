@@ -124,7 +124,10 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        CMainWnd window(backend.Backend(), CMainWnd::Options{folders, std::nullopt});
+        CMainWnd::Options windowOptions{folders, std::nullopt};
+        windowOptions.sdkServerOnce = options->sdkServer;
+        windowOptions.sdkServerPort = options->sdkServerPort;
+        CMainWnd window(backend.Backend(), windowOptions);
         if (!window.Build(&error)) {
             std::fprintf(stderr, "the skin's main window cannot be built: %s\n", qPrintable(error));
             return 1;

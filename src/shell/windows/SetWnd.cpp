@@ -14,6 +14,8 @@
 #include "update/UpdatePaths.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -70,11 +73,13 @@ CSetWnd::CSetWnd(QWidget* owner, int dpi, int languageIndex, Options options)
     m_languageList = qobject_cast<QComboBox*>(Control(u"Language_combox_info"));
     m_updateList = qobject_cast<QListWidget*>(Control(u"device_update_list_info"));
     BindAutostart();
+    BindSdkServer();
     // Texts the window composes itself follow a language change; the marked
     // controls are re-translated by the language's owner.
     connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, [this] {
         ShowLanguages();
         ShowUpdates();
+        ShowSdkServer();
     });
 }
 
@@ -191,6 +196,8 @@ void CSetWnd::OnNotify(const Notification& notification)
             ShowUpdates();
         } else if (is(u"autostart_check")) {
             OnAutostartToggled(notification.wParam != 0);
+        } else if (is(u"sdk_server_check")) {
+            ApplySdkServer();
         }
     } else if (notification.type == QLatin1String("itemselect") && is(u"Language_combox_info")) {
         m_languageIndex = static_cast<int>(notification.wParam);
@@ -284,4 +291,68 @@ void CSetWnd::OnAutostartToggled(bool on)
         const QSignalBlocker blocker(check);
         check->setChecked(entry.Enabled());
     }
+}
+
+void CSetWnd::BindSdkServer()
+{
+    auto* check = qobject_cast<QAbstractButton*>(Control(u"sdk_server_check"));
+    auto* port = qobject_cast<QSpinBox*>(Control(u"sdk_port_spin"));
+    const bool served = m_options.sdkServer.status && m_options.sdkServer.apply && check && port;
+    for (const char16_t* name : {u"sdk_server_row", u"sdk_server_status"})
+        if (QWidget* control = Control(name))
+            control->setVisible(served);
+    if (!served)
+        return;
+    check->setCheckable(true);
+    port->setRange(1, 65535);
+    // A port typed takes effect when it is left or confirmed, not at each digit.
+    port->setKeyboardTracking(false);
+    connect(port, &QSpinBox::editingFinished, this, [this] { ApplySdkServer(); });
+    ShowSdkServer();
+}
+
+void CSetWnd::ApplySdkServer()
+{
+    auto* check = qobject_cast<QAbstractButton*>(Control(u"sdk_server_check"));
+    auto* port = qobject_cast<QSpinBox*>(Control(u"sdk_port_spin"));
+    if (!check || !port || !m_options.sdkServer.apply)
+        return;
+    const SdkServerStatus now = m_options.sdkServer.status();
+    const auto wanted = static_cast<uint16_t>(port->value());
+    if (now.enabled != check->isChecked() || now.port != wanted)
+        m_options.sdkServer.apply(check->isChecked(), wanted);
+    ShowSdkServer();
+}
+
+void CSetWnd::ShowSdkServer()
+{
+    auto* check = qobject_cast<QAbstractButton*>(Control(u"sdk_server_check"));
+    auto* port = qobject_cast<QSpinBox*>(Control(u"sdk_port_spin"));
+    auto* text = qobject_cast<QLabel*>(Control(u"sdk_server_status"));
+    if (!check || !port || !m_options.sdkServer.status)
+        return;
+    const SdkServerStatus status = m_options.sdkServer.status();
+    {
+        const QSignalBlocker checkBlocker(check);
+        const QSignalBlocker portBlocker(port);
+        check->setChecked(status.enabled);
+        port->setValue(status.port);
+    }
+    if (!text)
+        return;
+    const SkinContext& skin = SkinContext::Instance();
+    QString shown;
+    if (!status.enabled)
+        shown = skin.Text(QStringLiteral("sdk_status_off_text"));
+    else if (status.listening == status.port)
+        shown = skin.Text(QStringLiteral("sdk_status_listening_text")).arg(status.listening);
+    else if (status.listening != 0)
+        shown = skin.Text(QStringLiteral("sdk_status_moved_text")).arg(status.port).arg(status.listening);
+    else if (status.noFreePort)
+        shown = skin.Text(QStringLiteral("sdk_status_no_port_text"))
+                    .arg(status.port)
+                    .arg(std::min(status.port + SdkServerStatus::kFurtherPorts, 65535));
+    else
+        shown = skin.Text(QStringLiteral("sdk_status_failed_text")).arg(status.error);
+    text->setText(shown);
 }

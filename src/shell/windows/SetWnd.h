@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/windows/SdkServerStatus.h"
 #include "ui/SkinDialog.h"
 
 #include "update/UpdateItem.h"
@@ -53,6 +54,8 @@ public:
         bool installerAvailable = false;
         // How long the installer may stay silent while rows wait for it.
         std::chrono::milliseconds installerTimeLimit = kInstallerTimeLimit;
+        // The lighting server's switch and port; its row is hidden without one.
+        SdkServerControl sdkServer;
     };
 
     // The window's top left when it opens beside an owner with that frame.
@@ -104,6 +107,10 @@ private:
     void ShowLanguages();
     void BindAutostart();
     void OnAutostartToggled(bool on);
+    void BindSdkServer();
+    // The switch or the port changed: applied when they differ from the server's.
+    void ApplySdkServer();
+    void ShowSdkServer();
 
     Options m_options;
     int m_languageIndex = -1;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <chrono>
 #include <thread>
 
@@ -66,6 +68,8 @@ TEST(AppOptions, CommandLine)
         uint32_t latencyMs = 0;
         std::vector<uint8_t> faultCommands = {};
         QString simControl = {};
+        bool sdkServer = false;
+        std::optional<uint16_t> sdkServerPort = std::nullopt;
     };
     const QString all = QString::fromLatin1(AppOptions::kDemoProducts);
     for (const Case& c : {Case{{}, true, "", "", false, ""},
@@ -92,7 +96,13 @@ TEST(AppOptions, CommandLine)
                           Case{{"--sim-latency", "20"}, false, "", "", false, ""},
                           // plug and unplug requests from outside, for emulated products only
                           Case{{"--demo", "--sim-control", "/tmp/c"}, true, all, "", true, "", "", 0, {}, "/tmp/c"},
-                          Case{{"--sim-control", "/tmp/c"}, false, "", "", false, ""}}) {
+                          Case{{"--sim-control", "/tmp/c"}, false, "", "", false, ""},
+                          // the lighting server for one run, on the settings' port or the one given
+                          Case{{"--sdk-server"}, true, "", "", false, "", "", 0, {}, "", true},
+                          Case{{"--demo", "--sdk-server=6800"}, true, all, "", true, "", "", 0, {}, "", true, 6800},
+                          Case{{"--sdk-server=0"}, false, "", "", false, ""},
+                          Case{{"--sdk-server=70000"}, false, "", "", false, ""},
+                          Case{{"--sdk-server=port"}, false, "", "", false, ""}}) {
         QString error;
         const auto options = AppOptions::Parse(c.args, &error);
         ASSERT_EQ(options.has_value(), c.ok) << c.args.join(' ').toStdString();
@@ -111,6 +121,8 @@ TEST(AppOptions, CommandLine)
             faultCommands.push_back(fault.command);
         EXPECT_EQ(faultCommands, c.faultCommands);
         EXPECT_EQ(options->simControl, c.simControl);
+        EXPECT_EQ(options->sdkServer, c.sdkServer);
+        EXPECT_EQ(options->sdkServerPort, c.sdkServerPort);
     }
 }
 

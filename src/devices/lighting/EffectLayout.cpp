@@ -1,4 +1,4 @@
-#include "editors/lighting/EffectLayout.h"
+#include "devices/lighting/EffectLayout.h"
 
 #include <initializer_list>
 
