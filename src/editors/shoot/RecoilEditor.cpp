@@ -46,7 +46,7 @@ void SetResourceText(QAbstractButton* button, const char* key, const LanguageTex
 } // namespace
 
 RecoilEditor::RecoilEditor(MouseContext context, QWidget* root)
-    : PageEditor(context.editor, root, QStringLiteral("RecoilEditor")), m_mouse(context.product)
+    : PageEditor(context.editor, root, QStringLiteral("RecoilEditor")), m_mouse(context.product), m_root(root)
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
