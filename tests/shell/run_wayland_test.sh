@@ -63,7 +63,7 @@ if command -v convert >/dev/null 2>&1; then
   awk -v d="$dark" 'BEGIN { exit !(d > 0.05) }' || fail "no window in the picture (dark share $dark)"
 fi
 
-timeout 20 "$program" --simulate mouse >"$root/second.log" 2>&1 || fail "the second start did not end cleanly"
+timeout 20 "$program" --simulate mouse >"$root/second.log" 2>&1 || { cat "$root/second.log"; fail "the second start did not end cleanly"; }
 kill -0 "$first_pid" 2>/dev/null || fail "the first instance ended with the second"
 
 kill -TERM "$first_pid"
