@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kStartLimitMs = 30000;
+// An end under the sanitizers on a loaded machine: the accessibility bridge's
+// goodbye to a slow bus alone may wait its 25 s call limit.
+constexpr int kExitLimitMs = 60000;
 constexpr int kProbeLimitMs = 20000;
 constexpr int kCommandLimitMs = 30000;
 
@@ -198,7 +201,7 @@ void JourneyFixture::WaitForExit()
 {
     ASSERT_TRUE(m_program);
     // waitForFinished is false for a program that ended already.
-    ASSERT_TRUE(!Running() || m_program->waitForFinished(kStartLimitMs))
+    ASSERT_TRUE(!Running() || m_program->waitForFinished(kExitLimitMs))
         << "the program did not end\n" << Output().toStdString();
     EXPECT_EQ(m_program->exitStatus(), QProcess::NormalExit) << Output().toStdString();
     EXPECT_EQ(m_program->exitCode(), 0) << Output().toStdString();
