@@ -1,5 +1,5 @@
 #include "cli/CliContext.h"
-#include "cli/ProfileCliSupport.h"
+#include "cli/CliDeviceSupport.h"
 
 #include "devices/discovery/DeviceAttach.h"
 #include "devices/discovery/DeviceManager.h"
@@ -106,23 +106,8 @@ int RunWatch(CliContext& context, const std::vector<std::string>& args)
                          "keyboard-receiver, mousepad, headset)\n";
         return 2;
     }
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "gaming-device-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    const CDataFolders folders = CliDataFolders(context);
-    const CliOptions& options = context.Options();
-    auto factory = [&](DeviceKind kind, HidBackend& backend) {
-        DeviceModel model = DefaultDeviceModelFactory::Create(kind, backend);
-        if (model.device) {
-            model.device->SetDataFolders(folders);
-            model.device->SetScreenSize(options.screenWidth, options.screenHeight);
-        }
-        return model;
-    };
+    const std::unique_ptr<QCoreApplication> app = CliCoreApplication();
+    const DeviceModelFactory factory = CliModelFactory(context);
     WatchPrinter printer(context.Out(), *device);
     bool present = false;
     {

@@ -1,5 +1,5 @@
 #include "cli/CliContext.h"
-#include "cli/ProfileCliSupport.h"
+#include "cli/CliDeviceSupport.h"
 
 #include "devices/discovery/DeviceManager.h"
 #include "devices/discovery/DeviceManagerListener.h"
@@ -98,23 +98,8 @@ int RunServe(CliContext& context, const std::vector<std::string>& args)
         return 2;
     }
 
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "gaming-device-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    const CDataFolders folders = CliDataFolders(context);
-    const CliOptions& cli = context.Options();
-    auto factory = [&](DeviceKind kind, HidBackend& backend) {
-        DeviceModel model = DefaultDeviceModelFactory::Create(kind, backend);
-        if (model.device) {
-            model.device->SetDataFolders(folders);
-            model.device->SetScreenSize(cli.screenWidth, cli.screenHeight);
-        }
-        return model;
-    };
+    const std::unique_ptr<QCoreApplication> app = CliCoreApplication();
+    const DeviceModelFactory factory = CliModelFactory(context);
 
     ServeListener listener;
     CDeviceManager manager(context.Backend(), factory, &listener);

@@ -25,4 +25,4 @@ if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock" 2> /d
   cp "$here/package-lock.json" "$work/node_modules/.installed-lock"
 fi
 cd "$work"
-GD_CLI=$cli exec node --test --test-reporter=spec client.test.mjs
+GD_CLI=$cli exec node --test --test-reporter=tap client.test.mjs
