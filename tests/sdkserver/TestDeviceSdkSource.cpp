@@ -5,13 +5,16 @@
 #include "devices/models/DefaultDeviceModelFactory.h"
 #include "hid/ReportFrame.h"
 #include "sdkserver/devices/DeviceSdkSource.h"
+#include "sdkserver/devices/SdkProductController.h"
 #include "sim/SimHidBackend.h"
+#include "sim/SimHeadsetFirmware.h"
 #include "sim/SimProduct.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -97,7 +100,7 @@ protected:
     }
 
     TempFolder data;
-    SimHidBackend sim{{SimProductKind::Mouse, SimProductKind::Keyboard}};
+    SimHidBackend sim{{SimProductKind::Mouse, SimProductKind::Keyboard, SimProductKind::Headset}};
     SelectProfiles listener;
     CDeviceManager manager{sim,
                            [this](DeviceKind kind, HidBackend& backend) {
@@ -186,6 +189,65 @@ TEST_F(DeviceSdkSourceTest, AStreamOfKeyColoursIsWrittenAsTheNewestStateNotQueue
                   (std::vector<uint8_t>{kUpdates, 0, 9}))
             << shown.leds[i].name;
     }
+}
+
+// The colour each LED of the headset holds in its light registers, as its
+// channel values (the colour at full level, at most 247 a channel).
+std::vector<std::array<uint8_t, 3>> HeadsetLeds(SimProduct& headset)
+{
+    constexpr uint8_t kBank = 0x22;
+    const std::vector<uint8_t> lights = headset.Memory().Bytes(SimRegion::Lights);
+    std::vector<std::array<uint8_t, 3>> leds(13);
+    for (size_t led = 0; led < leds.size(); ++led)
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            // Registers AA..AC hold LEDs 1 to 7, AD..AF the six after.
+            const auto reg = static_cast<uint8_t>(0xAA + channel + (led < 7 ? 0 : 3));
+            leds[led][channel] = lights.at(SimHeadsetFirmware::LightOffset(kBank, reg) + led % 7);
+        }
+    return leds;
+}
+
+uint8_t AtFullLevel(uint8_t component) { return static_cast<uint8_t>(std::min(component * 255 / 256, 247)); }
+
+TEST_F(DeviceSdkSourceTest, TheHeadsetTakesAColourPerLedUntilItsLightingChanges)
+{
+    const SdkController headset = Listed("Headset");
+    ASSERT_EQ(headset.leds.size(), 13u);
+    SimProduct& product = sim.Product(SimProductKind::Headset);
+    std::vector<SdkColor> colours;
+    std::vector<std::array<uint8_t, 3>> expected;
+    for (uint8_t led = 0; led < headset.leds.size(); ++led) {
+        const auto red = static_cast<uint8_t>(20 * led), green = static_cast<uint8_t>(250 - 15 * led);
+        colours.push_back(SdkRgb(red, green, 100));
+        expected.push_back({AtFullLevel(red), AtFullLevel(green), AtFullLevel(100)});
+    }
+    // A client's stream: the last of them is what the headset shows.
+    FromServer([&] {
+        source.SetLedColors(headset, 0, std::vector<SdkColor>(headset.leds.size(), SdkRgb(9, 9, 9)));
+        source.SetLedColors(headset, 0, colours);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return HeadsetLeds(product) == expected; })) << "one colour per LED";
+
+    // One LED on its own; the client sees the colours it set under the per-LED mode.
+    FromServer([&] { source.SetLedColors(headset, 4, std::vector<SdkColor>{SdkRgb(255, 0, 0)}); });
+    expected[4] = {AtFullLevel(255), 0, 0};
+    EXPECT_TRUE(PumpUntil([&] { return HeadsetLeds(product) == expected; }));
+    const SdkController shown = Listed("Headset");
+    EXPECT_TRUE(shown.modes[static_cast<size_t>(shown.activeMode)].flags & SdkModeFlag::HasPerLedColor);
+    EXPECT_EQ(shown.colors[4], SdkRgb(255, 0, 0));
+    EXPECT_EQ(shown.colors[0], colours[0]);
+
+    // A new lighting ends them: the static effect in one colour on every LED.
+    const size_t statics = static_cast<size_t>(shown.activeMode);
+    SdkMode blue = shown.modes[statics];
+    blue.colors = {SdkRgb(0, 0, 255)};
+    blue.brightness = SdkProductController::kLevelMax;
+    FromServer([&] { source.UpdateMode(shown, statics, blue, false); });
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto leds = HeadsetLeds(product);
+        return std::all_of(leds.begin(), leds.end(), [&](const auto& led) { return led == leds[0]; }) && leds[0][2] > 0
+               && leds[0][0] == 0;
+    })) << "the host's colours stayed over the new lighting";
 }
 
 } // namespace

@@ -14,9 +14,31 @@ void LightingPreview::SetLightState(const PreviewLightState& state)
 {
     std::lock_guard lock(m_mutex);
     const bool effectChanged = state.selectItem != m_light.selectItem;
+    if (!(state == m_light))
+        m_hostShown.reset();
     m_light = state;
     if (effectChanged)
         ResetFades();
+}
+
+void LightingPreview::ShowHostColours(std::span<const std::pair<size_t, Rgb>> colours)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [led, colour] : colours)
+        if (led < kMaxLeds) {
+            m_hostColours[led] = colour;
+            m_hostShown.set(led);
+        }
+    PaintHostColours();
+}
+
+void LightingPreview::PaintHostColours()
+{
+    if (m_hostShown.none())
+        return;
+    for (size_t led = 0; led < kMaxLeds && led < m_leds.Size(); ++led)
+        if (m_hostShown.test(led))
+            m_leds.Set(led, m_hostColours[led], 255);
 }
 
 void LightingPreview::ResetFades()
@@ -61,7 +83,11 @@ void LightingPreview::StepBreathingFixed()
                   ScaledLevel(m_light.light, BreathingCurve()[m_phase]));
 }
 
-void LightingPreview::StepStatic() { m_leds.SetAll(StateColour(), Level(m_light.light)); }
+void LightingPreview::StepStatic()
+{
+    m_leds.SetAll(StateColour(), Level(m_light.light));
+    PaintHostColours();
+}
 
 void LightingPreview::StepSpectrum()
 {

@@ -5,11 +5,13 @@
 #include "devices/lighting/PreviewTables.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <random>
 #include <span>
+#include <utility>
 
 // The lighting state the preview animates (the device's copy of its effect).
 struct PreviewLightState {
@@ -21,6 +23,7 @@ struct PreviewLightState {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
+    bool operator==(const PreviewLightState&) const = default;
 };
 
 enum class PreviewStep {
@@ -40,8 +43,13 @@ public:
     virtual ~LightingPreview() = default;
 
     // Takes a new lighting state; a different effect starts from cleared fades
-    // and a ring with only its first position lit.
+    // and a ring with only its first position lit. A state other than the one
+    // shown ends the host's colours.
     void SetLightState(const PreviewLightState& state);
+    // Another program's colours for single LEDs (index, colour): shown at full
+    // level now and by every static step over the state's colour, until the
+    // lighting state changes. Takes the mutex.
+    void ShowHostColours(std::span<const std::pair<size_t, Rgb>> colours);
     const PreviewLightState& LightState() const { return m_light; }
 
     void StepBreathing();
@@ -119,7 +127,11 @@ protected:
     std::array<uint8_t, kMaxLeds> m_reactiveColour{};
 
 private:
+    void PaintHostColours();
+
     LightListPlayer* m_lightList = nullptr;
+    std::array<Rgb, kMaxLeds> m_hostColours{};
+    std::bitset<kMaxLeds> m_hostShown;
     std::mt19937 m_random;
     std::mutex m_mutex;
 };

@@ -1,5 +1,6 @@
 #include "devices/models/VarnokHS6533Device.h"
 
+#include "devices/lighting/CommonEffect.h"
 #include "devices/lighting/PadLightingPreview.h"
 #include "devices/models/EqualiserPresets.h"
 
@@ -81,6 +82,17 @@ std::vector<std::array<uint8_t, CVarnokHS6533Device::kLightReportSize>> CVarnokH
         reports.push_back(report);
     }
     return reports;
+}
+
+int CVarnokHS6533Device::ShowHostColours(const std::vector<std::pair<size_t, Rgb>>& colours)
+{
+    const auto statics = CommonEffects::EffectFor(DeviceKind::Headset, CommonEffect::Static);
+    LightingPreview* preview = Preview();
+    if (LightControl() == 0 || !statics || !preview || GetLightInfoRecord().selectItem != *statics)
+        return 0;
+    preview->ShowHostColours(colours);
+    PaintLights();
+    return 1;
 }
 
 void CVarnokHS6533Device::PaintLights()

@@ -37,6 +37,10 @@ public:
     // The light output reports carry the preview's colours.
     bool LightsFeedDevice() const override { return LightControl() != 0; }
 
+    // With the static effect on: the colours over it (at full level) go out
+    // now and stay until the lighting changes.
+    int ShowHostColours(const std::vector<std::pair<size_t, Rgb>>& colours) override;
+
     // The twelve light reports of the LED colour list, in sending order.
     std::vector<std::array<uint8_t, kLightReportSize>> BuildLightReports() const;
 

@@ -90,6 +90,7 @@ public:
     // on: shown at full level and sent to a wired keyboard as clicks are; the
     // profile's groups keep their colours. 0 without the custom effect.
     int ShowKeyColours(const std::vector<std::pair<size_t, Rgb>>& colours);
+    int ShowHostColours(const std::vector<std::pair<size_t, Rgb>>& colours) override { return ShowKeyColours(colours); }
     // After a group operation of the lighting editor: the colours scaled by
     // their levels, sent the same way.
     int SendCustomColours();

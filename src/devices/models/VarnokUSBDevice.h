@@ -159,6 +159,11 @@ public:
     virtual void FeedAudioLevels(const uint32_t* /*levels6*/, int /*count*/) {}
     // The music group's red, green and blue levels (0 to 9) for the audio-driven effect.
     virtual void SetMusicMix(const std::array<uint8_t, 3>& /*levels*/) {}
+    // Another program's colours for single LEDs (by the LED's number: the
+    // logical key on the keyboard), for products whose LEDs the host drives
+    // one by one while their per-LED effect is on. Not kept in the profile.
+    // Nonzero when they went out; 0 when the product takes none now.
+    virtual int ShowHostColours(const std::vector<std::pair<size_t, Rgb>>& /*colours*/) { return 0; }
 
     // What the main window runs after a profile selection: load, drop missing
     // macros, refresh, profile block, macros (an overflow shows "message_text_16"

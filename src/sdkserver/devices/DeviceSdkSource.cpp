@@ -4,7 +4,7 @@
 #include "devices/discovery/DeviceSession.h"
 #include "devices/discovery/DeviceOptionTable.h"
 #include "devices/lighting/PreviewTables.h"
-#include "devices/models/VarnokKeyboardDevice.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "hid/HidBackend.h"
 #include "hid/HidPath.h"
 #include "platform/DebugLog.h"
@@ -26,8 +26,6 @@ void Log(const std::string& text)
         DebugOutput("sdk server: " + text);
 }
 
-bool IsKeyboard(DeviceKind kind) { return kind == DeviceKind::Keyboard || kind == DeviceKind::KeyboardReceiver; }
-
 Rgb RgbOf(SdkColor colour)
 {
     return {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16)};
@@ -42,10 +40,10 @@ SdkColor Shown(const LedColour& led)
 
 } // namespace
 
-// The keyboard's colours waiting for its worker: the newest per key.
-struct DeviceSdkSource::KeyStream {
+// Colours waiting for the product's worker: the newest per LED (by the LED's number).
+struct DeviceSdkSource::LedStream {
     std::mutex lock;
-    std::array<std::optional<Rgb>, KeyboardLayout::kLogicalKeys> keys{};
+    std::vector<std::optional<Rgb>> leds;
     bool posted = false;
 };
 
@@ -55,7 +53,7 @@ struct DeviceSdkSource::Product {
     // What the controller was made from: a change of it makes a new list.
     std::string identity;
     SdkController fixed;
-    KeyStream stream;
+    LedStream stream;
 };
 
 DeviceSdkSource::DeviceSdkSource(CDeviceManager& devices, HidBackend& backend) : m_devices(devices), m_backend(backend)
@@ -129,6 +127,10 @@ bool DeviceSdkSource::Refresh()
         product->kind = facts.kind;
         product->identity = std::move(identity);
         product->fixed = SdkProductController::Build(facts, m_nextId++);
+        uint32_t places = 0;
+        for (const SdkLed& led : product->fixed.leds)
+            places = std::max(places, led.value + 1);
+        product->stream.leds.resize(places);
         products.push_back(std::move(product));
     }
     const bool changed = products != m_products || profileNames != m_profileNames;
@@ -206,8 +208,8 @@ void DeviceSdkSource::SetLedColors(const SdkController& controller, size_t first
     if (!product || colors.empty() || firstLed >= product->fixed.leds.size() || !Takes(*product, "colours"))
         return;
     colors = colors.first(std::min(colors.size(), product->fixed.leds.size() - firstLed));
-    if (IsKeyboard(product->kind))
-        SendKeyColours(product, firstLed, colors);
+    if (SdkProductController::TakesLedColours(product->kind))
+        SendLedColours(product, firstLed, colors);
     else
         // One colour for the whole product: the last LED's.
         ShowRegionColour(*product, colors.back(), false);
@@ -236,10 +238,10 @@ void DeviceSdkSource::ShowRegionColour(const Product& product, SdkColor colour, 
         save);
 }
 
-void DeviceSdkSource::SendKeyColours(const std::shared_ptr<Product>& product, size_t firstLed,
+void DeviceSdkSource::SendLedColours(const std::shared_ptr<Product>& product, size_t firstLed,
                                      std::span<const SdkColor> colors)
 {
-    // Per-key colours need the custom effect: switch to it first (not kept in the file).
+    // Per-LED colours need the per-LED effect: switch to it first (not kept in the file).
     const auto custom = SdkProductController::CustomMode(product->fixed);
     if (custom
         && product->page->Model().GetLightInfoRecord().selectItem != product->fixed.modes[*custom].value)
@@ -249,9 +251,9 @@ void DeviceSdkSource::SendKeyColours(const std::shared_ptr<Product>& product, si
     {
         std::lock_guard lock(product->stream.lock);
         for (size_t i = 0; i < colors.size(); ++i) {
-            const size_t key = product->fixed.leds[firstLed + i].value;
-            if (key < product->stream.keys.size())
-                product->stream.keys[key] = RgbOf(colors[i]);
+            const size_t led = product->fixed.leds[firstLed + i].value;
+            if (led < product->stream.leds.size())
+                product->stream.leds[led] = RgbOf(colors[i]);
         }
         post = !std::exchange(product->stream.posted, true);
     }
@@ -261,20 +263,19 @@ void DeviceSdkSource::SendKeyColours(const std::shared_ptr<Product>& product, si
     std::weak_ptr<Product> weak = product;
     product->page->Lighting().Run([weak](CVarnokUSBDevice& model) {
         const auto owner = weak.lock();
-        auto* keyboard = dynamic_cast<CVarnokKeyboardDevice*>(&model);
-        if (!owner || !keyboard)
+        if (!owner)
             return;
         std::vector<std::pair<size_t, Rgb>> colours;
         {
             std::lock_guard lock(owner->stream.lock);
-            for (size_t key = 0; key < owner->stream.keys.size(); ++key)
-                if (auto& colour = owner->stream.keys[key]) {
-                    colours.emplace_back(key, *colour);
+            for (size_t led = 0; led < owner->stream.leds.size(); ++led)
+                if (auto& colour = owner->stream.leds[led]) {
+                    colours.emplace_back(led, *colour);
                     colour.reset();
                 }
             owner->stream.posted = false;
         }
-        keyboard->ShowKeyColours(colours);
+        model.ShowHostColours(colours);
     });
 }
 

@@ -20,7 +20,8 @@ class SdkServer;
 // Every change a client makes goes through the product's lighting session
 // (profile in memory, preview, device write on the product's worker); only
 // SAVEMODE keeps it in the profile file. Colours sent faster than a product
-// takes them wait in one slot per product: the newest state wins.
+// takes them wait in one slot per LED: the newest state wins. The keyboard
+// and the headset take a colour per LED; the others one for the product.
 //
 // Made, refreshed and destroyed on the device manager's thread; the server's
 // calls come on its own thread. Stop the server before the source goes, and
@@ -47,13 +48,13 @@ public:
 
 private:
     struct Product;
-    struct KeyStream;
+    struct LedStream;
 
     std::shared_ptr<Product> Find(uint64_t sourceId);
     // Whether the product takes changes now (lighting control on); logs a refusal.
     static bool Takes(const Product& product, const char* what);
     void ShowRegionColour(const Product& product, SdkColor colour, bool save);
-    void SendKeyColours(const std::shared_ptr<Product>& product, size_t firstLed, std::span<const SdkColor> colors);
+    void SendLedColours(const std::shared_ptr<Product>& product, size_t firstLed, std::span<const SdkColor> colors);
 
     CDeviceManager& m_devices;
     HidBackend& m_backend;

@@ -95,6 +95,9 @@ SdkMode MakeMode(DeviceKind kind, const std::string& key, int32_t effect)
         mode.flags |= SdkModeFlag::HasPerLedColor;
         mode.colorMode = SdkColorMode::PerLed;
     } else if (layout.colour) {
+        // The headset shows the host's colours per LED over its static colour.
+        if (kind == DeviceKind::Headset && CommonEffects::EffectFor(kind, CommonEffect::Static) == effect)
+            mode.flags |= SdkModeFlag::HasPerLedColor;
         mode.flags |= SdkModeFlag::HasModeSpecificColor;
         mode.colorsMin = mode.colorsMax = 1;
         mode.colorMode = SdkColorMode::ModeSpecific;
@@ -245,6 +248,8 @@ LightInfoRecord ModeLighting(DeviceKind kind, const SdkMode& mode, const SdkMode
     }
     return base;
 }
+
+bool TakesLedColours(DeviceKind kind) { return IsKeyboard(kind) || kind == DeviceKind::Headset; }
 
 std::optional<size_t> CustomMode(const SdkController& controller)
 {

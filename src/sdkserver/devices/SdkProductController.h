@@ -40,8 +40,13 @@ void ShowLighting(SdkController& controller, DeviceKind kind, const LightInfoRec
 LightInfoRecord ModeLighting(DeviceKind kind, const SdkMode& mode, const SdkMode& settings, LightInfoRecord base);
 
 // The mode that takes the client's colours: the keyboard's per-key mode,
-// for the others the static effect (one colour for the whole product).
+// for the others the static effect (the headset's per LED, the mouse's and
+// the pad's one colour for the whole product).
 std::optional<size_t> CustomMode(const SdkController& controller);
+
+// Whether the product takes a colour per LED (the keyboard's keys, the
+// headset's host-driven LEDs); the others show one colour for all.
+bool TakesLedColours(DeviceKind kind);
 
 // The keyboard's LEDs: logical key of each LED in order.
 const std::vector<size_t>& KeyboardLedKeys();
