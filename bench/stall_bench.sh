@@ -12,7 +12,13 @@
 #                  never comes up and there is no profile to apply;
 #   silent-writes  --simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none:
 #                  the link check is answered, the profile's writes are not;
-#   pages          --demo: all five products, each page shown the first time.
+#   pages          --demo: all five products, each page shown the first time;
+#   sdk-flood      --simulate keyboard --sdk-server: from the window's first
+#                  exposure a lighting program (bench/sdk_flood.py) sends the
+#                  keyboard's colours 60 times a second through the SDK server
+#                  (the window on view shows them; FLOOD_RATE sets the rate,
+#                  0 runs the case without the client, for comparison); each
+#                  run also prints the updates sent.
 # Each run starts the program under its own Xvfb display on fresh data,
 # settings and runtime folders (the mouse given a second profile by the
 # gaming-device-cli beside PROGRAM) with GD_BENCH_STALL=1: a 10 ms heartbeat
@@ -24,13 +30,13 @@
 # phase "start" runs from the program's start to the first exposure. A stall
 # that outlasts a phase ends the phase late and counts in full. Each run prints
 # a line; the medians per case follow: the longest gap between two beats
-# (target <= 50 ms) and the beats missed. CASES (default: all five, in the
+# (target <= 50 ms) and the beats missed. CASES (default: all six, in the
 # order above) picks cases.
 set -eu
 program=${1:-build/bin/gaming-device}
 repeat=${2:-5}
 phase_s=${PHASE:-12}
-cases=${CASES:-latency latency-receiver silent-link silent-writes pages}
+cases=${CASES:-latency latency-receiver silent-link silent-writes pages sdk-flood}
 here=$(cd "$(dirname "$0")" && pwd)
 cli=$(dirname "$program")/gaming-device-cli
 bench=stall_bench
@@ -39,7 +45,10 @@ end_limit_s=60
 work=$(mktemp -d "${TMPDIR:-/tmp}/gd-stall-bench-XXXXXX")
 pid=
 xvfb=
+flood=
+sdk_port=$((47600 + $$ % 300))
 cleanup() {
+    [ -n "$flood" ] && kill "$flood" 2> /dev/null
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
     wait 2> /dev/null
@@ -56,7 +65,8 @@ case_args() {
     silent-link) echo "--simulate mouse-receiver --sim-fault CMD_LINK_STATUS:1000:none" ;;
     silent-writes) echo "--simulate mouse-receiver --sim-fault CMD_WRITE_PARAMS:1000:none" ;;
     pages) echo "--demo" ;;
-    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes, pages)" ;;
+    sdk-flood) echo "--simulate keyboard --sdk-server=$sdk_port" ;;
+    *) fail "no case $1 (latency, latency-receiver, silent-link, silent-writes, pages, sdk-flood)" ;;
     esac
 }
 
@@ -80,6 +90,8 @@ run_once() {
     mkdir -m 700 "$home/run"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" "$cli" profile mouse add > /dev/null ||
         fail "$cli could not add a second mouse profile"
+    [ "$1" != sdk-flood ] || XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" "$cli" profile keyboard add \
+        > /dev/null || fail "$cli could not add a second keyboard profile"
     : > "$work/out"
     env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
         DISPLAY=":$display" QT_QPA_PLATFORM=xcb GD_BENCH_STALL=1 GD_BENCH_STALL_PHASE_MS=$((phase_s * 1000)) \
@@ -87,11 +99,21 @@ run_once() {
     pid=$!
     limit=$((2 * phase_s + 120))
     start=$(phase_figures start "$limit")
+    if [ "$1" = sdk-flood ] && [ "${FLOOD_RATE:-60}" -gt 0 ]; then
+        python3 "$here/sdk_flood.py" "$sdk_port" "${FLOOD_RATE:-60}" > "$work/flood" 2>&1 &
+        flood=$!
+    fi
     connect=$(phase_figures connect "$limit")
     step=$(wait_line "$work/out" "gaming-device: profile step" 10) || fail "no profile step line"
     apply=$(phase_figures apply "$limit")
     switch=$(phase_figures switch 60)
     set -- "$1" $connect $apply $start $switch
+    if [ -n "$flood" ]; then
+        kill -TERM "$flood" 2> /dev/null || true
+        wait "$flood" 2> /dev/null || true
+        flood=
+        echo "sdk-flood run $i: $(grep -h -e '^flood sent' -e 'sdk_flood:' -e 'rror' "$work/flood" | paste -sd ';' -)"
+    fi
     stop_program
     nested=$(($4 + $7 + ${10} + ${13}))
     [ "$nested" -eq 0 ] || echo "$bench: $nested beats came from a nested event loop" >&2
