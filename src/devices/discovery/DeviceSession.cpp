@@ -76,7 +76,9 @@ DeviceSession::DeviceSession(DeviceModel model, HidBackend& backend, SelectorIte
       m_model(std::move(model.device)),
       m_itemHost(std::make_unique<ItemHost>(*this, host)),
       m_item(deviceIndex, *m_itemHost),
-      m_lighting([this](Operation op, std::function<void()> done) { RunOperation(std::move(op), std::move(done)); }),
+      m_lighting([this](Operation op, std::function<void()> done, bool tellPage) {
+          RunOperation(std::move(op), std::move(done), tellPage);
+      }),
       m_worker(WorkerName(*m_model))
 {
     m_timers = new QtTimerDriver();
@@ -135,14 +137,14 @@ void DeviceSession::Run(Operation op, std::function<void()> done)
     RunOperation(std::move(op), std::move(done));
 }
 
-void DeviceSession::RunOperation(Operation op, std::function<void()> done)
+void DeviceSession::RunOperation(Operation op, std::function<void()> done, bool tellPage)
 {
     if (QThread::currentThread() != m_owner.thread()) {
-        m_worker.Post([this, op = std::move(op), done = std::move(done)]() mutable {
+        m_worker.Post([this, op = std::move(op), done = std::move(done), tellPage]() mutable {
             m_inOperation = true;
             op(*m_model);
             m_inOperation = false;
-            m_publishDue = true;
+            m_publishDue = m_publishDue || tellPage;
             PublishIfDue();
             if (done)
                 ToOwner(std::move(done));
@@ -152,13 +154,13 @@ void DeviceSession::RunOperation(Operation op, std::function<void()> done)
     const bool wasBusy = Busy();
     ++m_queued;
     BusyChanged(wasBusy);
-    m_worker.Post([this, op = std::move(op), done = std::move(done)]() mutable {
+    m_worker.Post([this, op = std::move(op), done = std::move(done), tellPage]() mutable {
         m_inOperation = true;
         op(*m_model);
         m_inOperation = false;
         AfterWork();
         // The last of a burst of operations tells the page what they left.
-        m_publishDue = true;
+        m_publishDue = m_publishDue || tellPage;
         PublishIfDue();
         ToOwner([this, done = std::move(done)] {
             const bool busy = Busy();

@@ -146,8 +146,9 @@ private:
     void PublishIfDue();
     void SetConnecting(bool connecting);
     // Run without sealing the lighting session; from another thread the
-    // operation is posted at once and done goes to the owner after.
-    void RunOperation(Operation op, std::function<void()> done);
+    // operation is posted at once and done goes to the owner after. Without
+    // tellPage the page is not told the state after op (LED colours only).
+    void RunOperation(Operation op, std::function<void()> done, bool tellPage = true);
     void BusyChanged(bool wasBusy);
     // Tells the model and the schedule whether the page is on screen.
     void OnScreenChanged();

@@ -20,7 +20,7 @@ void LightingSession::Submit(LightingSession::Change change, std::function<void(
     }
     if (posted)
         m_post([this, posted](CVarnokUSBDevice& model) { Write(model, posted); },
-               [this, posted] { Finished(posted); });
+               [this, posted] { Finished(posted); }, true);
 }
 
 void LightingSession::Write(CVarnokUSBDevice& model, const std::shared_ptr<Batch>& batch)
@@ -118,6 +118,16 @@ void LightingSession::EndPassing(std::function<void()> done)
 
 void LightingSession::Run(Operation op, std::function<void()> done)
 {
+    RunOwn(std::move(op), std::move(done), true);
+}
+
+void LightingSession::Paint(Operation op, std::function<void()> done)
+{
+    RunOwn(std::move(op), std::move(done), false);
+}
+
+void LightingSession::RunOwn(Operation op, std::function<void()> done, bool tellPage)
+{
     auto batch = std::make_shared<Batch>();
     if (done)
         batch->done.push_back(std::move(done));
@@ -126,7 +136,7 @@ void LightingSession::Run(Operation op, std::function<void()> done)
         m_open.reset();
         ++m_outstanding;
     }
-    m_post(std::move(op), [this, batch] { Finished(batch); });
+    m_post(std::move(op), [this, batch] { Finished(batch); }, tellPage);
 }
 
 void LightingSession::Seal()

@@ -27,8 +27,9 @@ public:
     using RecordChange = std::function<void(LightInfoRecord& record)>;
     using Operation = std::function<void(CVarnokUSBDevice&)>;
     // Queues op on the worker behind everything queued before (any thread);
-    // done runs on the page's thread once op ran.
-    using Poster = std::function<void(Operation op, std::function<void()> done)>;
+    // done runs on the page's thread once op ran. tellPage: the page is told
+    // the model's state after op (false: op changed only LED colours).
+    using Poster = std::function<void(Operation op, std::function<void()> done, bool tellPage)>;
 
     explicit LightingSession(Poster post);
     LightingSession(const LightingSession&) = delete;
@@ -49,6 +50,10 @@ public:
     // Lighting work of its own (the keyboard's custom colours): after what
     // was handed here before; later changes go after it.
     void Run(Operation op, std::function<void()> done = {});
+    // As Run, for work that changes only the LEDs' colours (another program's
+    // stream, many times a second): the page paints them from the LED list
+    // and is not told a new state for it.
+    void Paint(Operation op, std::function<void()> done = {});
     // Changes from now on are written after work queued on the worker from
     // now on (the page seals before each operation of its own).
     void Seal();
@@ -68,6 +73,7 @@ private:
     void SubmitUserChange(RecordChange change, bool held, std::function<void()> done);
     void Finished(const std::shared_ptr<Batch>& batch);
     void Write(CVarnokUSBDevice& model, const std::shared_ptr<Batch>& batch);
+    void RunOwn(Operation op, std::function<void()> done, bool tellPage);
 
     Poster m_post;
     std::mutex m_lock;

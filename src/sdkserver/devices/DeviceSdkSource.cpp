@@ -261,7 +261,7 @@ void DeviceSdkSource::SendLedColours(const std::shared_ptr<Product>& product, si
         return;
     // One send waits at a time; it takes the newest colours when it runs.
     std::weak_ptr<Product> weak = product;
-    product->page->Lighting().Run([weak](CVarnokUSBDevice& model) {
+    product->page->Lighting().Paint([weak](CVarnokUSBDevice& model) {
         const auto owner = weak.lock();
         if (!owner)
             return;
