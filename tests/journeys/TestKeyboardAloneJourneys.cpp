@@ -179,4 +179,25 @@ TEST_F(KeyboardAlone, AKeyFoundByArrowsOnTheKeyboardsPictureKeepsItsFunctionAfte
     ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
+TEST_F(KeyboardAlone, AStrayEnterAtTheStartOrAfterAPageSwitchLeavesTheLightingOn)
+{
+    Products(QStringLiteral("mouse,keyboard"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitFor(kCheck, QStringLiteral("Lighting: on"));
+    // The focus starts on a product's selector button.
+    ASSERT_TRUE(WaitUntil([this] { return !Focused().name.isEmpty(); })) << "nothing has the focus";
+    const Accessible first = Focused();
+    EXPECT_NE(first.name, QStringLiteral("Lighting: on"));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    // The other product's page by the selector's arrows, and Enter again.
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Right")));
+    ASSERT_TRUE(WaitUntil([&] { return !Focused().name.isEmpty() && Focused().name != first.name; }))
+        << "the arrow chose no other product";
+    EXPECT_NE(Focused().name, QStringLiteral("Lighting: on"));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(Find(kCheck, QStringLiteral("Lighting: on")).Checked()) << "a stray Enter turned the lighting off";
+    EXPECT_FALSE(Find(kCheck, QStringLiteral("Lighting: off")).found);
+    ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 } // namespace
