@@ -321,8 +321,9 @@ void DevicePageView::RebuildKeyInfo()
         const int key = static_cast<int>(i);
         QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
         const QString label = KeyFunctionNames::KeyLabelKey(kind, key);
-        // Places of the key list without a key, or without a cap on this product.
-        if (label.isEmpty() || (button && button->isHidden()))
+        // Places of the key list without a key, or without a cap on this product
+        // (the keyboard's picture has a button for each cap it draws, and only those).
+        if (label.isEmpty() || (button && button->isHidden()) || (!button && m_family == ProductFamily::Keyboard))
             continue;
         const KeyEntry& entry = state.keys[i];
         rows.push_back({label, KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames),
