@@ -41,6 +41,13 @@ async function connect(version) {
     return client;
 }
 
+// Ends the connection and waits until the server closed its side too.
+async function close(client) {
+    const closed = new Promise((resolve) => client.once("disconnect", resolve));
+    client.disconnect();
+    await closed;
+}
+
 async function until(what, check, ms = 30000) {
     const end = Date.now() + ms;
     for (;;) {
@@ -83,7 +90,7 @@ before(async () => {
         try {
             return (await names(client)).length >= kDemo.length;
         } finally {
-            client.disconnect();
+            await close(client);
         }
     });
 });
@@ -115,7 +122,7 @@ for (const version of [1, 3, 5]) {
             assert.equal(keyboard.zones[0].type, 2, "the keyboard is a matrix");
             assert.ok(keyboard.leds.some((led) => led.name === "Key: Escape"));
         } finally {
-            client.disconnect();
+            await close(client);
         }
     });
 }
