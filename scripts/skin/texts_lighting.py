@@ -74,6 +74,7 @@ TEXTS = [(f"light_mode_{key}", en, cn) for key, en, cn in _EFFECTS] + [
     ("light_user_effect_unreadable_text", "%1 — its file “%2.light” is not a light effect",
      "%1 — 文件“%2.light”不是有效的灯效"),
     ("light_user_effect_no_file_text", "%1 — it names no file of the data folder", "%1 — 未指定数据文件夹中的文件"),
+    ("light_user_effect_not_here_text", "%1 — this device cannot play effects of your own", "%1 — 此设备无法播放您自己的灯效"),
     ("light_field_r_tip", "Red, 0 to 255", "红色，0 到 255"),
     ("light_field_g_tip", "Green, 0 to 255", "绿色，0 到 255"),
     ("light_field_b_tip", "Blue, 0 to 255", "蓝色，0 到 255"),

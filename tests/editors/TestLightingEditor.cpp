@@ -605,9 +605,9 @@ namespace {
 class UserEffects : public LightingEditor {
 protected:
     static constexpr int kBuiltIn = 31;  // the keyboard's effects in the factory light names
-    void OpenWithEffects()
+    void OpenWithEffects(int device = kKeyboard, SimProductKind product = SimProductKind::Keyboard)
     {
-        ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+        ASSERT_NO_FATAL_FAILURE(Open(device, product));
         std::filesystem::path folder;
         int row = 0;
         OnModel([&](CVarnokUSBDevice& model) {
@@ -679,6 +679,19 @@ TEST_F(UserEffects, FollowTheBuiltInOnesAndAChosenOneIsStreamedAndKeptAcrossARes
 
     Choose("light_combo_modeSelect", 6);
     EXPECT_NE(Block(kEffect), KeyboardProfileBlock::kHostEffect) << "back to one of the keyboard's own";
+}
+
+TEST_F(UserEffects, AProductThatCannotShowThemOffersThemDisabledAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithEffects(kMouse, SimProductKind::Mouse));
+    auto* list = Find<QComboBox>("light_combo_modeSelect");
+    constexpr int kMouseEffects = 10;
+    ASSERT_EQ(list->count(), kMouseEffects + 3);
+    EXPECT_EQ(list->itemText(kMouseEffects), QStringLiteral("Sunset — this device cannot play effects of your own"));
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    ASSERT_TRUE(model);
+    for (int i = kMouseEffects; i < list->count(); ++i)
+        EXPECT_FALSE(model->item(i)->isEnabled()) << i;
 }
 
 TEST_F(LightingEditor, WithoutALightConfigurationTheListHoldsTheBuiltInEffectsOnly)

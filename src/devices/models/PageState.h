@@ -59,6 +59,8 @@ struct PageState {
     std::vector<std::string> lightAreas;
     // The user's own effects, by effect index from lightNames.size() on.
     std::vector<UserLightEffect> userEffects;
+    // Whether the product can show them (a mouse keeps to its own effects).
+    bool userEffectsPlayable = false;
     // Mouse: the DPI steps of its information block (DpiScale).
     int dpiStep = 0;
     int dpiMinimum = 0;

@@ -391,6 +391,7 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.lightVisible = m_lightValues.Visible();
     state.lightAreas = m_lightValues.Areas();
     state.userEffects = m_userEffects;
+    state.userEffectsPlayable = PlaysUserEffects();
     state.block = DescribeProfileBlock();
     if (CBasicProfiledata* profile = ProfileData()) {
         std::unique_ptr<CBasicProfiledata> copy = NewProfileData();

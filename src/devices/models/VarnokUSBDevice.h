@@ -118,6 +118,8 @@ public:
     virtual int LoadLighting();
     void PaintLights() override;
     bool LightsFeedDevice() const override { return false; }
+    // Whether the product can show the user's own effects (the program plays them for it).
+    virtual bool PlaysUserEffects() const { return false; }
     void Connect() override {}
     void RefreshFromDevice() override {}
     void QueryPower() override {}

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QListView>
@@ -34,6 +35,20 @@ void SetChannel(LightInfoRecord& r, int channel, uint8_t value)
 {
     uint8_t* bytes[] = {&r.red, &r.green, &r.blue};
     *bytes[channel] = value;
+}
+
+// The language key that says why a user effect cannot be chosen; empty when it can.
+QString UnplayableKey(const UserLightEffect& effect, bool playable)
+{
+    if (!playable)
+        return QStringLiteral("light_user_effect_not_here_text");
+    switch (effect.problem) {
+    case UserLightEffect::Problem::None: break;
+    case UserLightEffect::Problem::NotAFileName: return QStringLiteral("light_user_effect_no_file_text");
+    case UserLightEffect::Problem::Missing: return QStringLiteral("light_user_effect_missing_text");
+    case UserLightEffect::Problem::Unreadable: return QStringLiteral("light_user_effect_unreadable_text");
+    }
+    return {};
 }
 
 } // namespace
@@ -156,6 +171,15 @@ void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, co
                     item->setEnabled(shown);
         }
     }
+    if (m_effects) {
+        // The list is as wide as the longest built-in name: a long name of the
+        // user's own does not widen the window.
+        int longest = 0;
+        for (int i = 0; i < m_effects->count(); ++i)
+            longest = std::max(longest, static_cast<int>(m_effects->itemText(i).size()));
+        m_effects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_effects->setMinimumContentsLength(longest);
+    }
     if (m_brightness)
         m_brightness->setRange(0, brightnessMaximum);
     if (m_speed)
@@ -165,12 +189,13 @@ void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, co
 void LightEffectsEditor::RetranslateEffects()
 {
     RetranslateKeyed(m_effects, Texts());
-    SetUserEffects(m_userEffects);
+    SetUserEffects(m_userEffects, m_userEffectsPlayable);
 }
 
-void LightEffectsEditor::SetUserEffects(const std::vector<UserLightEffect>& effects)
+void LightEffectsEditor::SetUserEffects(const std::vector<UserLightEffect>& effects, bool playable)
 {
     m_userEffects = effects;
+    m_userEffectsPlayable = playable;
     if (!m_effects)
         return;
     const QSignalBlocker block(m_effects);
@@ -181,20 +206,25 @@ void LightEffectsEditor::SetUserEffects(const std::vector<UserLightEffect>& effe
     auto* model = qobject_cast<QStandardItemModel*>(m_effects->model());
     for (const UserLightEffect& effect : effects) {
         const QString name = QString::fromStdString(effect.name);
-        QString reason;
-        switch (effect.problem) {
-        case UserLightEffect::Problem::None: break;
-        case UserLightEffect::Problem::NotAFileName: reason = QStringLiteral("light_user_effect_no_file_text"); break;
-        case UserLightEffect::Problem::Missing: reason = QStringLiteral("light_user_effect_missing_text"); break;
-        case UserLightEffect::Problem::Unreadable: reason = QStringLiteral("light_user_effect_unreadable_text"); break;
-        }
+        const QString reason = UnplayableKey(effect, playable);
         // No language key: the user named it.
-        m_effects->addItem(reason.isEmpty() ? name : Text(reason).arg(name, QString::fromStdString(effect.guid)));
+        QString shown = name;
+        if (!reason.isEmpty()) {
+            const QString text = Text(reason);
+            shown = text.contains(QLatin1String("%2")) ? text.arg(name, QString::fromStdString(effect.guid))
+                                                       : text.arg(name);
+        }
+        m_effects->addItem(shown);
         const int row = m_effects->count() - 1;
         m_effects->setItemData(row, reason.isEmpty() ? Text(QStringLiteral("light_user_effect_tip")) : QString(),
                                Qt::ToolTipRole);
-        if (QStandardItem* item = model ? model->item(row) : nullptr)
+        if (QStandardItem* item = model ? model->item(row) : nullptr) {
             item->setEnabled(reason.isEmpty());
+            // Set apart from the built-in effects.
+            QFont font = m_effects->font();
+            font.setItalic(true);
+            item->setFont(font);
+        }
     }
     m_effects->setCurrentIndex(selected < m_effects->count() ? selected : -1);
 }
@@ -358,9 +388,9 @@ void LightEffectsEditor::StateChanged(const PageState& state)
 {
     if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible) {
         SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
-        SetUserEffects(state.userEffects);
-    } else if (state.userEffects != m_userEffects) {
-        SetUserEffects(state.userEffects);
+        SetUserEffects(state.userEffects, state.userEffectsPlayable);
+    } else if (state.userEffects != m_userEffects || state.userEffectsPlayable != m_userEffectsPlayable) {
+        SetUserEffects(state.userEffects, state.userEffectsPlayable);
     }
     if (state.lightAreas != m_areaNames) {
         // The zones as the model's light data names them.

@@ -57,8 +57,9 @@ public:
     void SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
                        int brightnessMaximum, int speedMaximum);
     // The user's own effects after the built-in ones: by their names; one
-    // whose file cannot be played is disabled and says why.
-    void SetUserEffects(const std::vector<UserLightEffect>& effects);
+    // that cannot be played (its file, or a product that cannot show it) is
+    // disabled and says why.
+    void SetUserEffects(const std::vector<UserLightEffect>& effects, bool playable);
     // Shows a LightInfo: effect, sliders, colour, multi-colour, zone, direction, layout.
     void ShowLightInfo(const LightInfoRecord& record);
     // Selects an effect without telling anyone, and lays the panels out for it.
@@ -137,6 +138,7 @@ private:
     std::vector<uint8_t> m_effectVisible;
     std::vector<std::string> m_areaNames;
     std::vector<UserLightEffect> m_userEffects;
+    bool m_userEffectsPlayable = false;
     LightInfoRecord m_shown;
 
     QComboBox* m_effects = nullptr;
