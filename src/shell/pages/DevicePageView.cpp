@@ -76,6 +76,10 @@ DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* po
     : m_device(device), m_family(FamilyOf(device.Model().Kind())), m_page(page), m_power(powerIndicator),
       m_window(window)
 {
+    QObject::connect(&m_steps, &QTimer::timeout, &m_steps, [this] {
+        if (!BuildStep())
+            m_steps.stop();
+    });
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
         m_pageBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
@@ -83,7 +87,7 @@ DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* po
         m_visibility = new PageVisibilityWatch(m_page, m_window, [this](bool onView) {
             m_device.SetOnView(onView);
             if (onView) {
-                EnsureBuilt();
+                BuildInSteps();
                 PaintLights();
             }
         });
@@ -153,22 +157,54 @@ void DevicePageView::BindLater(PageMaker maker)
     m_maker = std::move(maker);
     m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
     if (auto* watch = static_cast<PageVisibilityWatch*>(m_visibility.data()); watch && watch->OnView())
-        EnsureBuilt();
+        BuildInSteps();
 }
 
 void DevicePageView::EnsureBuilt()
 {
-    if (!m_maker)
+    while (BuildStep()) {
+    }
+    m_steps.stop();
+}
+
+void DevicePageView::BuildInSteps()
+{
+    if (Built() || m_steps.isActive())
         return;
-    const PageMaker maker = std::exchange(m_maker, {});
-    if (m_page)
-        maker(m_page);
+    if (!BuildStep())
+        return;
+    m_steps.start(0);
+}
+
+bool DevicePageView::BuildStep()
+{
+    if (m_maker) {
+        const PageMaker maker = std::exchange(m_maker, {});
+        m_building = true;
+        if (m_page)
+            maker(m_page, &m_parts);
+        // Its tabs answer at once; what they select shows when the page is built.
+        BindProfileBar();
+        if (m_pageBusy)
+            m_pageBusy->raise();
+        return true;
+    }
+    if (!m_building)
+        return false;
+    if (!m_parts.empty()) {
+        const SkinPart part = m_parts.front();
+        m_parts.erase(m_parts.begin());
+        part.Build(SkinContext::Instance());
+        return true;
+    }
+    m_building = false;
     BindWidgets();
     if (m_pageBusy)
         m_pageBusy->raise();
     ShowHeldEvents();
     if (m_builtHandler)
         m_builtHandler(*this);
+    return false;
 }
 
 void DevicePageView::ShowHeldEvents()
@@ -207,13 +243,21 @@ void DevicePageView::BindWidgets()
             const auto split = ControlName::Split(button->objectName());
             BindButton(button, split ? split->prefix : QString(), split ? split->index : -1);
         }
+    if (!m_binder)
+        BindProfileBar();
+    MakeEditors();
+}
+
+void DevicePageView::BindProfileBar()
+{
+    if (Model().PageLayoutPath().empty())
+        return;
     m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
     if (m_profileBar) {
         m_profileBar->SetKind(Kind());
         m_profileBar->SelectFeatureTab(1);
     }
     BindFunctionTabs();
-    MakeEditors();
 }
 
 void DevicePageView::BindFunctionTabs()
@@ -397,7 +441,8 @@ void DevicePageView::PaintLightButtons() { PaintLedButtons(m_lightButtons); }
 
 void DevicePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
-    if (!Built()) {
+    // The tabs' stacks are the page's frame, there from the first step on.
+    if (!Built() && !m_building) {
         m_held.tabs = {functionSwitch, keyFunctionSwitch};
         return;
     }
