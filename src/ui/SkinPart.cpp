@@ -3,6 +3,8 @@
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QVariant>
@@ -45,6 +47,19 @@ void TakePlace(QWidget& standIn, QWidget& root)
     root.setHidden(standIn.isHidden());
 }
 
+// Qt's builder looks a label's buddy up by name in the whole window, where
+// another page may have a field of that name: the part's own field is meant.
+void KeepBuddiesInside(QWidget& root)
+{
+    for (QLabel* label : root.findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (!buddy || root.isAncestorOf(buddy))
+            continue;
+        if (auto* own = root.findChild<QWidget*>(buddy->objectName()))
+            label->setBuddy(own);
+    }
+}
+
 } // namespace
 
 QWidget* SkinPart::Build(SkinContext& skin) const
@@ -55,8 +70,12 @@ QWidget* SkinPart::Build(SkinContext& skin) const
     if (!root)
         return nullptr;
     TakeProperties(*standIn, *root);
+    KeepBuddiesInside(*root);
     ResourceText::Retranslate(root, skin.Texts());
     TakePlace(*standIn, *root);
     delete standIn.data();
+    // A screen reader that has read the window learns of the new widgets.
+    QAccessibleEvent created(root, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
     return root;
 }

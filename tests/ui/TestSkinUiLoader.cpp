@@ -386,14 +386,17 @@ TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)
 // A layout built in parts: its sub-layouts stand empty until each is built,
 // then sit where they would have (in a box layout and as the current page of
 // a stack), with the names, skin properties and visibility the outer layout
-// gave them, their own sub-layouts built with them.
+// gave them, their own sub-layouts built with them and their labels naming
+// their own fields.
 TEST_F(SkinFixture, SubLayoutsLeftForLaterTakeTheirStandInsPlaces)
 {
     Write(QStringLiteral("res.xml"), QStringLiteral("<Resources/>"));
     const QString box = QStringLiteral("<layout class=\"QVBoxLayout\" name=\"%1\"><item>%2</item><item>%3</item>"
                                        "<item>%4</item></layout>");
     Write(QStringLiteral("XML/later.xml"),
-          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("part_text"))
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("part_text"),
+                                               QStringLiteral("<property name=\"buddy\"><cstring>field</cstring></property>"))
+                                            + Widget(QStringLiteral("QLineEdit"), QStringLiteral("field"))
                                             + Widget(QStringLiteral("LaterInner"), QStringLiteral("inner"))));
     Write(QStringLiteral("XML/inner.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("inner_text"))));
     const QString boxed = Widget(QStringLiteral("LaterPart"), QStringLiteral("boxed_part"),
@@ -404,7 +407,7 @@ TEST_F(SkinFixture, SubLayoutsLeftForLaterTakeTheirStandInsPlaces)
                                      + Widget(QStringLiteral("QWidget"), QStringLiteral("other_page")));
     Write(QStringLiteral("XML/parts.xml"),
           Ui(QStringLiteral("QWidget"), box.arg(QStringLiteral("root_layout"),
-                                                Widget(QStringLiteral("QLabel"), QStringLiteral("before")), boxed,
+                                                Widget(QStringLiteral("QLineEdit"), QStringLiteral("field")), boxed,
                                                 stack)));
     SkinContext& context = SkinContext::Instance();
     const QString savedFolder = context.SkinFolder();
@@ -432,7 +435,10 @@ TEST_F(SkinFixture, SubLayoutsLeftForLaterTakeTheirStandInsPlaces)
     EXPECT_EQ(root->layout()->indexOf(boxedPart), 1);
     EXPECT_TRUE(boxedPart->isHidden());
     EXPECT_EQ(boxedPart->property("skinclass").toString(), QStringLiteral("editorpanel"));
-    EXPECT_TRUE(FindControlAs<QLabel>(boxedPart, u"part_text"));
+    auto* label = FindControlAs<QLabel>(boxedPart, u"part_text");
+    ASSERT_TRUE(label);
+    // Its label names its own field, not the window's first of that name.
+    EXPECT_EQ(label->buddy(), FindControl(boxedPart, u"field"));
     EXPECT_TRUE(FindControlAs<QLabel>(boxedPart, u"inner_text"));
     auto* stackPart = FindControlAs<QWidget>(root.get(), u"stack_part");
     ASSERT_TRUE(stackPart);
