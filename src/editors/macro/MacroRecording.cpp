@@ -49,10 +49,15 @@ void MacroRecording::Show(bool macro)
     // One button at a time: both shown at once would widen the row for a moment.
     QAbstractButton* shown = m_running ? m_stop : m_start;
     QAbstractButton* hidden = m_running ? m_start : m_stop;
+    // The focus goes from one to the other: hidden, it would jump down the page.
+    const bool focused = hidden && hidden->window()->focusWidget() == hidden;
     if (hidden)
         hidden->setVisible(false);
-    if (shown)
+    if (shown) {
         shown->setVisible(true);
+        if (focused)
+            shown->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MacroRecording::ReadFixedDelay()
