@@ -167,7 +167,10 @@ def macro_control():
         # While recording, keys are recorded, not taken by this button: Pause (never recorded) ends it.
         W("QPushButton", "macro_btn_stopredio", text="macro_stop_text", tip="macro_stop_tip", minsize=(0, 28),
           skinclass="stopbtn", icon=icon("stop"), iconsize=(14, 14), visible=False, props=dict(TAB_FOCUS)),
-        label("star_stop_text", "star_text", skinclass="muted"),
+        # Its width follows the row, not its text: the recording's longer text
+        # wraps in room kept for two lines instead of widening the page.
+        label("star_stop_text", "star_text", skinclass="muted", minsize=(0, 34),
+              props={"wordWrap": True, "sizePolicy": ("sizepolicy", "Ignored", "Preferred")}),
     ], stretches=[0, 0, 1])
     delay = W("QWidget", "macro_tab_macrodelay_edit", layout="H", spacing=6, children=[
         W("QCheckBox", "macro_check_time", text="macro_check_time_text"),
@@ -177,7 +180,7 @@ def macro_control():
     ])
     # Rows of two groups, one over the other; the program sets them side by
     # side where the page is wide enough.
-    top = W("QWidget", "macro_top_row", layout="V", spacing=6, children=[record, delay])
+    top = W("QWidget", "macro_top_row", layout="V", spacing=6, children=[record, delay], stretches=[1, 0])
     table = W("QTableView", "macro_action_list", minsize=(0, 90), tip="macro_list_hint_text", props={
         "selectionMode": ("enum", "QAbstractItemView::SingleSelection"),
         "selectionBehavior": ("enum", "QAbstractItemView::SelectRows"),
