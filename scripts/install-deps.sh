@@ -12,7 +12,8 @@ set -euo pipefail
 # libglib2.0-dev, libx11-dev: the desktop's pointer and keyboard settings (GSettings, the X server);
 # dconf-service, dconf-gsettings-backend, gsettings-desktop-schemas, libglib2.0-bin (gsettings) and
 # x11-xserver-utils (xset): their tests against a private dconf and the tests' own X server.
-# weston, qt6-wayland: the window on a headless Wayland compositor.
+# weston, qt6-wayland: the window on a headless Wayland compositor; sway, wtype: keys typed through a
+# headless compositor that has a seat (weston's headless backend has none).
 # nodejs, npm: the SDK server's test with a real OpenRGB client (the npm package openrgb-sdk).
 packages=(
   build-essential cmake pkg-config
@@ -24,7 +25,7 @@ packages=(
   pipewire pipewire-bin wireplumber sox
   libmysofa-dev rubberband-ladspa swh-plugins
   at-spi2-core python3-pyatspi xdotool
-  weston qt6-wayland
+  weston qt6-wayland sway wtype
   dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin x11-xserver-utils
   nodejs
   "$@"

@@ -628,14 +628,7 @@ def keyboard_page():
             lights.append((f"light_{key}", (x - 2, y - 2, w + 4, h + 4), "key_glow"))
             keys.append((f"key_{key}", (x, y, w, h), None))
     panel = picture_panel("keyboard_device_key_light", "keyboard", (kb.WIDTH, kb.HEIGHT), lights, keys)
-    # Logical keys the board has no cap for keep their buttons, hidden, so every
-    # key and LED number of the device has its button.
-    for key in range(kb.KEY_COUNT):
-        if key not in rects:
-            panel.children.append(W("DeviceKeyButton", f"light_{key}", geo=(0, 0, 0, 0), visible=False,
-                                    skinclass="lightbtn"))
-            panel.children.append(W("DeviceKeyButton", f"key_{key}", geo=(0, 0, 0, 0), visible=False,
-                                    skinclass="keybtn"))
+    # Logical keys the board has no cap for have no buttons: nobody could see or reach them.
     polling = W("QWidget", "polling_rate_options", layout="H", spacing=4, children=[
         W("QPushButton", f"polling_rate_option_{i}", text=t, checkable=True, checked=(i == 3), minsize=(0, 26),
           skinclass="segment", props={"autoExclusive": True, "focusPolicy": ("enum", "Qt::TabFocus")})
@@ -694,7 +687,7 @@ def keyboard_page():
     panel.align = "Qt::AlignHCenter"
     body = W("QWidget", "keyboard_body", layout="V", spacing=8, children=[panel, function], stretches=[0, 1])
     return page_root("keyboard_device_page", body,
-                     "The keyboard page; the picture's 170 key and light buttons come from scripts/skin/keyboard.py.")
+                     "The keyboard page; the picture's key and light buttons come from scripts/skin/keyboard.py.")
 
 
 def mousepad_page():

@@ -50,6 +50,13 @@ void MainWindowTray::Make(const QIcon& icon, std::optional<bool> availability)
         availability = m_watcher->Available();
     }
     m_available = *availability;
+    // A StatusNotifier host (a Wayland desktop's too) shows the icon's menu
+    // itself from the bus; a menu popped up at the pointer could not be placed there.
+    if (m_watcher && m_watcher->FollowsBus() && m_menu) {
+        m_busMenu = std::make_unique<QMenu>();
+        m_busMenu->addActions(m_menu->actions());
+        m_icon->setContextMenu(m_busMenu.get());
+    }
     if (m_available)
         m_icon->show();
 }

@@ -51,6 +51,8 @@ private:
     QPointer<QWidget> m_window;
     Actions m_actions;
     std::unique_ptr<QMenu> m_menu;
+    // The menu's actions as a StatusNotifier host shows them (from the bus).
+    std::unique_ptr<QMenu> m_busMenu;
     QPointer<QSystemTrayIcon> m_icon;
     TrayHostWatcher* m_watcher = nullptr;
     bool m_available = false;

@@ -8,6 +8,7 @@
 #include "editors/keys/PendingKeysQuestion.h"
 #include "hid/HidBackend.h"
 #include "platform/DebugLog.h"
+#include "shell/FirstFocus.h"
 #include "shell/LightingControl.h"
 #include "shell/LightingCoordinator.h"
 #include "shell/MainWindowBackground.h"
@@ -33,6 +34,7 @@
 #include "update/ProgramVersion.h"
 #include "update/UpdateItemBuilder.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -102,6 +104,12 @@ bool CMainWnd::Build(QString* error)
     });
     m_bar = std::make_unique<SelectorBar>(m_root);
     m_bar->SetSameModeHandler([this](bool moreThanOne) { m_lighting->SameModeAllowed(moreThanOne); });
+    new FirstFocus(this, [this]() -> QWidget* {
+        const SelectorBar::Item* item = m_bar->Find(m_bar->CurrentDevice());
+        if (QAbstractButton* select = item ? SelectorBar::SelectButton(item->widget) : nullptr; select && select->isVisible())
+            return select;
+        return FindControlAs<QWidget>(m_root, u"nodevice_ok_btn");
+    });
     m_lightingControl = new LightingControl(m_root, [this](int flag) { SetLightControlAll(flag); }, this);
     m_lighting = new LightingCoordinator(*this, m_options.folders, m_options.buses, this);
     m_bridge->Attach(m_root);

@@ -8,7 +8,9 @@ const QString kButton = QStringLiteral("push button");
 const QString kRadio = QStringLiteral("radio button");
 const QString kCombo = QStringLiteral("combo box");
 const QString kText = QStringLiteral("text");
+const QString kCheck = QStringLiteral("check box");
 
+constexpr int kKeyGrave = 21;           // ` in the keyboard's key table
 constexpr int kForwardAt = 4;           // the mouse's Forward in its key table
 constexpr uint32_t kMute = 0x30E200;    // media key "Mute"
 // The mouse's DPI step index of 3300 DPI (100 DPI and steps of 50 up to index 48, then steps of 200).
@@ -31,6 +33,27 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Tab")));
         }
         FAIL() << "Tab never reaches " << role.toStdString() << " \"" << name.toStdString() << "\"";
+    }
+
+    // The product picture is one Tab stop (at first its top left button); the
+    // arrows lead from there to the button named.
+    void ArrowTo(const QString& tabStop, const QStringList& arrows, const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(TabTo(kButton, tabStop));
+        for (const QString& arrow : arrows)
+            ASSERT_NO_FATAL_FAILURE(Key(arrow));
+        EXPECT_TRUE(WaitUntil([&] { return Find(kButton, name).Has("focused"); }))
+            << name.toStdString() << " has no focus after the arrows";
+    }
+
+    // The control that has the focus, of the roles a Tab reaches.
+    Accessible Focused()
+    {
+        for (const QString& role : {kButton, kCheck, kRadio, kCombo, kText})
+            for (const Accessible& control : List(role))
+                if (control.Has("focused"))
+                    return control;
+        return {};
     }
 
     // A row of tabs is one Tab stop, its chosen tab; an arrow chooses the next.
@@ -85,7 +108,8 @@ TEST_F(KeyboardAlone, AKeyAnEffectAColourAndADpiStageReachTheMouse)
 
     // Forward plays "Mute": the key's button, its function list, the media list, "Write to device".
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Lighting"), QStringLiteral("Keys"), QStringLiteral("Down")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Forward")));
+    ASSERT_NO_FATAL_FAILURE(ArrowTo(QStringLiteral("Left button"), {QStringLiteral("Left"), QStringLiteral("Down")},
+                                    QStringLiteral("Forward")));
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
     ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Forward"), true));
     ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Forward"), QStringLiteral("Media")));
@@ -122,6 +146,58 @@ TEST_F(KeyboardAlone, AKeyAnEffectAColourAndADpiStageReachTheMouse)
     ASSERT_GE(dpi.size(), 32);
     const auto word = [&](int at) { return static_cast<uint8_t>(dpi[at]) | static_cast<uint8_t>(dpi[at + 1]) << 8; };
     EXPECT_EQ(word(14 + 9 + 2), kStep3300) << "the mouse's X step of stage 2";
+}
+
+TEST_F(KeyboardAlone, AKeyFoundByArrowsOnTheKeyboardsPictureKeepsItsFunctionAfterARestart)
+{
+    Products(QStringLiteral("keyboard"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Lighting"), QStringLiteral("Keys"), QStringLiteral("Down")));
+    // Esc, the picture's first stop; below it "1", the row's end, its start ("M1"), and the key after it.
+    ASSERT_NO_FATAL_FAILURE(ArrowTo(QStringLiteral("Esc"),
+                                    {QStringLiteral("Down"), QStringLiteral("End"), QStringLiteral("Home"),
+                                     QStringLiteral("Right")},
+                                    QStringLiteral("`")));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("`"), true));
+    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("`"), QStringLiteral("Media")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
+    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
+    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
+        << "the change is still not written";
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("ctrl+q")));
+    ASSERT_NO_FATAL_FAILURE(WaitForExit());
+    EXPECT_EQ(DeviceKey(QStringLiteral("keyboard"), kKeyGrave), kMute) << "` in the keyboard's key table";
+
+    // The next session shows it on the key a screen reader names.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(WaitFor(kButton, QStringLiteral("`"), [](const Accessible& key) { return !key.description.isEmpty(); })
+                  .description,
+              QStringLiteral("Mute"));
+    ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+TEST_F(KeyboardAlone, AStrayEnterAtTheStartOrAfterAPageSwitchLeavesTheLightingOn)
+{
+    Products(QStringLiteral("mouse,keyboard"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitFor(kCheck, QStringLiteral("Lighting: on"));
+    // The focus starts on a product's selector button.
+    ASSERT_TRUE(WaitUntil([this] { return !Focused().name.isEmpty(); })) << "nothing has the focus";
+    const Accessible first = Focused();
+    EXPECT_NE(first.name, QStringLiteral("Lighting: on"));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    // The other product's page by the selector's arrows, and Enter again.
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Right")));
+    ASSERT_TRUE(WaitUntil([&] { return !Focused().name.isEmpty() && Focused().name != first.name; }))
+        << "the arrow chose no other product";
+    EXPECT_NE(Focused().name, QStringLiteral("Lighting: on"));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(Find(kCheck, QStringLiteral("Lighting: on")).Checked()) << "a stray Enter turned the lighting off";
+    EXPECT_FALSE(Find(kCheck, QStringLiteral("Lighting: off")).found);
+    ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST(SkinLayouts, EveryLayoutHasTheControlsTheProgramLooksUp)
                            "device_tishi_info", "default_btn", "pointer_speed_slider", "pointer_precision_check",
                            "scroll_speed_slider", "scrolls_page_check", "double_click_slider"}},
         {"XML/DeviceXml/keyboarddevice.xml",
-         pageCommon + Numbered("key_", 170) + Numbered("light_", 170) + Numbered("polling_rate_option_", 4)
+         pageCommon + Numbered("polling_rate_option_", 4)
              + Numbered("repeat_delay_check_", 4)
              + QStringList{"keyboard_device_key_light", "KeySetControlItem", "MacroControlItem",
                            "device_setkeyinfo_list", "winlockflag_option", "wflag_option", "6flag_option",
@@ -191,7 +191,7 @@ TEST(SkinLayouts, KeyAndLightButtonsSitOnTheirPictureInsideTheSelectionPanel)
     const Case cases[] = {
         {"XML/DeviceXml/mousedevice.xml", "mouse_device_key_light",
          Numbered("key_", 11) + Numbered("light_0_", 2)},
-        {"XML/DeviceXml/keyboarddevice.xml", "keyboard_device_key_light", Numbered("key_", 170) + Numbered("light_", 170)},
+        {"XML/DeviceXml/keyboarddevice.xml", "keyboard_device_key_light", {"key_0", "light_0"}},
         {"XML/DeviceXml/mousepaddevice.xml", "mousepad_device_key_light", Numbered("light_", 15)},
         {"XML/DeviceXml/hs6533device.xml", "hs6533_device_key_light", Numbered("light_", 13)},
     };
@@ -222,10 +222,11 @@ TEST(SkinLayouts, KeyboardKeysDoNotOverlapAndEachLightSurroundsItsKey)
     for (int i = 0; i < 170; ++i) {
         auto* key = qobject_cast<QWidget*>(FindControl(loaded.root.get(), QStringLiteral("key_%1").arg(i)));
         auto* light = qobject_cast<QWidget*>(FindControl(loaded.root.get(), QStringLiteral("light_%1").arg(i)));
-        ASSERT_TRUE(key && light) << i;
-        EXPECT_EQ(key->isHidden(), light->isHidden()) << i;
-        if (key->isHidden())
+        // A key the board draws no cap for has neither button.
+        ASSERT_EQ(key != nullptr, light != nullptr) << i;
+        if (!key)
             continue;
+        EXPECT_FALSE(key->isHidden() || light->isHidden()) << i;
         EXPECT_TRUE(light->geometry().contains(key->geometry())) << i;
         for (const QRect& other : shown)
             EXPECT_FALSE(other.intersects(key->geometry())) << "key_" << i;

@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 using Codec = KeyAssignmentCodec;
@@ -100,20 +102,32 @@ KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, Q
                                             [this] { WriteToDevice(); });
 
     // Every change of a list or a field applies the key's new function.
-    const auto list = [&](const char* name) {
-        return bind.On<QComboBox>(QString::fromLatin1(name), &QComboBox::activated, [this] { Apply(); });
+    using List = QPointer<QComboBox> KeyAssignmentEditor::*;
+    using Field = QPointer<QLineEdit> KeyAssignmentEditor::*;
+    const std::pair<const char*, List> lists[] = {
+        {"keyset_mousekey_combo", &KeyAssignmentEditor::m_mouse},
+        {"keyset_mousedpi_combo", &KeyAssignmentEditor::m_dpi},
+        {"keyset_media_combo", &KeyAssignmentEditor::m_media},
+        {"keyset_system_combo", &KeyAssignmentEditor::m_system},
+        {"keyset_gunkey_combo", &KeyAssignmentEditor::m_gun},
+        {"keyset_combokey_combo", &KeyAssignmentEditor::m_shortcut},
+        {"keyset_mouseswing_combo", &KeyAssignmentEditor::m_swingDirection},
+        {"keyset_mousewheel_combo", &KeyAssignmentEditor::m_wheelDirection},
     };
-    const auto field = [&](const char* name) {
-        return bind.On<QLineEdit>(QString::fromLatin1(name), &QLineEdit::editingFinished, [this] { Apply(); });
+    const std::pair<const char*, Field> fields[] = {
+        {"keyset_mouseswing_num_edit", &KeyAssignmentEditor::m_swingCount},
+        {"keyset_mouseswing_delay_edit", &KeyAssignmentEditor::m_swingDelay},
+        {"keyset_mouseswing_speed_edit", &KeyAssignmentEditor::m_swingSpeed},
+        {"keyset_mousewheel_num_edit", &KeyAssignmentEditor::m_wheelCount},
+        {"keyset_mousewheel_delay_edit", &KeyAssignmentEditor::m_wheelDelay},
+        {"keyset_mousewheel_speed_edit", &KeyAssignmentEditor::m_wheelSpeed},
+        {"keyset_mousefire_interval_edit", &KeyAssignmentEditor::m_fireInterval},
+        {"keyset_mousefire_num_edit", &KeyAssignmentEditor::m_fireCount},
     };
-    m_mouse = list("keyset_mousekey_combo");
-    m_dpi = list("keyset_mousedpi_combo");
-    m_media = list("keyset_media_combo");
-    m_system = list("keyset_system_combo");
-    m_gun = list("keyset_gunkey_combo");
-    m_shortcut = list("keyset_combokey_combo");
-    m_swingDirection = list("keyset_mouseswing_combo");
-    m_wheelDirection = list("keyset_mousewheel_combo");
+    for (const auto& [name, member] : lists)
+        this->*member = bind.On<QComboBox>(QString::fromLatin1(name), &QComboBox::activated, [this] { Apply(); });
+    for (const auto& [name, member] : fields)
+        this->*member = bind.On<QLineEdit>(QString::fromLatin1(name), &QLineEdit::editingFinished, [this] { Apply(); });
     m_macro = bind.On<QComboBox>(QStringLiteral("keyset_macro_combo"), &QComboBox::activated,
                                  [this] { MacroChosen(); });
     m_macroRepeat = bind.On<QComboBox>(QStringLiteral("keyset_macro_over_combo"), &QComboBox::activated, [this] {
@@ -122,14 +136,6 @@ KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, Q
         Apply();
         ShowCycleCount();
     });
-    m_swingCount = field("keyset_mouseswing_num_edit");
-    m_swingDelay = field("keyset_mouseswing_delay_edit");
-    m_swingSpeed = field("keyset_mouseswing_speed_edit");
-    m_wheelCount = field("keyset_mousewheel_num_edit");
-    m_wheelDelay = field("keyset_mousewheel_delay_edit");
-    m_wheelSpeed = field("keyset_mousewheel_speed_edit");
-    m_fireInterval = field("keyset_mousefire_interval_edit");
-    m_fireCount = field("keyset_mousefire_num_edit");
     // The repeat count: digits only, shown back as the device takes it (1-255).
     m_cycle = bind.On<QLineEdit>(QStringLiteral("keyset_macro_cycle_edit"), &QLineEdit::editingFinished, [this] {
         Apply();
@@ -152,15 +158,17 @@ KeyAssignmentEditor::KeyAssignmentEditor(EditorContext context, QWidget* root, Q
     m_noMacros = bind.Optional<QWidget>(QStringLiteral("keyset_macro_none"));
     m_writeResult = bind.Optional<QLabel>(QStringLiteral("keyset_write_result"));
     // Typed and not yet applied (Enter or leaving the field applies it): a change all the same.
-    for (QLineEdit* edit : {m_swingCount.data(), m_swingDelay.data(), m_swingSpeed.data(), m_wheelCount.data(),
-                            m_wheelDelay.data(), m_wheelSpeed.data(), m_fireInterval.data(), m_fireCount.data(),
-                            m_cycle.data()})
+    const auto typed = [this](QLineEdit* edit) {
         if (edit)
             connect(edit, &QLineEdit::textEdited, this, [this] {
                 m_formEdited = true;
                 ShowWriteResult(QString());
                 UpdateButtons();
             });
+    };
+    for (const auto& [name, member] : fields)
+        typed(this->*member);
+    typed(m_cycle);
 
     if (m_keyField)
         m_capture = new CKeyCapture(m_keyField, [this](int row) { KeyCaptured(row); }, this);

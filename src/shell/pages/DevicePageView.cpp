@@ -4,6 +4,7 @@
 
 #include "controls/BusySpinner.h"
 #include "controls/DeviceKeyButtonUI.h"
+#include "controls/PictureKeyFocus.h"
 #include "controls/SelectPanelUI.h"
 #include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokHS6533Device.h"
@@ -202,11 +203,16 @@ void DevicePageView::BindWidgets()
     m_lightButtons.clear();
     if (Model().PageLayoutPath().empty())
         return;
-    if (QWidget* container = ButtonContainer())
+    if (QWidget* container = ButtonContainer()) {
         for (CDeviceKeyButtonUI* button : container->findChildren<CDeviceKeyButtonUI*>()) {
             const auto split = ControlName::Split(button->objectName());
             BindButton(button, split ? split->prefix : QString(), split ? split->index : -1);
         }
+        std::vector<QAbstractButton*> keys;
+        for (const QPointer<QWidget>& key : m_keyButtons)
+            keys.push_back(qobject_cast<QAbstractButton*>(key.data()));
+        PictureKeyFocus::Attach(container, keys);
+    }
     m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
     if (m_profileBar) {
         m_profileBar->SetKind(Kind());
@@ -315,8 +321,9 @@ void DevicePageView::RebuildKeyInfo()
         const int key = static_cast<int>(i);
         QWidget* button = i < m_keyButtons.size() ? m_keyButtons[i].data() : nullptr;
         const QString label = KeyFunctionNames::KeyLabelKey(kind, key);
-        // Places of the key list without a key, or without a cap on this product.
-        if (label.isEmpty() || (button && button->isHidden()))
+        // Places of the key list without a key, or without a cap on this product
+        // (the keyboard's picture has a button for each cap it draws, and only those).
+        if (label.isEmpty() || (button && button->isHidden()) || (!button && m_family == ProductFamily::Keyboard))
             continue;
         const KeyEntry& entry = state.keys[i];
         rows.push_back({label, KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames),
