@@ -112,7 +112,12 @@ TEST_F(MacroByKeyboard, RecordTabEnterAndSpaceEditADelayAndPlayItFromBack)
 
     // Back plays it once, written to the mouse.
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Keys")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Back")));
+    // The picture is one Tab stop, its top left button; the arrows lead down the side to Back.
+    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Left button")));
+    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Left")));
+    for (int down = 0; down < 4 && !Find(kButton, QStringLiteral("Back")).Has("focused"); ++down)
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Down")));
+    ASSERT_TRUE(Find(kButton, QStringLiteral("Back")).Has("focused")) << "the arrows never reach Back";
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
     ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Back"), true));
     ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Back"), QStringLiteral("Macro")));
