@@ -3,9 +3,11 @@ keyboard's own panels start hidden) and of the music settings window
 (music.xml). make_skin.py adds them to the layouts it writes."""
 from uixml import Stretch, W, document
 
-# The preset colours under the palettes.
-SWATCH_COLOURS = ["#FF0000", "#FF8000", "#FFFF00", "#00FF00", "#00FFFF", "#0080FF",
-                  "#0000FF", "#8000FF", "#FF00FF", "#FF0080", "#FFFFFF", "#80FF80"]
+# The preset colours under the palettes, with the name a screen reader says
+# (texts_lighting.py's "light_colour_<name>_text").
+SWATCH_COLOURS = [("#FF0000", "red"), ("#FF8000", "orange"), ("#FFFF00", "yellow"), ("#00FF00", "green"),
+                  ("#00FFFF", "cyan"), ("#0080FF", "sky"), ("#0000FF", "blue"), ("#8000FF", "violet"),
+                  ("#FF00FF", "magenta"), ("#FF0080", "pink"), ("#FFFFFF", "white"), ("#80FF80", "light_green")]
 SWATCH_COLUMNS = 6
 LABEL_W = 84
 ROW_H = 24
@@ -48,9 +50,10 @@ def _fields(prefix, swatch_button):
 def _swatches(prefix, grid_name):
     return W("QWidget", grid_name, layout="G", spacing=4, children=[
         W("QPushButton", f"{prefix}{i}", tip="light_colour_swatch_tip", fixed=(19, 19), skinclass="colorswatch",
-          cell=(i // SWATCH_COLUMNS, i % SWATCH_COLUMNS), dyn={"color": colour},
+          cell=(i // SWATCH_COLUMNS, i % SWATCH_COLUMNS),
+          dyn={"color": colour, "resourcename": f"light_colour_{name}_text"},
           props={"styleSheet": f"background-color: {colour};", **TAB_FOCUS})
-        for i, colour in enumerate(SWATCH_COLOURS)])
+        for i, (colour, name) in enumerate(SWATCH_COLOURS)])
 
 
 def _palette(name):

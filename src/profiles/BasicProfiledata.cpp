@@ -1,6 +1,5 @@
 #include "profiles/BasicProfiledata.h"
 
-#include "platform/PlainFileName.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/JsonFile.h"
 
@@ -220,30 +219,21 @@ Json::Value CBasicProfiledata::LoadLightConfig(const std::filesystem::path& path
     return m_lightConfig;
 }
 
-std::vector<CustomEffectStep> CBasicProfiledata::ReadCustomEffect()
+std::vector<CustomEffectStep> CBasicProfiledata::ReadCustomEffect(unsigned firstUserEffect, int row)
 {
     m_customSteps.clear();
-    const Json::Value& row = JsonAt(JsonMember(m_lightConfig, "LightInfo"), DeviceSlot());
-    const std::string guid = JsonText(JsonMember(JsonAt(row, m_lightInfo.selectItem), "Guid"));
-    // The effect file lies beside the configuration that names it: a "Guid"
-    // with a folder in it (or "..") would read any file of the user's.
-    if (IsPlainFileName(guid)) {
-        const Json::Value steps = JsonMember(ReadJsonFile(m_lightFolder / (guid + ".light")), "LEDEffectList");
-        for (Json::ArrayIndex i = 0; i < JsonSize(steps); ++i) {
-            const Json::Value& e = steps[i];
-            CustomEffectStep s;
-            s.mode = JsonMemberField<uint8_t>(e, "LEDREGMode");
-            s.brightness = JsonMemberField<uint8_t>(e, "LEDBrightness");
-            s.speed = JsonMemberField<uint8_t>(e, "LEDSpeed");
-            s.direction = JsonMemberField<uint8_t>(e, "LEDDirection");
-            s.multiColor = JsonMemberField<uint8_t>(e, "LEDMultiColor");
-            s.red = JsonMemberField<uint8_t>(e, "red");
-            s.green = JsonMemberField<uint8_t>(e, "green");
-            s.blue = JsonMemberField<uint8_t>(e, "blue");
-            s.time = JsonMemberField<int32_t>(e, "Time");
-            s.cycles = JsonMemberField<int32_t>(e, "Cyle");
-            m_customSteps.push_back(s);
-        }
-    }
+    const Json::ArrayIndex slot = row < 0 ? DeviceSlot() : static_cast<Json::ArrayIndex>(row);
+    const unsigned effect = m_lightInfo.selectItem;
+    const unsigned entry = firstUserEffect > 0 && effect >= firstUserEffect ? effect - firstUserEffect : effect;
+    const Json::Value& entries = JsonAt(JsonMember(m_lightConfig, "LightInfo"), slot);
+    const std::string guid = JsonText(JsonMember(JsonAt(entries, entry), "Guid"));
+    if (std::optional<std::vector<CustomEffectStep>> steps =
+            UserLightEffects::ReadSteps(UserLightEffects::EffectFile(m_lightFolder, guid)))
+        m_customSteps = std::move(*steps);
     return m_customSteps;
+}
+
+std::vector<UserLightEffect> CBasicProfiledata::ReadUserEffects(Json::ArrayIndex row) const
+{
+    return UserLightEffects::Read(m_lightConfig, m_lightFolder, row);
 }

@@ -2,6 +2,7 @@
 
 #include "profiles/LightRecords.h"
 #include "profiles/ProfileRecords.h"
+#include "profiles/UserLightEffects.h"
 
 #include <json/value.h>
 
@@ -67,7 +68,14 @@ public:
     // the light configuration: the file "Guid" + ".light" in the folder of the
     // configuration last loaded (the kind's data folder). A "Guid" that is no
     // plain file name gives no steps.
-    std::vector<CustomEffectStep> ReadCustomEffect();
+    //
+    // The user's effects follow the firstUserEffect built-in ones in the
+    // light list: an effect from there on is entry (effect - firstUserEffect)
+    // of the configuration's row (the device slot's when row is negative); an
+    // effect before them (the built-in light lists) is entry (effect).
+    std::vector<CustomEffectStep> ReadCustomEffect(unsigned firstUserEffect = 0, int row = -1);
+    // The user's effects of a row of the configuration last loaded.
+    std::vector<UserLightEffect> ReadUserEffects(Json::ArrayIndex row) const;
 
 protected:
     Json::ArrayIndex DeviceSlot() const;

@@ -32,6 +32,16 @@ QWidget* SkinContext::LoadLayout(const QString& file, QWidget* parent, QString* 
     return Load(file, error, [&](SkinUiLoader& loader) { return loader.LoadLayout(file, parent); });
 }
 
+QWidget* SkinContext::LoadLayoutInParts(const QString& file, QWidget* parent, SkinParts& parts)
+{
+    return Load(file, nullptr, [&](SkinUiLoader& loader) {
+        loader.SetDeferredParts(&parts);
+        QWidget* root = loader.LoadLayout(file, parent);
+        loader.SetDeferredParts(nullptr);
+        return root;
+    });
+}
+
 QWidget* SkinContext::LoadResource(const QString& name, QWidget* parent, QString* error)
 {
     return Load(name, error, [&](SkinUiLoader& loader) { return loader.LoadResource(m_resources, name, parent); });

@@ -3,6 +3,7 @@
 #include "ui/ControlFactory.h"
 #include "ui/LanguageTextTable.h"
 #include "ui/ResourceIndex.h"
+#include "ui/SkinPart.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +43,9 @@ public:
     // one loader (a loader lists Qt's widgets when it is made); a load made
     // while another runs (a control that builds its own layout) gets its own.
     QWidget* LoadLayout(const QString& file, QWidget* parent, QString* error = nullptr);
+    // As LoadLayout, with the sub-layouts the file names left as stand-ins in
+    // parts, to be built later (SkinPart::Build).
+    QWidget* LoadLayoutInParts(const QString& file, QWidget* parent, SkinParts& parts);
     QWidget* LoadResource(const QString& name, QWidget* parent, QString* error = nullptr);
 
 signals:

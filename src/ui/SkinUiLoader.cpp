@@ -117,8 +117,14 @@ QWidget* SkinUiLoader::createWidget(const QString& className, QWidget* parent, c
 {
     if (const ControlFactory::Creator* creator = m_factory.FindCreator(className))
         return (*creator)(parent);
-    if (const std::optional<QString> layout = m_factory.SubLayout(className))
+    if (const std::optional<QString> layout = m_factory.SubLayout(className)) {
+        if (m_deferred) {
+            auto* standIn = new QWidget(parent);
+            m_deferred->push_back({standIn, *layout});
+            return standIn;
+        }
         return LoadSubLayout(*layout, parent);
+    }
     if (const auto it = m_qtWidgets.constFind(className.toLower()); it != m_qtWidgets.cend())
         return QUiLoader::createWidget(*it, parent, name);
     m_error = QStringLiteral("no control class \"%1\"").arg(className);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ControlFactory.h"
+#include "ui/SkinPart.h"
 
 #include <QHash>
 #include <QString>
@@ -40,6 +41,11 @@ public:
     // The layout "res.xml" names by resourceName ("XML_MAIN").
     QWidget* LoadResource(const ResourceIndex& index, const QString& resourceName, QWidget* parent = nullptr);
 
+    // While set, LoadLayout leaves each sub-layout the file itself names as an
+    // empty stand-in and adds it to parts (for SkinPart::Build); the
+    // sub-layouts' own sub-layouts are built with them. Null: all at once.
+    void SetDeferredParts(SkinParts* parts) { m_deferred = parts; }
+
     // The last problem met, including one in a nested layout that left a
     // control out of an otherwise built tree; empty after a clean load.
     QString LastError() const { return m_error; }
@@ -70,4 +76,5 @@ private:
     QHash<QString, QString> m_qtLayouts; // the same for layouts
     QStringList m_chain; // canonical paths of the layouts being built, outermost first
     QString m_error;
+    SkinParts* m_deferred = nullptr;
 };

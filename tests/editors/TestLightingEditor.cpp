@@ -3,19 +3,28 @@
 #include "controls/ColorPaletteUI.h"
 #include "devices/models/VarnokKeyboardDevice.h"
 #include "editors/common/ColorSelectWnd.h"
+#include "editors/common/ColourChooser.h"
+#include "editors/common/EditorBinder.h"
 #include "editors/lighting/MusicLightingEditor.h"
 #include "editors/lighting/LightEffectsEditor.h"
+#include "devices/memory/KeyboardProfileBlock.h"
 #include "profiles/JsonFile.h"
 #include "shell/pages/ControlBinding.h"
+#include "ui/LanguageTextTable.h"
 #include "ui/ResourceText.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
 
+#include <QStandardItemModel>
+
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -503,4 +512,198 @@ TEST_F(LightingEditor, TheAudioPageStoresTheKeyboardsAudioRecordWithoutABlock)
     EXPECT_FALSE(Enabled("light_audiocolor_layout"));
     EXPECT_FALSE(Enabled("audiocolorpallet_layout"));
     EXPECT_TRUE(Sent(SimCode(SimCommand::WriteParams)).empty()) << "the audio page sends no block";
+}
+
+struct SwatchCase {
+    const char* name;
+    int effect;
+    const char* swatches;  // the family's prefix
+    const char* foreground;  // an option to choose first, or ""
+    friend void PrintTo(const SwatchCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ColourSwatches : public LightingEditor, public ::testing::WithParamInterface<SwatchCase> {
+protected:
+    QString Swatch(int n) const { return QString::fromLatin1(GetParam().swatches) + QString::number(n); }
+    QAbstractButton* SwatchButton(int n) { return Find<QAbstractButton>(Swatch(n).toLatin1().constData()); }
+};
+
+TEST_P(ColourSwatches, AreNamedByTheirColourAndTheArrowKeysMoveAlongTheGrid)
+{
+    const SwatchCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    Choose("light_combo_modeSelect", c.effect);
+    if (*c.foreground)
+        Click(c.foreground);
+    // The texts, as the program gives them when it builds the page.
+    ResourceText::Retranslate(Window(), SkinContext::Instance().Texts());
+    Window()->activateWindow();
+    struct Named { int n; const char* name; };
+    for (const Named& named : {Named{0, "Red"}, Named{1, "Orange"}, Named{5, "Sky blue"}, Named{11, "Light green"}}) {
+        QAbstractButton* swatch = SwatchButton(named.n);
+        ASSERT_TRUE(swatch) << named.n;
+        EXPECT_EQ(swatch->accessibleName(), QString::fromUtf8(named.name));
+        EXPECT_TRUE(swatch->focusPolicy() & Qt::TabFocus) << "a Tab stop";
+    }
+    // Six to a row: Right, Down, Left and Up walk from red to cyan.
+    SwatchButton(0)->setFocus(Qt::TabFocusReason);
+    struct Step { Qt::Key key; int to; };
+    for (const Step& step : {Step{Qt::Key_Right, 1}, Step{Qt::Key_Down, 7}, Step{Qt::Key_Left, 6},
+                             Step{Qt::Key_Left, 5}, Step{Qt::Key_Up, -1}, Step{Qt::Key_Right, 6},
+                             Step{Qt::Key_Down, -1}, Step{Qt::Key_Up, 0}}) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, step.key);
+        if (step.to < 0)
+            EXPECT_EQ(QApplication::focusWidget(), from) << "the edge of the grid keeps the focus";
+        else
+            EXPECT_EQ(QApplication::focusWidget(), SwatchButton(step.to)) << Swatch(step.to).toStdString();
+    }
+    // Space takes the swatch's colour as a click does.
+    SwatchButton(4)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(SwatchButton(4), Qt::Key_Space);
+    Settle();
+    GD_WAIT_TRUE(Editor().Edits().Idle());
+    auto* palette = Find<CColorPaletteUI>(c.effect == 29 ? "deng_audioColor_Pallet" : "deng_Color_Pallet");
+    EXPECT_EQ(palette->Color(), QColor(0, 255, 255));
+    if (c.effect == 29)
+        EXPECT_EQ(SavedAudio()["FgColorB"].asInt(), 255);
+    else
+        EXPECT_EQ(Block(kBlue), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, ColourSwatches,
+                         ::testing::Values(SwatchCase{"effects", 6, "color_option_", ""},
+                                           SwatchCase{"music", 29, "audiocolor_option_", "audio_FgColor_check"}),
+                         [](const ::testing::TestParamInfo<SwatchCase>& param) { return std::string(param.param.name); });
+
+TEST(ColourChooserNames, ASwatchTheSkinDoesNotNameIsSaidByItsNumber)
+{
+    QWidget root;
+    auto* grid = new QWidget(&root);
+    grid->setObjectName(QStringLiteral("grid"));
+    auto* layout = new QGridLayout(grid);
+    for (int n = 0; n < 2; ++n) {
+        auto* swatch = new QPushButton(grid);
+        swatch->setObjectName(QStringLiteral("swatch_%1").arg(n));
+        swatch->setProperty("color", n == 0 ? QStringLiteral("#12a4ff") : QStringLiteral("#000000"));
+        layout->addWidget(swatch, 0, n);
+    }
+    ResourceText::SetNameKey(grid->findChild<QPushButton*>(QStringLiteral("swatch_1")),
+                             QStringLiteral("light_colour_red_text"), LanguageTextTable());
+    QObject context;
+    EditorBinder bind(&context, &root, QStringLiteral("chooser"));
+    ColourChooser chooser(&context, &root, bind, {QStringLiteral("palette"), QStringLiteral("field_"), QStringLiteral("more"),
+                                                  QStringLiteral("swatch_"), QStringLiteral("grid")}, {});
+    EXPECT_EQ(chooser.Swatch(0)->accessibleName(), QStringLiteral("#12A4FF"));
+    EXPECT_NE(chooser.Swatch(1)->accessibleName(), QStringLiteral("#000000")) << "a named swatch keeps its name";
+    EXPECT_EQ(chooser.SwatchColour(0), qRgb(0x12, 0xa4, 0xff));
+}
+
+namespace {
+
+// A keyboard whose data folder holds the user's own effects, read at the start.
+class UserEffects : public LightingEditor {
+protected:
+    static constexpr int kBuiltIn = 31;  // the keyboard's effects in the factory light names
+    void OpenWithEffects(int device = kKeyboard, SimProductKind product = SimProductKind::Keyboard)
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(device, product));
+        std::filesystem::path folder;
+        int row = 0;
+        OnModel([&](CVarnokUSBDevice& model) {
+            folder = model.GetProfilePath().parent_path();
+            row = model.GetModelIndex();
+        });
+        Json::Value config;
+        const auto add = [&](const char* name, const char* guid) {
+            Json::Value entry;
+            entry["LightName"] = name;
+            entry["Guid"] = guid;
+            config["LightInfo"][static_cast<Json::ArrayIndex>(row)].append(entry);
+        };
+        add("Sunset", "sunset");
+        add("Gone", "gone");
+        add("Sea", "sea");
+        ASSERT_TRUE(StoreJsonFileChecked(folder / "mirva_light.config", config));
+        const auto effect = [&](const char* guid, int red) {
+            Json::Value step;
+            step["LEDREGMode"] = 1;
+            step["LEDBrightness"] = 4;
+            step["red"] = red;
+            step["Time"] = 1000;
+            Json::Value file;
+            file["LEDEffectList"].append(step);
+            ASSERT_TRUE(StoreJsonFileChecked(folder / (std::string(guid) + ".light"), file));
+        };
+        effect("sunset", 200);
+        effect("sea", 20);
+        Restart();
+        Settle();
+    }
+    std::vector<CustomEffectStep> PlayedSteps()
+    {
+        std::vector<CustomEffectStep> steps;
+        OnModel([&steps](CVarnokUSBDevice& model) { steps = model.LightList(); });
+        return steps;
+    }
+};
+
+} // namespace
+
+TEST_F(UserEffects, FollowTheBuiltInOnesAndAChosenOneIsStreamedAndKeptAcrossARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithEffects());
+    auto* list = Find<QComboBox>("light_combo_modeSelect");
+    ASSERT_EQ(list->count(), kBuiltIn + 3);
+    EXPECT_EQ(list->itemText(kBuiltIn), QStringLiteral("Sunset"));
+    EXPECT_EQ(list->itemText(kBuiltIn + 1), QStringLiteral("Gone — its file “gone.light” is missing"));
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->item(kBuiltIn)->isEnabled());
+    EXPECT_FALSE(model->item(kBuiltIn + 1)->isEnabled()) << "an entry whose file is missing cannot be chosen";
+    EXPECT_TRUE(model->item(kBuiltIn + 2)->isEnabled());
+
+    Choose("light_combo_modeSelect", kBuiltIn + 2);
+    EXPECT_EQ(Block(kEffect), KeyboardProfileBlock::kHostEffect) << "the keyboard shows what it is sent";
+    ASSERT_EQ(PlayedSteps().size(), 1u);
+    EXPECT_EQ(PlayedSteps()[0].red, 20) << "the second usable entry's own file";
+    GD_WAIT_TRUE(!Sent(SimCode(SimCommand::LightFrame)).empty());
+
+    Restart();
+    Settle();
+    EXPECT_EQ(Find<QComboBox>("light_combo_modeSelect")->currentIndex(), kBuiltIn + 2);
+    EXPECT_EQ(Find<QComboBox>("light_combo_modeSelect")->currentText(), QStringLiteral("Sea"));
+    EXPECT_EQ(Block(kEffect), KeyboardProfileBlock::kHostEffect);
+    ASSERT_EQ(PlayedSteps().size(), 1u);
+    EXPECT_EQ(PlayedSteps()[0].red, 20);
+
+    Choose("light_combo_modeSelect", 6);
+    EXPECT_NE(Block(kEffect), KeyboardProfileBlock::kHostEffect) << "back to one of the keyboard's own";
+}
+
+TEST_F(UserEffects, AProductThatCannotShowThemOffersThemDisabledAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithEffects(kMouse, SimProductKind::Mouse));
+    auto* list = Find<QComboBox>("light_combo_modeSelect");
+    constexpr int kMouseEffects = 10;
+    ASSERT_EQ(list->count(), kMouseEffects + 3);
+    EXPECT_EQ(list->itemText(kMouseEffects), QStringLiteral("Sunset — this device cannot play effects of your own"));
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    ASSERT_TRUE(model);
+    for (int i = kMouseEffects; i < list->count(); ++i)
+        EXPECT_FALSE(model->item(i)->isEnabled()) << i;
+}
+
+TEST_F(LightingEditor, WithoutALightConfigurationTheListHoldsTheBuiltInEffectsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kKeyboard, SimProductKind::Keyboard));
+    std::filesystem::path config;
+    OnModel([&config](CVarnokUSBDevice& model) { config = model.GetProfilePath().parent_path() / "mirva_light.config"; });
+    for (const char* text : {"", "{ not json", R"({"LightInfo": "none"})"}) {
+        std::ofstream(config) << text;
+        Restart();
+        Settle();
+        EXPECT_EQ(Find<QComboBox>("light_combo_modeSelect")->count(), 31) << text;
+        EXPECT_EQ(Dialogs::TakeShownMessages().size(), 0u) << "no message for the normal state";
+    }
 }

@@ -1,6 +1,7 @@
 #include "JourneyFixture.h"
 #include "PrivateSoundServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
@@ -389,3 +390,45 @@ TEST_F(LightingJourney, SameOnAllSaysWhatItDidAndEveryProductKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The user's own effects that another program left in the keyboard's data folder.
+void WriteUserEffects(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto write = [&folder](const char* name, const QByteArray& text) {
+        QFile file(QString::fromStdString((folder / name).string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("mirva_light.config", R"({"LightInfo": [[{"LightName": "Gone", "Guid": "gone"},
+                                                   {"LightName": "Sea", "Guid": "sea"}]]})");
+    write("sea.light", R"({"LEDEffectList": [{"LEDREGMode": 1, "LEDBrightness": 4, "blue": 200, "Time": 500}]})");
+}
+
+} // namespace
+
+// An effect of the user's own, chosen in an earlier session, is the keyboard's
+// after a restart: the list shows it, the profile keeps it and the keyboard
+// takes it as a streamed effect.
+TEST_F(LightingJourney, AUserEffectChosenStaysAcrossARestart)
+{
+    constexpr int kKeyboardEffects = 31;
+    constexpr uint8_t kStreamed = 0xFE;
+    Products(QStringLiteral("keyboard"));
+    ASSERT_NO_FATAL_FAILURE(WriteUserEffects(DataFolder() / "keyboard"));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Pick(kEffect, QStringLiteral("Sea")));
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    EXPECT_EQ(LightEffect(SelectedProfile(QStringLiteral("keyboard"))), kKeyboardEffects + 1);
+    const QByteArray block = Block(QStringLiteral("keyboard"));
+    ASSERT_GE(block.size(), 2);
+    EXPECT_EQ(static_cast<uint8_t>(block[1]), kStreamed) << "the keyboard's memory";
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(ShowsEffect(QStringLiteral("Sea")));
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    EXPECT_EQ(LightEffect(SelectedProfile(QStringLiteral("keyboard"))), kKeyboardEffects + 1);
+    EXPECT_EQ(static_cast<uint8_t>(Block(QStringLiteral("keyboard"))[1]), kStreamed);
+}

@@ -335,6 +335,52 @@ TEST(Profiledata, LightFileIsAPlainNameInTheConfigurationsFolder)
         EXPECT_TRUE(f.StepsFor(guid).empty()) << guid;
 }
 
+TEST(Profiledata, UserEffectsAreTheRowsNamedEntriesEachWithWhyItCannotPlay)
+{
+    LightFixture f;
+    using P = UserLightEffect::Problem;
+    const auto config = f.kind / "mirva_light.config";
+    for (const char* text : {"", "{", "[1, 2]", R"({"LightInfo": 3})", R"({"LightInfo": [[{"Guid": "x"}]]})"}) {
+        WriteText(config, text);
+        EXPECT_TRUE(UserLightEffects::ReadFile(config, 0).empty()) << text;
+    }
+    EXPECT_TRUE(UserLightEffects::ReadFile(f.kind / "none.config", 0).empty()) << "no configuration";
+
+    f.WriteEffect(f.kind / "good.light", 2);
+    WriteText(f.kind / "garbage.light", "not json");
+    WriteText(f.kind / "empty.light", R"({"LEDEffectList": []})");
+    WriteText(config, R"({"LightInfo": [[{"LightName": "first row"}],
+        [{"LightName": "Sunset", "Guid": "good"}, {"LightName": "Gone", "Guid": "gone"},
+         {"LightName": "Noise", "Guid": "garbage"}, {"LightName": "Nothing", "Guid": "empty"},
+         {"LightName": "Away", "Guid": "../good"}, {"Guid": "good"}, {"LightName": 5, "Guid": "good"}]]})");
+    const std::vector<UserLightEffect> expected = {
+        {"Sunset", "good", P::None}, {"Gone", "gone", P::Missing}, {"Noise", "garbage", P::Unreadable},
+        {"Nothing", "empty", P::Unreadable}, {"Away", "../good", P::NotAFileName}};
+    EXPECT_EQ(UserLightEffects::ReadFile(config, 1), expected) << "entries without a name are left out";
+    EXPECT_EQ(UserLightEffects::ReadFile(config, 0).size(), 1u) << "the row asked for";
+    EXPECT_TRUE(UserLightEffects::ReadFile(config, 2).empty());
+}
+
+// The user's effects follow the built-in ones: the effect after the last
+// built-in one is the row's first entry.
+TEST(Profiledata, AUserEffectIsReadByItsPlaceAfterTheBuiltInEffects)
+{
+    LightFixture f;
+    f.WriteEffect(f.kind / "a.light", 1);
+    f.WriteEffect(f.kind / "b.light", 2);
+    WriteText(f.kind / "mirva_light.config", R"({"LightInfo": [[], [{"LightName": "A", "Guid": "a"},
+                                                              {"LightName": "B", "Guid": "b"}]]})");
+    f.data.LoadLightConfig(f.kind / "mirva_light.config");
+    struct Case { uint8_t effect; int mode; };
+    for (const Case c : {Case{10, 1}, Case{11, 2}, Case{12, 0}, Case{1, 2}, Case{0, 1}}) {
+        LightInfoRecord light;
+        light.selectItem = c.effect;
+        f.data.WriteLightInfo(light);
+        const std::vector<CustomEffectStep> steps = f.data.ReadCustomEffect(10, 1);
+        EXPECT_EQ(steps.empty() ? 0 : steps[0].mode, c.mode) << int{c.effect};
+    }
+}
+
 TEST(Profiledata, KeyboardCustomColoursFillMissingPositions)
 {
     Fixture<CKeyboardProfiledata> f;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -380,6 +381,82 @@ TEST_F(SkinFixture, LoadsTheLayoutResXmlNames)
     ASSERT_TRUE(root);
     EXPECT_TRUE(FindControlAs<QLabel>(root.get(), u"text_test"));
     EXPECT_FALSE(std::unique_ptr<QWidget>(loader.LoadResource(index, QStringLiteral("XML_MSG"))));
+}
+
+// A layout built in parts: its sub-layouts stand empty until each is built,
+// then sit where they would have (in a box layout and as the current page of
+// a stack), with the names, skin properties and visibility the outer layout
+// gave them, their own sub-layouts built with them and their labels naming
+// their own fields.
+TEST_F(SkinFixture, SubLayoutsLeftForLaterTakeTheirStandInsPlaces)
+{
+    Write(QStringLiteral("res.xml"), QStringLiteral("<Resources/>"));
+    const QString box = QStringLiteral("<layout class=\"QVBoxLayout\" name=\"%1\"><item>%2</item><item>%3</item>"
+                                       "<item>%4</item></layout>");
+    Write(QStringLiteral("XML/later.xml"),
+          Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("part_text"),
+                                               QStringLiteral("<property name=\"buddy\"><cstring>field</cstring></property>"))
+                                            + Widget(QStringLiteral("QLineEdit"), QStringLiteral("field"))
+                                            + Widget(QStringLiteral("LaterInner"), QStringLiteral("inner"))));
+    Write(QStringLiteral("XML/inner.xml"), Ui(QStringLiteral("QWidget"), Widget(QStringLiteral("QLabel"), QStringLiteral("inner_text"))));
+    const QString boxed = Widget(QStringLiteral("LaterPart"), QStringLiteral("boxed_part"),
+                                 QStringLiteral("<property name=\"visible\"><bool>false</bool></property>"
+                                                "<property name=\"skinclass\" stdset=\"0\"><string>editorpanel</string></property>"));
+    const QString stack = Widget(QStringLiteral("QStackedWidget"), QStringLiteral("stack"),
+                                 Widget(QStringLiteral("LaterPart"), QStringLiteral("stack_part"))
+                                     + Widget(QStringLiteral("QWidget"), QStringLiteral("other_page")));
+    Write(QStringLiteral("XML/parts.xml"),
+          Ui(QStringLiteral("QWidget"), box.arg(QStringLiteral("root_layout"),
+                                                Widget(QStringLiteral("QLineEdit"), QStringLiteral("field")), boxed,
+                                                stack)));
+    SkinContext& context = SkinContext::Instance();
+    const QString savedFolder = context.SkinFolder();
+    context.Factory().RegisterSubLayout(QStringLiteral("LaterPart"), QStringLiteral("XML/later.xml"));
+    context.Factory().RegisterSubLayout(QStringLiteral("LaterInner"), QStringLiteral("XML/inner.xml"));
+    ASSERT_TRUE(context.SetSkinFolder(skin.path()));
+
+    SkinParts parts;
+    std::unique_ptr<QWidget> root(context.LoadLayoutInParts(QStringLiteral("XML/parts.xml"), nullptr, parts));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(FindControl(root.get(), u"part_text"));
+    auto* stackWidget = FindControlAs<QStackedWidget>(root.get(), u"stack");
+    ASSERT_TRUE(stackWidget);
+    ASSERT_EQ(stackWidget->currentIndex(), 0);
+
+    for (const SkinPart& part : parts) {
+        const QPointer<QWidget> standIn = part.standIn;
+        QWidget* built = part.Build(context);
+        ASSERT_TRUE(built);
+        EXPECT_FALSE(standIn);
+    }
+    auto* boxedPart = FindControlAs<QWidget>(root.get(), u"boxed_part");
+    ASSERT_TRUE(boxedPart);
+    EXPECT_EQ(root->layout()->indexOf(boxedPart), 1);
+    EXPECT_TRUE(boxedPart->isHidden());
+    EXPECT_EQ(boxedPart->property("skinclass").toString(), QStringLiteral("editorpanel"));
+    auto* label = FindControlAs<QLabel>(boxedPart, u"part_text");
+    ASSERT_TRUE(label);
+    // Its label names its own field, not the window's first of that name.
+    EXPECT_EQ(label->buddy(), FindControl(boxedPart, u"field"));
+    EXPECT_TRUE(FindControlAs<QLabel>(boxedPart, u"inner_text"));
+    auto* stackPart = FindControlAs<QWidget>(root.get(), u"stack_part");
+    ASSERT_TRUE(stackPart);
+    EXPECT_EQ(stackWidget->count(), 2);
+    EXPECT_EQ(stackWidget->indexOf(stackPart), 0);
+    EXPECT_EQ(stackWidget->currentWidget(), stackPart);
+    EXPECT_TRUE(FindControlAs<QLabel>(stackPart, u"part_text"));
+
+    // A part whose stand-in is gone, or whose layout cannot be built, is left.
+    SkinParts more;
+    std::unique_ptr<QWidget> again(context.LoadLayoutInParts(QStringLiteral("XML/parts.xml"), nullptr, more));
+    ASSERT_EQ(more.size(), 2u);
+    delete more[0].standIn.data();
+    EXPECT_FALSE(more[0].Build(context));
+    more[1].layoutFile = QStringLiteral("XML/none.xml");
+    EXPECT_FALSE(more[1].Build(context));
+    EXPECT_TRUE(more[1].standIn);
+    context.SetSkinFolder(savedFolder);
 }
 
 // A control that builds its own layout through the skin context while the

@@ -9,7 +9,9 @@ KeyboardProfileBlock::Bytes KeyboardProfileBlock::Build(const LightInfoRecord& l
 {
     Bytes b{};
     const uint8_t code = effectCodes.CodeOf(light.selectItem);
-    b[1] = (code == 29 || code == 30) ? kHostEffect : code;
+    // The user's own effects (after the built-in ones) are streamed as well.
+    const bool userEffect = !effectCodes.Codes().empty() && light.selectItem >= effectCodes.Codes().size();
+    b[1] = (code == 29 || code == 30 || userEffect) ? kHostEffect : code;
     // Whatever the profile holds, the keyboard gets values of its ranges.
     b[2] = DeviceRanges::Light(light.light);
     b[3] = SpeedToDevice(light.speed);

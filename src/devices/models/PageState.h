@@ -3,6 +3,7 @@
 #include "hid/DeviceKind.h"
 #include "profiles/LightRecords.h"
 #include "profiles/ProfileRecords.h"
+#include "profiles/UserLightEffects.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,10 @@ struct PageState {
     std::vector<uint8_t> lightVisible;
     // The names ("LightName" language keys) of the model's light zones.
     std::vector<std::string> lightAreas;
+    // The user's own effects, by effect index from lightNames.size() on.
+    std::vector<UserLightEffect> userEffects;
+    // Whether the product can show them (a mouse keeps to its own effects).
+    bool userEffectsPlayable = false;
     // Mouse: the DPI steps of its information block (DpiScale).
     int dpiStep = 0;
     int dpiMinimum = 0;

@@ -262,7 +262,8 @@ bool CVarnokKeyboardDevice::LightsFeedDevice() const
     if (LightControl() == 0 || Wireless())
         return false;
     const uint8_t effect = GetLightInfoRecord().selectItem;
-    return effect == KeyboardLightingPreview::kAudioEffect || effect == KeyboardLightingPreview::kStreamEffect;
+    return effect == KeyboardLightingPreview::kAudioEffect || effect == KeyboardLightingPreview::kStreamEffect
+           || (FirstUserEffect() > 0 && effect >= FirstUserEffect());
 }
 
 void CVarnokKeyboardDevice::LoadCustomColours()

@@ -50,6 +50,8 @@ public:
     void PaintLights() override;
     // The two host-streamed effects send the preview's frame to a wired keyboard.
     bool LightsFeedDevice() const override;
+    // The keyboard shows the light frames it is sent.
+    bool PlaysUserEffects() const override { return true; }
     void Connect() override;
     void RefreshFromDevice() override;
     // Not while the main window is in the tray.

@@ -4,6 +4,8 @@
 #include "profiles/BasicProfiledata.h"
 #include "profiles/ProfileList.h"
 
+#include <algorithm>
+
 CVarnokUSBDevice::CVarnokUSBDevice(HidBackend& backend, DeviceKind kind)
     : DeviceIdentity(kind), m_channelA(backend), m_channelB(backend)
 {
@@ -78,8 +80,22 @@ void CVarnokUSBDevice::NotifyPageRefresh()
 
 void CVarnokUSBDevice::LoadNameLists()
 {
-    if (ProfileData())
-        m_lightValues.Load(GetDefaultDataFolder() / "default_light.json", m_modelIndex);
+    if (!ProfileData())
+        return;
+    m_lightValues.Load(GetDefaultDataFolder() / "default_light.json", m_modelIndex);
+    m_userEffects = m_modelIndex < 0 ? std::vector<UserLightEffect>()
+                                     : UserLightEffects::ReadFile(LightConfigPath(), static_cast<Json::ArrayIndex>(m_modelIndex));
+    // An effect is a byte.
+    if (const size_t room = 256 - std::min<size_t>(256, FirstUserEffect()); m_userEffects.size() > room)
+        m_userEffects.resize(room);
+}
+
+void CVarnokUSBDevice::ShowLightInfo(const LightInfoRecord& record)
+{
+    const bool otherEffect = record.selectItem != GetLightInfoRecord().selectItem;
+    SetLightInfoRecord(record);
+    if (CBasicProfiledata* profile = ProfileData(); profile && otherEffect)
+        SetLightList(profile->ReadCustomEffect(FirstUserEffect(), m_modelIndex));
 }
 
 std::pair<int, int> CVarnokUSBDevice::FunctionTabs(DeviceKind kind, int page)
@@ -118,7 +134,7 @@ int CVarnokUSBDevice::LoadLighting()
         return 0;
     SetLightInfoRecord(profile->ReadLightInfo());
     SetLedRecords(profile->ReadLightList());
-    SetLightList(profile->ReadCustomEffect());
+    SetLightList(profile->ReadCustomEffect(FirstUserEffect(), m_modelIndex));
     return 1;
 }
 
@@ -374,6 +390,8 @@ void CVarnokUSBDevice::FillPageState(PageState& state)
     state.lightNames = m_lightValues.Names();
     state.lightVisible = m_lightValues.Visible();
     state.lightAreas = m_lightValues.Areas();
+    state.userEffects = m_userEffects;
+    state.userEffectsPlayable = PlaysUserEffects();
     state.block = DescribeProfileBlock();
     if (CBasicProfiledata* profile = ProfileData()) {
         std::unique_ptr<CBasicProfiledata> copy = NewProfileData();

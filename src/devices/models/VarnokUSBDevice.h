@@ -97,6 +97,8 @@ public:
     PageState TakePageState();
     // The model's effect codes (LoadNameLists).
     const LightValueList& LightValues() const { return m_lightValues; }
+    // The effect index of the first of the user's own effects (they follow the built-in ones).
+    unsigned FirstUserEffect() const { return static_cast<unsigned>(m_lightValues.Codes().size()); }
     LightValueList& LightValues() { return m_lightValues; }
 
     // Light control and window activity.
@@ -116,6 +118,8 @@ public:
     virtual int LoadLighting();
     void PaintLights() override;
     bool LightsFeedDevice() const override { return false; }
+    // Whether the product can show the user's own effects (the program plays them for it).
+    virtual bool PlaysUserEffects() const { return false; }
     void Connect() override {}
     void RefreshFromDevice() override {}
     void QueryPower() override {}
@@ -215,7 +219,8 @@ protected:
     bool PreviewHeld() const override { return m_channelA.PreviewHold(); }
     // Shows a LightInfo that is already in the profile: stored, handed to
     // the preview once, with what the kind derives from it.
-    virtual void ShowLightInfo(const LightInfoRecord& record) { SetLightInfoRecord(record); }
+    // Another effect may be another light list: it is read again.
+    virtual void ShowLightInfo(const LightInfoRecord& record);
     // What LoadProfile and LoadDefaultProfile take from the loaded profile
     // besides the file itself; the base loads the lighting.
     virtual void LoadProfileContents() { LoadLighting(); }
@@ -258,6 +263,7 @@ private:
     int m_functionPage = 1;
     DevicePageObserver* m_observer = nullptr;
     LightValueList m_lightValues;
+    std::vector<UserLightEffect> m_userEffects;
     CProfileList m_profiles;
 
     bool m_passingEffect = false;  // a game's effect may be on the product

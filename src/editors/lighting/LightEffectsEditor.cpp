@@ -1,18 +1,16 @@
 #include "editors/lighting/LightEffectsEditor.h"
 
-#include "controls/ColorPaletteUI.h"
 #include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
-#include "editors/common/ColorSelectWnd.h"
+#include "editors/common/ColourChooser.h"
 #include "platform/DebugLog.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
+#include <QFont>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QListView>
 #include <QPointer>
@@ -26,8 +24,6 @@
 
 namespace {
 
-const char* const kFieldNames[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
-constexpr int kShift[] = {16, 8, 0};
 const char* const kPanelNames[] = {"lighteffect_layout", "deng_color_layout", "colorpallet_layout", "deng_light_layout",
                                    "deng_speed_layout", "deng_fx_layout", "lightcustom_layout",
                                    "light_combo_ZZCCmodeSelectLayout", "light_color_layout",
@@ -35,12 +31,24 @@ const char* const kPanelNames[] = {"lighteffect_layout", "deng_color_layout", "c
 
 QRgb ColourOf(const LightInfoRecord& r) { return qRgb(r.red, r.green, r.blue); }
 
-uint8_t Channel(QRgb colour, int channel) { return static_cast<uint8_t>((colour >> kShift[channel]) & 0xFF); }
-
 void SetChannel(LightInfoRecord& r, int channel, uint8_t value)
 {
     uint8_t* bytes[] = {&r.red, &r.green, &r.blue};
     *bytes[channel] = value;
+}
+
+// The language key that says why a user effect cannot be chosen; empty when it can.
+QString UnplayableKey(const UserLightEffect& effect, bool playable)
+{
+    if (!playable)
+        return QStringLiteral("light_user_effect_not_here_text");
+    switch (effect.problem) {
+    case UserLightEffect::Problem::None: break;
+    case UserLightEffect::Problem::NotAFileName: return QStringLiteral("light_user_effect_no_file_text");
+    case UserLightEffect::Problem::Missing: return QStringLiteral("light_user_effect_missing_text");
+    case UserLightEffect::Problem::Unreadable: return QStringLiteral("light_user_effect_unreadable_text");
+    }
+    return {};
 }
 
 } // namespace
@@ -68,15 +76,23 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root,
                                        [this](bool checked) {
                                            Edit([checked](LightInfoRecord& r) { r.multiColor = checked ? 1 : 0; });
                                        });
-    m_palette = bind.On<CColorPaletteUI>(QStringLiteral("deng_Color_Pallet"), &CColorPaletteUI::colorChanged,
-                                         [this](const QColor& colour) { TakeColour(colour.rgb(), false, true); });
-    for (int channel = 0; channel < 3; ++channel)
-        m_fields[channel] = bind.On<QLineEdit>(QString::fromLatin1(kFieldNames[channel]), &QLineEdit::editingFinished,
-                                               [this, channel] { OnFieldFinished(channel); });
-    m_swatchButton = bind.On<QAbstractButton>(QStringLiteral("deng_colordp_btn"), &QAbstractButton::clicked,
-                                              [this] { OnPickColour(); });
-    m_swatches = bind.OnPresent<QAbstractButton>(QStringLiteral("color_option_"), &QAbstractButton::clicked,
-                                                 [this](int n, bool) { TakeColour(SwatchColor(n)); });
+    m_colours = new ColourChooser(
+        this, Owner(), bind,
+        {QStringLiteral("deng_Color_Pallet"), QStringLiteral("deng_edit_"), QStringLiteral("deng_colordp_btn"),
+         QStringLiteral("color_option_"), QStringLiteral("deng_color_swatches")},
+        [this] {
+            CColorSelectWnd::Options options;
+            options.initial = 0xFF000000u | m_colours->FieldsColour();
+            options.sevenColor = m_multi && m_multi->isChecked();
+            options.hideSevenColor = !m_multi || !m_multi->isEnabled();
+            options.dpi = Dpi();
+            options.folders = Session().Model().Folders();
+            return options;
+        });
+    connect(m_colours, &ColourChooser::colourChosen, this,
+            [this](QRgb colour, bool sevenColour, bool) { TakeColour(colour, sevenColour); });
+    connect(m_colours, &ColourChooser::channelTyped, this,
+            [this](int channel, int value) { OnChannelTyped(channel, value); });
     m_sameMode = bind.On<QAbstractButton>(QStringLiteral("deng_same_mode"), &QAbstractButton::clicked,
                                           [this] { emit SameModeRequested(); });
     m_zzcc = bind.On<QComboBox>(QStringLiteral("light_combo_ZZCCmodeSelect"), &QComboBox::activated, [this](int index) {
@@ -101,7 +117,6 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root,
         ShowNote();
     });
     m_colourTabs = bind.Find<QStackedWidget>(QStringLiteral("light_color_tablayout"));
-    m_swatchGrid = bind.Find<QWidget>(QStringLiteral("deng_color_swatches"));
     for (const char* name : kPanelNames)
         m_panels[QString::fromLatin1(name)] = bind.Find<QWidget>(QString::fromLatin1(name));
 
@@ -156,13 +171,63 @@ void LightEffectsEditor::SetEffectList(const std::vector<std::string>& names, co
                     item->setEnabled(shown);
         }
     }
+    if (m_effects) {
+        // The list is as wide as the longest built-in name: a long name of the
+        // user's own does not widen the window.
+        int longest = 0;
+        for (int i = 0; i < m_effects->count(); ++i)
+            longest = std::max(longest, static_cast<int>(m_effects->itemText(i).size()));
+        m_effects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_effects->setMinimumContentsLength(longest);
+    }
     if (m_brightness)
         m_brightness->setRange(0, brightnessMaximum);
     if (m_speed)
         m_speed->setRange(0, speedMaximum);
 }
 
-void LightEffectsEditor::RetranslateEffects() { RetranslateKeyed(m_effects, Texts()); }
+void LightEffectsEditor::RetranslateEffects()
+{
+    RetranslateKeyed(m_effects, Texts());
+    SetUserEffects(m_userEffects, m_userEffectsPlayable);
+}
+
+void LightEffectsEditor::SetUserEffects(const std::vector<UserLightEffect>& effects, bool playable)
+{
+    m_userEffects = effects;
+    m_userEffectsPlayable = playable;
+    if (!m_effects)
+        return;
+    const QSignalBlocker block(m_effects);
+    const int selected = m_effects->currentIndex();
+    const int first = static_cast<int>(m_effectNames.size());
+    while (m_effects->count() > first)
+        m_effects->removeItem(m_effects->count() - 1);
+    auto* model = qobject_cast<QStandardItemModel*>(m_effects->model());
+    for (const UserLightEffect& effect : effects) {
+        const QString name = QString::fromStdString(effect.name);
+        const QString reason = UnplayableKey(effect, playable);
+        // No language key: the user named it.
+        QString shown = name;
+        if (!reason.isEmpty()) {
+            const QString text = Text(reason);
+            shown = text.contains(QLatin1String("%2")) ? text.arg(name, QString::fromStdString(effect.guid))
+                                                       : text.arg(name);
+        }
+        m_effects->addItem(shown);
+        const int row = m_effects->count() - 1;
+        m_effects->setItemData(row, reason.isEmpty() ? Text(QStringLiteral("light_user_effect_tip")) : QString(),
+                               Qt::ToolTipRole);
+        if (QStandardItem* item = model ? model->item(row) : nullptr) {
+            item->setEnabled(reason.isEmpty());
+            // Set apart from the built-in effects.
+            QFont font = m_effects->font();
+            font.setItalic(true);
+            item->setFont(font);
+        }
+    }
+    m_effects->setCurrentIndex(selected < m_effects->count() ? selected : -1);
+}
 
 void LightEffectsEditor::FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts)
 {
@@ -181,7 +246,8 @@ void LightEffectsEditor::RetranslateKeyed(QComboBox* combo, const LanguageTextTa
     if (!combo)
         return;
     for (int i = 0; i < combo->count(); ++i)
-        combo->setItemText(i, texts.Text(combo->itemData(i).toString()));
+        if (const QString key = combo->itemData(i).toString(); !key.isEmpty())
+            combo->setItemText(i, texts.Text(key));
 }
 
 void LightEffectsEditor::ShowLightInfo(const LightInfoRecord& record)
@@ -196,7 +262,7 @@ void LightEffectsEditor::ShowLightInfo(const LightInfoRecord& record)
     };
     setSlider(m_brightness, record.light);
     setSlider(m_speed, record.speed);
-    ShowColour(ColourOf(record), true);
+    m_colours->Show(ColourOf(record));
     if (m_multi) {
         const QSignalBlocker block(m_multi);
         m_multi->setChecked(record.multiColor != 0);
@@ -253,23 +319,7 @@ void LightEffectsEditor::ApplyEffectLayout(int effect)
         m_colourTabs->setCurrentIndex(layout.colourPage);
     ShowDirectionTexts(layout.leftText, layout.rightText);
     ShowSameMode(layout.sameMode);
-    for (QWidget* colours : {static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_swatchButton), m_swatchGrid})
-        DimWhenDisabled(colours);
-}
-
-void LightEffectsEditor::DimWhenDisabled(QWidget* widget)
-{
-    constexpr double kFaint = 0.3;
-    if (!widget)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!widget->isEnabled() && !effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(kFaint);
-        widget->setGraphicsEffect(effect);
-    } else if (widget->isEnabled() && effect) {
-        widget->setGraphicsEffect(nullptr);
-    }
+    m_colours->DimWhenDisabled();
 }
 
 void LightEffectsEditor::ShowDirectionTexts(const char* left, const char* right)
@@ -293,50 +343,6 @@ void LightEffectsEditor::ShowSameMode(bool flag)
         m_sameMode->setVisible(flag && m_sameModeAllowed);
 }
 
-QRgb LightEffectsEditor::SwatchColor(int n) const
-{
-    const auto it = m_swatches.find(n);
-    if (it == m_swatches.end() || !it->second)
-        return 0;
-    const QColor colour(it->second->property("color").toString());
-    return colour.isValid() ? colour.rgb() : 0;
-}
-
-int LightEffectsEditor::FieldValue(const QString& text)
-{
-    int value = 0;
-    for (const QChar c : text.trimmed()) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = std::min(255, value * 10 + (c.unicode() - u'0'));
-    }
-    return value;
-}
-
-QRgb LightEffectsEditor::FieldsColour() const
-{
-    int channels[3] = {};
-    for (int channel = 0; channel < 3; ++channel)
-        channels[channel] = m_fields[channel] ? FieldValue(m_fields[channel]->text()) : 0;
-    return qRgb(channels[0], channels[1], channels[2]);
-}
-
-void LightEffectsEditor::ShowColour(QRgb colour, bool palette)
-{
-    for (int channel = 0; channel < 3; ++channel) {
-        QLineEdit* field = m_fields[channel];
-        // Not over what the user is typing.
-        if (field && !(field->hasFocus() && field->isModified()))
-            field->setText(QString::number(Channel(colour, channel)));
-    }
-    if (palette && m_palette)
-        m_palette->SetColor(QColor::fromRgb(colour));
-    if (m_swatchButton) {
-        m_swatchButton->setStyleSheet(QStringLiteral("background-color: %1;").arg(QColor::fromRgb(colour).name()));
-        m_swatchButton->setProperty("color", QColor::fromRgb(colour).name());
-    }
-}
-
 LightEffectsEditor::~LightEffectsEditor() = default;
 
 void LightEffectsEditor::Edit(LightingSession::RecordChange change) { Edits().Edit(std::move(change)); }
@@ -349,15 +355,14 @@ void LightEffectsEditor::OnEffectChosen(int index)
     Edit([index](LightInfoRecord& r) { r.selectItem = static_cast<uint8_t>(index); });
 }
 
-void LightEffectsEditor::TakeColour(QRgb colour, bool sevenColour, bool fromPalette)
+void LightEffectsEditor::TakeColour(QRgb colour, bool sevenColour)
 {
-    // The palette keeps what it picked; the rest follows it.
-    ShowColour(colour, !fromPalette);
     if (m_multi) {
         const QSignalBlocker block(m_multi);
         m_multi->setChecked(sevenColour);
     }
-    const uint8_t red = Channel(colour, 0), green = Channel(colour, 1), blue = Channel(colour, 2);
+    const auto red = static_cast<uint8_t>(qRed(colour)), green = static_cast<uint8_t>(qGreen(colour)),
+               blue = static_cast<uint8_t>(qBlue(colour));
     Edit([=](LightInfoRecord& r) {
         r.red = red;
         r.green = green;
@@ -366,18 +371,9 @@ void LightEffectsEditor::TakeColour(QRgb colour, bool sevenColour, bool fromPale
     });
 }
 
-void LightEffectsEditor::OnFieldFinished(int channel)
+void LightEffectsEditor::OnChannelTyped(int channel, int value)
 {
-    QLineEdit* field = m_fields[channel];
-    if (!field || !field->isModified())
-        return;
-    const int value = FieldValue(field->text());
-    field->setText(QString::number(value));
-    field->setModified(false);
-    const QRgb colour = FieldsColour();
-    if (m_palette)
-        m_palette->SetColor(QColor::fromRgb(colour));
-    ShowColour(colour, false);
+    m_colours->Show(m_colours->FieldsColour());
     if (m_multi) {
         const QSignalBlocker block(m_multi);
         m_multi->setChecked(false);
@@ -388,24 +384,14 @@ void LightEffectsEditor::OnFieldFinished(int channel)
     });
 }
 
-void LightEffectsEditor::OnPickColour()
-{
-    CColorSelectWnd::Options options;
-    options.initial = 0xFF000000u | FieldsColour();
-    options.sevenColor = m_multi && m_multi->isChecked();
-    options.hideSevenColor = !m_multi || !m_multi->isEnabled();
-    options.dpi = Dpi();
-    options.folders = Session().Model().Folders();
-    QPointer<LightEffectsEditor> self(this);
-    const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
-    if (self && choice)
-        TakeColour(choice->color, choice->sevenColor);
-}
-
 void LightEffectsEditor::StateChanged(const PageState& state)
 {
-    if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible)
+    if (state.lightNames != m_effectNames || state.lightVisible != m_effectVisible) {
         SetEffectList(state.lightNames, state.lightVisible, kLevelMaximum, kLevelMaximum);
+        SetUserEffects(state.userEffects, state.userEffectsPlayable);
+    } else if (state.userEffects != m_userEffects || state.userEffectsPlayable != m_userEffectsPlayable) {
+        SetUserEffects(state.userEffects, state.userEffectsPlayable);
+    }
     if (state.lightAreas != m_areaNames) {
         // The zones as the model's light data names them.
         m_areaNames = state.lightAreas;

@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-class CColorPaletteUI;
+class ColourChooser;
 class CVarnokKeyboardDevice;
 class LanguageTextTable;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
 class QStackedWidget;
 
@@ -57,6 +56,10 @@ public:
     // its flag is 0; the sliders go from 0 to the maxima.
     void SetEffectList(const std::vector<std::string>& names, const std::vector<uint8_t>& visible,
                        int brightnessMaximum, int speedMaximum);
+    // The user's own effects after the built-in ones: by their names; one
+    // that cannot be played (its file, or a product that cannot show it) is
+    // disabled and says why.
+    void SetUserEffects(const std::vector<UserLightEffect>& effects, bool playable);
     // Shows a LightInfo: effect, sliders, colour, multi-colour, zone, direction, layout.
     void ShowLightInfo(const LightInfoRecord& record);
     // Selects an effect without telling anyone, and lays the panels out for it.
@@ -69,10 +72,8 @@ public:
     bool SameModeAllowed() const { return m_sameModeAllowed; }
     // "deng_same_mode" is shown when flag and the same-mode-allowed flag are set.
     void ShowSameMode(bool flag);
-    // Background colour of "color_option_" n; 0 when there is none.
-    QRgb SwatchColor(int n) const;
-    // The colour of the fields (opaque ARGB).
-    QRgb FieldsColour() const;
+    // The palette, colour fields, swatch button (the picker) and swatches.
+    ColourChooser& Colours() const { return *m_colours; }
     // The product's lighting changes, in order.
     LightingSession& Edits() { return Session().Lighting(); }
     // The keyboard's key buttons ("key_" N at N): a drag across them paints
@@ -85,14 +86,10 @@ public:
     void ShowResult(const QString& text);
     static constexpr int kResultMs = 4000;
 
-    // A colour field's value: its leading digits, at most 255; none give 0.
-    static int FieldValue(const QString& text);
     // Fills a list with the texts of language keys (each item keeps its key
     // and follows a language change), keeping the selection.
     static void FillKeyed(QComboBox* combo, const QStringList& keys, const LanguageTextTable& texts);
     static void RetranslateKeyed(QComboBox* combo, const LanguageTextTable& texts);
-    // Colours that cannot be chosen (the widget is disabled) are shown faint.
-    static void DimWhenDisabled(QWidget* widget);
 
     static constexpr int kCustomGroups = 8;
 
@@ -116,13 +113,10 @@ private:
     std::optional<KindSession<CVarnokKeyboardDevice>> m_keyboard;
     void Edit(LightingSession::RecordChange change);
     void OnEffectChosen(int index);
-    // A colour from the palette, a swatch or the picker: fields, palette and
-    // swatch button show it (the palette keeps its own pick), the
-    // multi-colour option clears (unless seven).
-    void TakeColour(QRgb colour, bool sevenColour = false, bool fromPalette = false);
-    void OnFieldFinished(int channel);
-    void OnPickColour();
-    void ShowColour(QRgb colour, bool palette);
+    // A colour from the palette, a swatch or the picker: the multi-colour
+    // option clears (unless seven).
+    void TakeColour(QRgb colour, bool sevenColour);
+    void OnChannelTyped(int channel, int value);
     void ShowDirectionTexts(const char* left, const char* right);
     void RetranslateEffects();
     // Whether the page shows this editor now (the keyboard's lighting page).
@@ -143,6 +137,8 @@ private:
     std::vector<std::string> m_effectNames;
     std::vector<uint8_t> m_effectVisible;
     std::vector<std::string> m_areaNames;
+    std::vector<UserLightEffect> m_userEffects;
+    bool m_userEffectsPlayable = false;
     LightInfoRecord m_shown;
 
     QComboBox* m_effects = nullptr;
@@ -150,9 +146,7 @@ private:
     QComboBox* m_groups = nullptr;
     QSlider* m_brightness = nullptr;
     QSlider* m_speed = nullptr;
-    QLineEdit* m_fields[3] = {};
-    CColorPaletteUI* m_palette = nullptr;
-    QAbstractButton* m_swatchButton = nullptr;
+    ColourChooser* m_colours = nullptr;
     QAbstractButton* m_multi = nullptr;
     QAbstractButton* m_left = nullptr;
     QAbstractButton* m_right = nullptr;
@@ -171,8 +165,6 @@ private:
     std::vector<int> m_keysToPaint;  // waiting for the paint that runs
     bool m_paintQueued = false;
     QStackedWidget* m_colourTabs = nullptr;
-    QWidget* m_swatchGrid = nullptr;
-    std::map<int, QAbstractButton*> m_swatches;
     // Panels by name.
     std::map<QString, QWidget*> m_panels;
 };

@@ -1,9 +1,8 @@
 #include "editors/lighting/MusicLightingEditor.h"
 
-#include "controls/ColorPaletteUI.h"
 #include "devices/discovery/DeviceSession.h"
 #include "devices/models/VarnokKeyboardDevice.h"
-#include "editors/common/ColorSelectWnd.h"
+#include "editors/common/ColourChooser.h"
 #include "editors/lighting/LightEffectsEditor.h"
 #include "platform/DebugLog.h"
 #include "profiles/KeyboardProfiledata.h"
@@ -13,7 +12,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -21,8 +19,6 @@
 #include <utility>
 
 namespace {
-
-const char* const kFieldNames[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
 
 MusicLightingEditor::MusicWindowOpener& Opener()
 {
@@ -65,15 +61,24 @@ MusicLightingEditor::MusicLightingEditor(KeyboardContext context, QWidget* root)
                                             [this] { OnTypeChosen(); });
     m_foreground = bind.On<QAbstractButton>(QStringLiteral("audio_FgColor_check"), &QAbstractButton::clicked,
                                             [this] { OnTypeChosen(); });
-    m_palette = bind.On<CColorPaletteUI>(QStringLiteral("deng_audioColor_Pallet"), &CColorPaletteUI::colorChanged,
-                                         [this](const QColor& colour) { TakeColour(colour.rgb(), true); });
-    for (int channel = 0; channel < 3; ++channel)
-        m_fields[channel] = bind.On<QLineEdit>(QString::fromLatin1(kFieldNames[channel]), &QLineEdit::editingFinished,
-                                               [this, channel] { OnFieldFinished(channel); });
-    m_swatchButton = bind.On<QAbstractButton>(QStringLiteral("deng_audiocolordp_btn"), &QAbstractButton::clicked,
-                                              [this] { OnPickColour(); });
-    m_swatches = bind.OnPresent<QAbstractButton>(QStringLiteral("audiocolor_option_"), &QAbstractButton::clicked,
-                                                 [this](int n, bool) { TakeColour(AudioSwatchColor(n)); });
+    m_colours = new ColourChooser(
+        this, Owner(), bind,
+        {QStringLiteral("deng_audioColor_Pallet"), QStringLiteral("deng_audioedit_"),
+         QStringLiteral("deng_audiocolordp_btn"), QStringLiteral("audiocolor_option_"),
+         QStringLiteral("deng_audiocolor_swatches")},
+        [this] {
+            CColorSelectWnd::Options options;
+            options.initial = 0xFF000000u | (ForegroundChosen() ? Foreground(m_record) : Background(m_record));
+            options.sevenColor = ForegroundChosen() && m_record.sevenColorFlag != 0;
+            options.hideSevenColor = !ForegroundChosen();
+            options.dpi = Dpi();
+            options.folders = Session().Model().Folders();
+            return options;
+        });
+    connect(m_colours, &ColourChooser::colourChosen, this,
+            [this](QRgb colour, bool sevenColour, bool) { TakeColour(colour, sevenColour); });
+    connect(m_colours, &ColourChooser::channelTyped, this,
+            [this](int channel, int value) { OnChannelTyped(channel, value); });
     bind.On<QAbstractButton>(QStringLiteral("Close_bkColor_btn"), &QAbstractButton::clicked, [this] {
         if (std::optional<AudioLightRecord> record = ReadAudioLightInfo(true)) {
             SetBackground(*record, qRgb(0, 0, 0));
@@ -88,7 +93,6 @@ MusicLightingEditor::MusicLightingEditor(KeyboardContext context, QWidget* root)
     m_colourLayout = bind.Find<QWidget>(QStringLiteral("light_audiocolor_layout"));
     m_paletteLayout = bind.Find<QWidget>(QStringLiteral("audiocolorpallet_layout"));
     m_status = bind.Find<QLabel>(QStringLiteral("music_status_label"));
-    m_swatchGrid = bind.Find<QWidget>(QStringLiteral("deng_audiocolor_swatches"));
     if (m_status)
         m_status->hide();
     QStringList modes;
@@ -163,17 +167,16 @@ void MusicLightingEditor::ShowAudioLightInfo(const AudioLightRecord& record)
             option->setChecked((option == m_foreground) == foreground);
     }
     m_seven->setEnabled(foreground);
-    ShowColour(foreground ? Foreground(record) : Background(record), true);
+    m_colours->Show(foreground ? Foreground(record) : Background(record));
     const bool colours = record.audioMode != kNoColourMode;
     m_colourLayout->setEnabled(colours);
     m_paletteLayout->setEnabled(colours);
-    for (QWidget* shown : {static_cast<QWidget*>(m_palette), static_cast<QWidget*>(m_swatchButton), m_swatchGrid})
-        LightEffectsEditor::DimWhenDisabled(shown);
+    m_colours->DimWhenDisabled();
 }
 
 std::optional<AudioLightRecord> MusicLightingEditor::ReadAudioLightInfo(bool take) const
 {
-    if (!m_modes || !m_seven || !m_background || !m_swatchButton) {
+    if (!m_modes || !m_seven || !m_background) {
         DebugOutput("GetAudioLightInfo control is NULL");
         return std::nullopt;
     }
@@ -182,31 +185,13 @@ std::optional<AudioLightRecord> MusicLightingEditor::ReadAudioLightInfo(bool tak
     record.colorTypeFlag = m_background->isChecked() ? 0 : 1;
     if (record.colorTypeFlag == 1)
         record.sevenColorFlag = m_seven->isChecked() ? 1 : 0;
-    if (take) {
-        const QColor shown(m_swatchButton->property("color").toString());
-        if (shown.isValid())
-            (record.colorTypeFlag == 1 ? SetForeground : SetBackground)(record, shown.rgb());
-    }
+    if (take)
+        if (const std::optional<QRgb> shown = m_colours->ButtonColour())
+            (record.colorTypeFlag == 1 ? SetForeground : SetBackground)(record, *shown);
     return record;
 }
 
 bool MusicLightingEditor::ForegroundChosen() const { return !m_background || !m_background->isChecked(); }
-
-QRgb MusicLightingEditor::AudioSwatchColor(int n) const
-{
-    const auto it = m_swatches.find(n);
-    if (it == m_swatches.end() || !it->second)
-        return 0;
-    const QColor colour(it->second->property("color").toString());
-    return colour.isValid() ? colour.rgb() : 0;
-}
-
-QRgb MusicLightingEditor::GetAudioPaletteColor() const { return m_palette ? m_palette->Color().rgb() : qRgb(0, 0, 0); }
-
-QString MusicLightingEditor::GetAudioColorText(int channel) const
-{
-    return channel >= 0 && channel < 3 && m_fields[channel] ? m_fields[channel]->text() : QString();
-}
 
 void MusicLightingEditor::ShowMusicStatus(const QString& textKey)
 {
@@ -216,23 +201,6 @@ void MusicLightingEditor::ShowMusicStatus(const QString& textKey)
     if (!textKey.isEmpty())
         ResourceText::SetKey(m_status, textKey, Texts());
     m_status->setVisible(!textKey.isEmpty());
-}
-
-void MusicLightingEditor::ShowColour(QRgb colour, bool palette)
-{
-    for (int channel = 0; channel < 3; ++channel) {
-        QLineEdit* field = m_fields[channel];
-        const int shift = 16 - 8 * channel;
-        if (field && !(field->hasFocus() && field->isModified()))
-            field->setText(QString::number((colour >> shift) & 0xFF));
-    }
-    if (palette && m_palette)
-        m_palette->SetColor(QColor::fromRgb(colour));
-    if (m_swatchButton) {
-        const QString name = QColor::fromRgb(colour).name();
-        m_swatchButton->setStyleSheet(QStringLiteral("background-color: %1;").arg(name));
-        m_swatchButton->setProperty("color", name);
-    }
 }
 
 void MusicLightingEditor::OnTypeChosen()
@@ -252,7 +220,7 @@ void MusicLightingEditor::StoreFromControls(bool take)
     }
 }
 
-void MusicLightingEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenColour)
+void MusicLightingEditor::TakeColour(QRgb colour, bool sevenColour)
 {
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
@@ -265,7 +233,6 @@ void MusicLightingEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenCo
         SetBackground(*record, colour);
     }
     m_record = *record;
-    ShowColour(colour, !fromPalette);
     if (m_seven) {
         const QSignalBlocker block(m_seven);
         m_seven->setChecked(ForegroundChosen() && record->sevenColorFlag != 0);
@@ -273,14 +240,8 @@ void MusicLightingEditor::TakeColour(QRgb colour, bool fromPalette, bool sevenCo
     Store(*record);
 }
 
-void MusicLightingEditor::OnFieldFinished(int channel)
+void MusicLightingEditor::OnChannelTyped(int channel, int value)
 {
-    QLineEdit* field = m_fields[channel];
-    if (!field || !field->isModified())
-        return;
-    const int value = LightEffectsEditor::FieldValue(field->text());
-    field->setText(QString::number(value));
-    field->setModified(false);
     std::optional<AudioLightRecord> record = ReadAudioLightInfo(false);
     if (!record)
         return;
@@ -292,20 +253,6 @@ void MusicLightingEditor::OnFieldFinished(int channel)
         record->sevenColorFlag = 0;
     ShowAudioLightInfo(*record);
     Store(*record);
-}
-
-void MusicLightingEditor::OnPickColour()
-{
-    CColorSelectWnd::Options options;
-    options.initial = 0xFF000000u | (ForegroundChosen() ? Foreground(m_record) : Background(m_record));
-    options.sevenColor = ForegroundChosen() && m_record.sevenColorFlag != 0;
-    options.hideSevenColor = !ForegroundChosen();
-    options.dpi = Dpi();
-    options.folders = Session().Model().Folders();
-    QPointer<MusicLightingEditor> self(this);
-    const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(Owner(), options);
-    if (self && choice)
-        TakeColour(choice->color, false, choice->sevenColor);
 }
 
 void MusicLightingEditor::Store(const AudioLightRecord& record)

@@ -5,14 +5,12 @@
 #include <QRgb>
 
 #include <functional>
-#include <map>
 #include <optional>
 
-class CColorPaletteUI;
+class ColourChooser;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 
 // The keyboard's audio lighting page of the lighting editor (effect 29):
 // the audio mode list "light_combo_audiomodeSelect", the background and
@@ -39,12 +37,9 @@ public:
     // The record the controls show; with take, the swatch button's colour
     // is the colour of the type being edited. Nothing when a control is missing.
     std::optional<AudioLightRecord> ReadAudioLightInfo(bool take) const;
-    // Background colour of "audiocolor_option_" n; 0 when there is none.
-    QRgb AudioSwatchColor(int n) const;
-    // The selection of "deng_audioColor_Pallet"; opaque black without it.
-    QRgb GetAudioPaletteColor() const;
-    // Text of "deng_audioedit_R", "_G" or "_B" (channel 0 to 2).
-    QString GetAudioColorText(int channel) const;
+    // The palette, colour fields, swatch button (the picker) and swatches of
+    // the colour being edited.
+    ColourChooser& Colours() const { return *m_colours; }
 
     // The music group in use, as the music settings window names it (empty:
     // none known): the music settings button says it.
@@ -67,11 +62,9 @@ private:
     void Store(const AudioLightRecord& record);
     void StoreFromControls(bool take);
     void OnTypeChosen();
-    // A new colour of the type being edited: palette, swatch, picker, fields.
-    void TakeColour(QRgb colour, bool fromPalette = false, bool sevenColour = false);
-    void OnFieldFinished(int channel);
-    void OnPickColour();
-    void ShowColour(QRgb colour, bool palette);
+    // A new colour of the type being edited: palette, swatch, picker.
+    void TakeColour(QRgb colour, bool sevenColour);
+    void OnChannelTyped(int channel, int value);
     bool ForegroundChosen() const;
     // What each mode does, as its item's tooltip and the list's.
     void ShowModeHint();
@@ -85,14 +78,10 @@ private:
     QAbstractButton* m_seven = nullptr;
     QAbstractButton* m_background = nullptr;
     QAbstractButton* m_foreground = nullptr;
-    QLineEdit* m_fields[3] = {};
-    CColorPaletteUI* m_palette = nullptr;
-    QAbstractButton* m_swatchButton = nullptr;
+    ColourChooser* m_colours = nullptr;
     QWidget* m_colourLayout = nullptr;
     QWidget* m_paletteLayout = nullptr;
     QLabel* m_status = nullptr;
     QAbstractButton* m_settings = nullptr;
     QString m_groupName;
-    QWidget* m_swatchGrid = nullptr;
-    std::map<int, QAbstractButton*> m_swatches;
 };

@@ -57,13 +57,14 @@ std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceS
     return view;
 }
 
-QWidget* MakePage(int deviceIndex, QWidget* host)
+QWidget* MakePage(int deviceIndex, QWidget* host, SkinParts* later)
 {
     if (!host || deviceIndex < 0 || static_cast<size_t>(deviceIndex) >= DevicePageTable::kRowCount)
         return nullptr;
     SkinContext& skin = SkinContext::Instance();
     const DevicePageRow& pageRow = DevicePageTable::Row(static_cast<size_t>(deviceIndex));
-    QWidget* content = skin.LoadLayout(QString::fromStdString(pageRow.pageLayout), host);
+    const QString layout = QString::fromStdString(pageRow.pageLayout);
+    QWidget* content = later ? skin.LoadLayoutInParts(layout, host, *later) : skin.LoadLayout(layout, host);
     if (!content)
         return nullptr;
     if (host->layout())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SkinPart.h"
+
 #include <memory>
 
 class DeviceSession;
@@ -16,7 +18,8 @@ namespace DevicePageBuilder {
 // Null when the option-table row is unknown or a layout cannot be built.
 std::unique_ptr<DevicePageView> Build(SelectorBar& bar, int deviceIndex, DeviceSession& page, QWidget* window);
 // The page layout of the row inside host (laid out, in the language in use);
-// null when it cannot be built.
-QWidget* MakePage(int deviceIndex, QWidget* host);
+// null when it cannot be built. With later, its sub-layouts are left there as
+// stand-ins to be built one by one.
+QWidget* MakePage(int deviceIndex, QWidget* host, SkinParts* later = nullptr);
 
 } // namespace DevicePageBuilder

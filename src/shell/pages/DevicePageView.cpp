@@ -77,6 +77,10 @@ DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* po
     : m_device(device), m_family(FamilyOf(device.Model().Kind())), m_page(page), m_power(powerIndicator),
       m_window(window)
 {
+    QObject::connect(&m_steps, &QTimer::timeout, &m_steps, [this] {
+        if (!BuildStep())
+            m_steps.stop();
+    });
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
         m_pageBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
@@ -84,7 +88,7 @@ DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* po
         m_visibility = new PageVisibilityWatch(m_page, m_window, [this](bool onView) {
             m_device.SetOnView(onView);
             if (onView) {
-                EnsureBuilt();
+                BuildInSteps();
                 PaintLights();
             }
         });
@@ -154,22 +158,54 @@ void DevicePageView::BindLater(PageMaker maker)
     m_maker = std::move(maker);
     m_device.Run([](CVarnokUSBDevice& model) { model.SelectListedProfile(); });
     if (auto* watch = static_cast<PageVisibilityWatch*>(m_visibility.data()); watch && watch->OnView())
-        EnsureBuilt();
+        BuildInSteps();
 }
 
 void DevicePageView::EnsureBuilt()
 {
-    if (!m_maker)
+    while (BuildStep()) {
+    }
+    m_steps.stop();
+}
+
+void DevicePageView::BuildInSteps()
+{
+    if (Built() || m_steps.isActive())
         return;
-    const PageMaker maker = std::exchange(m_maker, {});
-    if (m_page)
-        maker(m_page);
+    if (!BuildStep())
+        return;
+    m_steps.start(0);
+}
+
+bool DevicePageView::BuildStep()
+{
+    if (m_maker) {
+        const PageMaker maker = std::exchange(m_maker, {});
+        m_building = true;
+        if (m_page)
+            maker(m_page, &m_parts);
+        // Its tabs answer at once; what they select shows when the page is built.
+        BindProfileBar();
+        if (m_pageBusy)
+            m_pageBusy->raise();
+        return true;
+    }
+    if (!m_building)
+        return false;
+    if (!m_parts.empty()) {
+        const SkinPart part = m_parts.front();
+        m_parts.erase(m_parts.begin());
+        part.Build(SkinContext::Instance());
+        return true;
+    }
+    m_building = false;
     BindWidgets();
     if (m_pageBusy)
         m_pageBusy->raise();
     ShowHeldEvents();
     if (m_builtHandler)
         m_builtHandler(*this);
+    return false;
 }
 
 void DevicePageView::ShowHeldEvents()
@@ -213,13 +249,21 @@ void DevicePageView::BindWidgets()
             keys.push_back(qobject_cast<QAbstractButton*>(key.data()));
         PictureKeyFocus::Attach(container, keys);
     }
+    if (!m_binder)
+        BindProfileBar();
+    MakeEditors();
+}
+
+void DevicePageView::BindProfileBar()
+{
+    if (Model().PageLayoutPath().empty())
+        return;
     m_profileBar = m_page ? m_page->findChild<CDeviceProfileUI*>() : nullptr;
     if (m_profileBar) {
         m_profileBar->SetKind(Kind());
         m_profileBar->SelectFeatureTab(1);
     }
     BindFunctionTabs();
-    MakeEditors();
 }
 
 void DevicePageView::BindFunctionTabs()
@@ -404,7 +448,8 @@ void DevicePageView::PaintLightButtons() { PaintLedButtons(m_lightButtons); }
 
 void DevicePageView::SelectFunctionTabs(int functionSwitch, int keyFunctionSwitch)
 {
-    if (!Built()) {
+    // The tabs' stacks are the page's frame, there from the first step on.
+    if (!Built() && !m_building) {
         m_held.tabs = {functionSwitch, keyFunctionSwitch};
         return;
     }

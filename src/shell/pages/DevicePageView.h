@@ -4,10 +4,12 @@
 #include "editors/common/EditorContext.h"
 #include "hid/DeviceKind.h"
 #include "profiles/ProfileRecords.h"
+#include "ui/SkinPart.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -47,15 +49,20 @@ public:
     // model for the kind's profiles (the list's selection becomes its profile).
     void Bind();
     // Makes the page's widgets inside host (the page given to the view);
-    // null when its layout cannot be built.
-    using PageMaker = std::function<QWidget*(QWidget* host)>;
-    // As Bind, but the widgets wait until the page is first needed
-    // (EnsureBuilt); the model is asked for its profiles now. What the page is
-    // told meanwhile is kept and shown when it is built.
+    // null when its layout cannot be built. With later, the sub-layouts are
+    // left there as stand-ins, built one by one afterwards.
+    using PageMaker = std::function<QWidget*(QWidget* host, SkinParts* later)>;
+    // As Bind, but the widgets wait until the page is first on view (built
+    // in steps) or needed (EnsureBuilt); the model is asked for its profiles
+    // now. What the page is told meanwhile is kept and shown when it is built.
     void BindLater(PageMaker maker);
-    bool Built() const { return !m_maker; }
-    // Builds a page bound with BindLater, once.
+    bool Built() const { return !m_maker && !m_building; }
+    // Builds a page bound with BindLater, once: what is left of it at once.
     void EnsureBuilt();
+    // Builds a page bound with BindLater one step per turn of the event loop,
+    // each short enough for the window to keep answering: its frame now, then
+    // each of its sub-layouts, then its editors with what they were told.
+    void BuildInSteps();
     // Told once the page's widgets and editors exist (after EnsureBuilt built them).
     void SetBuiltHandler(std::function<void(DevicePageView&)> handler) { m_builtHandler = std::move(handler); }
     // Told the LightInfo on view and whether the product is attached, at every
@@ -158,7 +165,11 @@ private:
         std::map<int, bool> keyButtonsEnabled;
     };
 
+    // One step of building a page bound with BindLater; false when none is left.
+    bool BuildStep();
     void BindWidgets();
+    // The profile bar and its function tabs.
+    void BindProfileBar();
     void ShowHeldEvents();
     void BindFunctionTabs();
     void MakeEditors();
@@ -185,7 +196,10 @@ private:
     int m_functionPage = 1;
     std::function<void(bool locked)> m_windowLock;
     PageMaker m_maker;
+    bool m_building = false;  // made, its parts and editors to come
+    SkinParts m_parts;
     HeldEvents m_held;
     std::function<void(DevicePageView&)> m_builtHandler;
     LightInfoListener m_lightInfoListener;
+    QTimer m_steps;  // the next building step, at the next turn of the event loop
 };

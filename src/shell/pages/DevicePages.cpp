@@ -35,7 +35,9 @@ void DevicePages::Add(SelectorBar& bar, int deviceIndex, DeviceSession& page, in
         if (m_builtHandler)
             m_builtHandler(built);
     });
-    view->BindLater([deviceIndex](QWidget* host) { return DevicePageBuilder::MakePage(deviceIndex, host); });
+    view->BindLater([deviceIndex](QWidget* host, SkinParts* later) {
+        return DevicePageBuilder::MakePage(deviceIndex, host, later);
+    });
     if (view->Kind() != DeviceKind::Headset)
         view->SetLightControl(lightControl);
     m_views[deviceIndex] = std::move(view);

@@ -9,13 +9,22 @@
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, int width, const QString& colour, const QString& name)
+QLabel* MakeLabel(QWidget* parent, int width, const QString& name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFixedWidth(width);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     return label;
+}
+
+// The rows' colours, once on the list: a style sheet of each label's own
+// costs its parsing and a style per label.
+void StyleRows(QListWidget* list)
+{
+    static const QString kRows = QStringLiteral(
+        "QLabel#keyinfo_name { color: #FFFFFF; } QLabel#keyinfo_function { color: #0099FF; }");
+    if (!list->styleSheet().contains(kRows))
+        list->setStyleSheet(list->styleSheet() + kRows);
 }
 
 } // namespace
@@ -45,13 +54,14 @@ void KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<R
 void KeyInfoList::ShowRow(QListWidget* list, int index, const QString& nameText, const QString& functionText)
 {
     if (index >= list->count()) {
+        StyleRows(list);
         auto* item = new QListWidgetItem(list);
         item->setSizeHint(QSize(kNameWidth + kFunctionWidth, kRowHeight));
         auto* row = new QWidget(list);
         auto* box = new QHBoxLayout(row);
         box->setContentsMargins(4, 0, 4, 0);
-        box->addWidget(MakeLabel(row, kNameWidth, QStringLiteral("#FFFFFF"), QStringLiteral("keyinfo_name")));
-        box->addWidget(MakeLabel(row, kFunctionWidth, QStringLiteral("#0099FF"), QStringLiteral("keyinfo_function")));
+        box->addWidget(MakeLabel(row, kNameWidth, QStringLiteral("keyinfo_name")));
+        box->addWidget(MakeLabel(row, kFunctionWidth, QStringLiteral("keyinfo_function")));
         box->addStretch(1);
         list->setItemWidget(item, row);
     }

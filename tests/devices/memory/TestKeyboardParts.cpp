@@ -130,7 +130,8 @@ TEST(KeyboardProfileBlock, BuildsTheBlockFromLightingAndSystemFlags)
 
     struct Case { uint8_t effect; int polling; uint8_t code; uint8_t pollingByte; };
     const Case cases[] = {
-        {29, 3, 0xFE, 3}, {30, 4, 0xFE, 0}, {28, -1, 28, 0}, {40, 1, 40, 1},  // past the list: the index
+        {29, 3, 0xFE, 3}, {30, 4, 0xFE, 0}, {28, -1, 28, 0},
+        {40, 1, 0xFE, 1},  // past the list: the user's own effects, streamed by the program
     };
     codes.Set({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                29, 30});

@@ -45,7 +45,8 @@ TEST_F(PagesOnView, APageIsBuiltWhenFirstShownWithWhatHappenedMeanwhile)
     // Shown the first time, by a click on its selector item.
     Click(SelectorBar::SelectButton(Item(other)));
     GD_WAIT_TRUE(ItemSelected(other));
-    ASSERT_TRUE(view->Built());
+    // In steps, each a turn of the event loop.
+    GD_WAIT_TRUE(view->Built());
     EXPECT_EQ(Window().CurrentPage(), view);
     auto* editor = view->EditorOf<LightEffectsEditor>();
     ASSERT_TRUE(editor);
