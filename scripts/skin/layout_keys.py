@@ -5,7 +5,6 @@ import art
 from uixml import Action, Stretch, W, document
 
 D = 2  # depth of XML/CustomControlXML below the skin folder
-NOFOCUS = {"focusPolicy": ("enum", "Qt::NoFocus")}
 # Taken by Tab only: a click leaves the focus where it was (the key field catching keys).
 TAB_FOCUS = {"focusPolicy": ("enum", "Qt::TabFocus")}
 
@@ -156,18 +155,22 @@ def macro_control():
                   ]),
                   W("QWidget", "macro_file_row", layout="H", spacing=4, children=[
                       W("QPushButton", "macro_btn_import", tip="macro_btn_import_tip", minsize=(0, 26),
-                        icon=icon("import"), iconsize=(14, 14), props=dict(NOFOCUS)),
+                        icon=icon("import"), iconsize=(14, 14), props=dict(TAB_FOCUS)),
                       W("QPushButton", "macro_btn_export", tip="macro_btn_export_tip", minsize=(0, 26),
-                        icon=icon("export"), iconsize=(14, 14), props=dict(NOFOCUS)),
+                        icon=icon("export"), iconsize=(14, 14), props=dict(TAB_FOCUS)),
                   ]),
               ], stretches=[0, 1, 0, 0])
     record = W("QWidget", "macro_record_row", layout="H", spacing=8, children=[
         W("QPushButton", "macro_btn_starredio", text="macro_start_text", tip="macro_start_tip", minsize=(0, 28),
           skinclass="recordbtn",
-          icon=icon("record"), iconsize=(14, 14), props=dict(NOFOCUS)),
-        W("QPushButton", "macro_btn_stopredio", text="macro_stop_text", minsize=(0, 28), skinclass="stopbtn",
-          icon=icon("stop"), iconsize=(14, 14), visible=False, props=dict(NOFOCUS)),
-        label("star_stop_text", "star_text", skinclass="muted"),
+          icon=icon("record"), iconsize=(14, 14), props=dict(TAB_FOCUS)),
+        # While recording, keys are recorded, not taken by this button: Pause (never recorded) ends it.
+        W("QPushButton", "macro_btn_stopredio", text="macro_stop_text", tip="macro_stop_tip", minsize=(0, 28),
+          skinclass="stopbtn", icon=icon("stop"), iconsize=(14, 14), visible=False, props=dict(TAB_FOCUS)),
+        # Its width follows the row, not its text: the recording's longer text
+        # wraps in room kept for two lines instead of widening the page.
+        label("star_stop_text", "star_text", skinclass="muted", minsize=(0, 34),
+              props={"wordWrap": True, "sizePolicy": ("sizepolicy", "Ignored", "Preferred")}),
     ], stretches=[0, 0, 1])
     delay = W("QWidget", "macro_tab_macrodelay_edit", layout="H", spacing=6, children=[
         W("QCheckBox", "macro_check_time", text="macro_check_time_text"),
@@ -177,13 +180,15 @@ def macro_control():
     ])
     # Rows of two groups, one over the other; the program sets them side by
     # side where the page is wide enough.
-    top = W("QWidget", "macro_top_row", layout="V", spacing=6, children=[record, delay])
+    top = W("QWidget", "macro_top_row", layout="V", spacing=6, children=[record, delay], stretches=[1, 0])
     table = W("QTableView", "macro_action_list", minsize=(0, 90), tip="macro_list_hint_text", props={
         "selectionMode": ("enum", "QAbstractItemView::SingleSelection"),
         "selectionBehavior": ("enum", "QAbstractItemView::SelectRows"),
         "contextMenuPolicy": ("enum", "Qt::CustomContextMenu"),
         "horizontalScrollBarPolicy": ("enum", "Qt::ScrollBarAlwaysOff"),
-        "showGrid": False, "alternatingRowColors": True, "wordWrap": False})
+        "showGrid": False, "alternatingRowColors": True, "wordWrap": False,
+        # Tab leaves the table; the arrows move within it and F2 edits a delay.
+        "tabKeyNavigation": False})
     edits = W("QWidget", "macro_tab_macroaction_edit", layout="H", spacing=3, children=[
         tool_button("macro_btn_up", "up", "macro_btn_up_tip", size=(24, 26)),
         tool_button("macro_btn_down", "down", "macro_btn_down_tip", size=(24, 26)),
@@ -192,9 +197,9 @@ def macro_control():
         tool_button("macro_btn_delete", "delete", "macro_btn_delete_tip", size=(24, 26)),
         tool_button("macro_btn_deleteall", "clear", "macro_btn_deleteall_tip", size=(24, 26)),
         Stretch(),
-        W("QPushButton", "macro_btn_cancel", text="macro_btn_cancel_text", minsize=(0, 26), props=dict(NOFOCUS)),
+        W("QPushButton", "macro_btn_cancel", text="macro_btn_cancel_text", minsize=(0, 26), props=dict(TAB_FOCUS)),
         W("QPushButton", "macro_btn_save", text="macro_btn_save_text", minsize=(0, 26), skinclass="accentbtn",
-          props=dict(NOFOCUS)),
+          props=dict(TAB_FOCUS)),
     ])
     moves = []
     for direction, edit, button in (("left", "mouse_x_left_edit", "macro_inset_moveleftkey_btn"),

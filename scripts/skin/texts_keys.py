@@ -97,6 +97,8 @@ TEXTS_KEYS = [
     ("macro_stop_text", "Stop", "停止录制"),
     ("macro_start_tip", "Records every key and click until you click Stop or press Pause",
      "录制所有按键和点击，直到点击停止或按 Pause 键"),
+    ("macro_stop_tip", "Ends the recording. The Pause key ends it too, and is not recorded.",
+     "结束录制。按 Pause 键也可结束，该键不会被录制。"),
     ("star_text", "Ready to record.", "准备录制。"),
     ("stop_text", "Recording… click Stop or press Pause to end.", "正在录制…点击停止或按 Pause 键结束。"),
     ("replace_text", "Press the new key or button (Pause cancels).", "请按下新的按键或鼠标按键（Pause 键取消）。"),

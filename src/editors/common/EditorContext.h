@@ -48,7 +48,10 @@ struct KindContext {
 
 class CVarnokHS6533Device;
 class CVarnokKeyboardDevice;
+class CVarnokKeyedDevice;
 class CVarnokMouseDevice;
 using HeadsetContext = KindContext<CVarnokHS6533Device>;
 using KeyboardContext = KindContext<CVarnokKeyboardDevice>;
+// The mouse or the keyboard: a product with keys and macros.
+using KeyedContext = KindContext<CVarnokKeyedDevice>;
 using MouseContext = KindContext<CVarnokMouseDevice>;

@@ -22,15 +22,15 @@ int Type(const Json::Value& event) { return static_cast<int>(JsonInt(JsonMember(
 int Button(const Json::Value& event) { return static_cast<int>(JsonInt(JsonMember(event, "Button"))); }
 bool IsMove(const Json::Value& event) { return Type(event) == kMoveLeftRight || Type(event) == kMoveUpDown; }
 
-QIcon Icon(const char* name)
+QIcon Icon(const SkinContext& skin, const char* name)
 {
     const QString file = QStringLiteral("common/icons/%1.svg").arg(QLatin1String(name));
-    return QIcon(QDir(SkinContext::Instance().SkinFolder()).filePath(file));
+    return QIcon(QDir(skin.SkinFolder()).filePath(file));
 }
 
 } // namespace
 
-MacroActionModel::MacroActionModel(QObject* parent) : QAbstractTableModel(parent) {}
+MacroActionModel::MacroActionModel(const SkinContext& skin, QObject* parent) : QAbstractTableModel(parent), m_skin(skin) {}
 
 int MacroActionModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
@@ -78,10 +78,10 @@ QVariant MacroActionModel::data(const QModelIndex& index, int role) const
     case kName:
         if (role == Qt::DisplayRole) {
             const QString name = NameKey(row.event);
-            return name.isEmpty() ? QString() : SkinContext::Instance().Text(name);
+            return name.isEmpty() ? QString() : m_skin.Text(name);
         }
         if (role == Qt::DecorationRole)
-            return Icon(key ? "keyboard" : "mouse");
+            return Icon(m_skin, key ? "keyboard" : "mouse");
         if (role == kStyleRole)
             return key ? QStringLiteral("macro_label_keyboard_style") : QStringLiteral("macro_label_mouse_style");
         break;
@@ -92,7 +92,7 @@ QVariant MacroActionModel::data(const QModelIndex& index, int role) const
             const int type = Type(row.event);
             if (type == 2 || type == 3)
                 return QString();
-            return SkinContext::Instance().Text(IsDown(row.event) ? QStringLiteral("macro_down_text")
+            return m_skin.Text(IsDown(row.event) ? QStringLiteral("macro_down_text")
                                                                   : QStringLiteral("macro_up_text"));
         }
         if (role == kStyleRole)
@@ -119,7 +119,7 @@ QVariant MacroActionModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     static const char* const kKeys[kColumns] = {"macro_col_event_text", "macro_col_action_text",
                                                 "macro_col_delay_text"};
-    return section >= 0 && section < kColumns ? SkinContext::Instance().Text(QString::fromLatin1(kKeys[section]))
+    return section >= 0 && section < kColumns ? m_skin.Text(QString::fromLatin1(kKeys[section]))
                                               : QVariant();
 }
 

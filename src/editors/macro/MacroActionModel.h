@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class SkinContext;
+
 // The action rows of the selected macro: per row the event ({"Type",
 // "Action", "Button", "Delay"}) and the text of its delay field, which is what
 // the next save writes as "Delay". Columns: the event's name, its action
@@ -23,7 +25,8 @@ public:
     static constexpr int kStyleRole = Qt::UserRole + 1;
     static constexpr int kMaxDelay = 65535;
 
-    explicit MacroActionModel(QObject* parent = nullptr);
+    // The skin gives the names of events and columns and the rows' icons.
+    explicit MacroActionModel(const SkinContext& skin, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -60,5 +63,6 @@ signals:
     void DelayLimited(int row);
 
 private:
+    const SkinContext& m_skin;
     std::vector<Row> m_rows;
 };

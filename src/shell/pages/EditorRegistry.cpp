@@ -82,7 +82,7 @@ constexpr std::array kRows = {
     Row{AnyKind, nullptr, ProfileBar},
     Row{KeyKind, nullptr, Plain<PageActionsEditor>},
     Row{KeyKind, u"KeySetControlItem", KeySet},
-    Row{KeyKind, u"MacroControlItem", Plain<CMacroControlUI>},
+    Row{KeyKind, u"MacroControlItem", OfKind<CMacroControlUI, CVarnokKeyedDevice>},
     Row{Keyboard, nullptr, OfKind<KeyboardSystemEditor, CVarnokKeyboardDevice>},
     Row{AnyKind, u"LightControlItem", Lighting},
     Row{Keyboard, u"LightControlItem", OfKind<MusicLightingEditor, CVarnokKeyboardDevice>},
