@@ -81,6 +81,22 @@ protected:
         FAIL() << label.toStdString() << " has no item " << item.toStdString();
     }
 
+    // The picture's key reached by the arrows plays "Mute": Enter selects it,
+    // then its function list, the media list and "Write to device".
+    void MakeMuteAndWrite(const QString& tabStop, const QStringList& arrows, const QString& key)
+    {
+        ASSERT_NO_FATAL_FAILURE(ArrowTo(tabStop, arrows, key));
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+        ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, key, true));
+        ASSERT_NO_FATAL_FAILURE(ChooseFocused(key, QStringLiteral("Media")));
+        ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
+        ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
+        ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
+        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
+        EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
+            << "the change is still not written";
+    }
+
     void TypeInto(const QString& field, const QString& text)
     {
         ASSERT_NO_FATAL_FAILURE(TabTo(kText, field));
@@ -108,17 +124,9 @@ TEST_F(KeyboardAlone, AKeyAnEffectAColourAndADpiStageReachTheMouse)
 
     // Forward plays "Mute": the key's button, its function list, the media list, "Write to device".
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Lighting"), QStringLiteral("Keys"), QStringLiteral("Down")));
-    ASSERT_NO_FATAL_FAILURE(ArrowTo(QStringLiteral("Left button"), {QStringLiteral("Left"), QStringLiteral("Down")},
-                                    QStringLiteral("Forward")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Forward"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Forward"), QStringLiteral("Media")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
-        << "the change is still not written";
+    ASSERT_NO_FATAL_FAILURE(MakeMuteAndWrite(QStringLiteral("Left button"),
+                                             {QStringLiteral("Left"), QStringLiteral("Down")},
+                                             QStringLiteral("Forward")));
 
     // The lighting: a static effect in a colour typed into the fields.
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Keys"), QStringLiteral("Lighting"), QStringLiteral("Up")));
@@ -154,19 +162,10 @@ TEST_F(KeyboardAlone, AKeyFoundByArrowsOnTheKeyboardsPictureKeepsItsFunctionAfte
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Lighting"), QStringLiteral("Keys"), QStringLiteral("Down")));
     // Esc, the picture's first stop; below it "1", the row's end, its start ("M1"), and the key after it.
-    ASSERT_NO_FATAL_FAILURE(ArrowTo(QStringLiteral("Esc"),
-                                    {QStringLiteral("Down"), QStringLiteral("End"), QStringLiteral("Home"),
-                                     QStringLiteral("Right")},
-                                    QStringLiteral("`")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("`"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("`"), QStringLiteral("Media")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
-        << "the change is still not written";
+    ASSERT_NO_FATAL_FAILURE(MakeMuteAndWrite(QStringLiteral("Esc"),
+                                             {QStringLiteral("Down"), QStringLiteral("End"), QStringLiteral("Home"),
+                                              QStringLiteral("Right")},
+                                             QStringLiteral("`")));
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("ctrl+q")));
     ASSERT_NO_FATAL_FAILURE(WaitForExit());
     EXPECT_EQ(DeviceKey(QStringLiteral("keyboard"), kKeyGrave), kMute) << "` in the keyboard's key table";
