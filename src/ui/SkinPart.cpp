@@ -62,8 +62,29 @@ void KeepBuddiesInside(QWidget& root)
 
 } // namespace
 
+QWidget* SkinPart::JoinPanel(SkinContext& skin) const
+{
+    if (!panel)
+        return nullptr;
+    for (const QPointer<QWidget>& button : held) {
+        if (!button)
+            continue;
+        // A button the layout hid stays hidden; the others show, as they would have.
+        const bool hidden = button->testAttribute(Qt::WA_WState_ExplicitShowHide) && button->isHidden();
+        button->setParent(panel);
+        ResourceText::Retranslate(button, skin.Texts());
+        if (!hidden)
+            button->show();
+        QAccessibleEvent created(button.data(), QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
+    return panel;
+}
+
 QWidget* SkinPart::Build(SkinContext& skin) const
 {
+    if (!held.empty())
+        return JoinPanel(skin);
     if (!standIn)
         return nullptr;
     QWidget* root = skin.LoadLayout(layoutFile, standIn->parentWidget());

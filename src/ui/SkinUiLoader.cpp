@@ -115,12 +115,18 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
 
 QWidget* SkinUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
 {
-    if (const ControlFactory::Creator* creator = m_factory.FindCreator(className))
+    if (const ControlFactory::Creator* creator = m_factory.FindCreator(className)) {
+        if (m_deferred && parent && parent->inherits("CSelectPanelUI"))
+            return Hold(*creator, parent);
         return (*creator)(parent);
+    }
     if (const std::optional<QString> layout = m_factory.SubLayout(className)) {
         if (m_deferred) {
             auto* standIn = new QWidget(parent);
-            m_deferred->push_back({standIn, *layout});
+            SkinPart part;
+            part.standIn = standIn;
+            part.layoutFile = *layout;
+            m_deferred->push_back(std::move(part));
             return standIn;
         }
         return LoadSubLayout(*layout, parent);
@@ -135,6 +141,29 @@ QLayout* SkinUiLoader::createLayout(const QString& className, QObject* parent, c
 {
     // LoadFile let only known classes through; the skin may write them in any case.
     return QUiLoader::createLayout(m_qtLayouts.value(className.toLower(), className), parent, name);
+}
+
+void SkinUiLoader::SetDeferredParts(SkinParts* parts)
+{
+    m_deferred = parts;
+    m_holder.reset();
+}
+
+QWidget* SkinUiLoader::Hold(const ControlFactory::Creator& creator, QWidget* panel)
+{
+    if (!m_holder)
+        m_holder = std::make_shared<QWidget>();
+    QWidget* button = creator(m_holder.get());
+    if (!button)
+        return nullptr;
+    if (m_deferred->empty() || m_deferred->back().panel != panel || m_deferred->back().held.size() >= kHeldPerPart) {
+        SkinPart group;
+        group.panel = panel;
+        group.holder = m_holder;
+        m_deferred->push_back(std::move(group));
+    }
+    m_deferred->back().held.emplace_back(button);
+    return button;
 }
 
 QWidget* SkinUiLoader::LoadSubLayout(const QString& layoutFile, QWidget* parent)

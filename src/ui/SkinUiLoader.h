@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUiLoader>
 
+#include <memory>
+
 class ResourceIndex;
 
 // Builds widget trees from the skin's layouts: Qt Designer .ui files stored
@@ -43,8 +45,12 @@ public:
 
     // While set, LoadLayout leaves each sub-layout the file itself names as an
     // empty stand-in and adds it to parts (for SkinPart::Build); the
-    // sub-layouts' own sub-layouts are built with them. Null: all at once.
-    void SetDeferredParts(SkinParts* parts) { m_deferred = parts; }
+    // sub-layouts' own sub-layouts are built with them. The buttons of a
+    // picture panel are made but held back, a group per part. Null: all at once.
+    void SetDeferredParts(SkinParts* parts);
+
+    // Buttons of a picture panel per step: each is styled as it joins.
+    static constexpr size_t kHeldPerPart = 32;
 
     // The last problem met, including one in a nested layout that left a
     // control out of an otherwise built tree; empty after a clean load.
@@ -69,6 +75,7 @@ private:
     SkinUiLoader(const QString& skinFolder, const ControlFactory& factory, QObject* parent, const NoDesignerPlugins&);
     QWidget* LoadFile(const QString& path, QWidget* parent);
     QWidget* LoadSubLayout(const QString& layoutFile, QWidget* parent);
+    QWidget* Hold(const ControlFactory::Creator& creator, QWidget* panel);
 
     QString m_skinFolder;
     const ControlFactory& m_factory;
@@ -77,4 +84,5 @@ private:
     QStringList m_chain; // canonical paths of the layouts being built, outermost first
     QString m_error;
     SkinParts* m_deferred = nullptr;
+    std::shared_ptr<QWidget> m_holder; // of the load in parts under way
 };
