@@ -7,7 +7,6 @@
 #include "platform/DebugLog.h"
 #include "profiles/KeyboardProfiledata.h"
 #include "ui/ResourceText.h"
-#include "ui/SkinContext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -114,11 +113,11 @@ void MusicLightingEditor::ShowModeHint()
         return;
     const auto hint = [](int mode) { return QStringLiteral("light_audio_mode_%1_tip").arg(mode); };
     for (int n = 0; n < m_modes->count(); ++n)
-        m_modes->setItemData(n, SkinContext::Instance().Text(hint(n)), Qt::ToolTipRole);
+        m_modes->setItemData(n, Text(hint(n)), Qt::ToolTipRole);
     // The closed list tells what its mode does too.
     const int mode = m_modes->currentIndex();
     if (mode >= 0 && mode < kModes)
-        ResourceText::SetTooltipKey(m_modes, hint(mode), SkinContext::Instance().Texts());
+        ResourceText::SetTooltipKey(m_modes, hint(mode), Texts());
 }
 
 void MusicLightingEditor::ShowMusicGroup(const QString& name)
@@ -127,13 +126,12 @@ void MusicLightingEditor::ShowMusicGroup(const QString& name)
     if (!m_settings)
         return;
     // The button that opens the music settings names the group whose colours the keys show.
-    const SkinContext& skin = SkinContext::Instance();
     if (name.isEmpty()) {
-        m_settings->setText(skin.Text(QStringLiteral("music_setting_text")));
+        m_settings->setText(Text("music_setting_text"));
         return;
     }
     const QString shown = m_settings->fontMetrics().elidedText(name, Qt::ElideRight, kGroupNameWidth);
-    m_settings->setText(skin.Text(QStringLiteral("music_group_in_use_text")).arg(shown));
+    m_settings->setText(Text("music_group_in_use_text").arg(shown));
 }
 
 QString MusicLightingEditor::MusicGroupText() const { return m_settings ? m_settings->text() : QString(); }
