@@ -192,7 +192,10 @@ bool PictureKeyFocus::Move(QAbstractButton* from, int key)
 
 bool PictureKeyFocus::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* button = static_cast<QAbstractButton*>(watched);
+    // A button being destroyed is a plain QWidget by now: nothing to do for it.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button)
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);

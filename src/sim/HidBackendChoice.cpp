@@ -30,6 +30,8 @@ bool HidBackendChoice::Start(std::string* error)
     m_sim = std::make_unique<SimHidBackend>(*kinds);
     m_sim->SetSpontaneousInput(m_options.simInput);
     for (SimProductKind kind : kAllSimProductKinds) {
+        // Only tests read the report trace; a long-running program would just fill its rings.
+        m_sim->Product(kind).Trace().SetEnabled(false);
         SimFaultPlan& faults = m_sim->Product(kind).Faults();
         if (m_options.simLatencyMs > 0)
             faults.Add(SimLinkOptions::LatencyFault(m_options.simLatencyMs));

@@ -105,6 +105,19 @@ std::vector<int> Statuses(int fd, std::initializer_list<uint8_t> codes)
     return statuses;
 }
 
+// The programs' emulated products keep no report trace: nothing there reads it, and
+// a program plugged and unplugged for hours would fill every product's ring.
+TEST(SimLinkOptionsBackend, TheProgramsEmulatorRecordsNoTrace)
+{
+    HidBackendChoice choice({"mouse", "", 0, 0, {}, false, ""});
+    ASSERT_TRUE(choice.Start(nullptr));
+    UniqueFd fd = choice.Backend().OpenNode("sim:mouse", true, true);
+    ASSERT_TRUE(fd);
+    ASSERT_TRUE(Send(fd.Get(), Command(kCmdReadInfo, 24)));
+    ASSERT_TRUE(Receive(fd.Get(), 5000));
+    EXPECT_EQ(choice.Simulator()->Product(SimProductKind::Mouse).Trace().Recorded(), 0u);
+}
+
 // The emulator as the programs start it from their options.
 TEST(SimLinkOptionsBackend, EveryReplyComesLateAndAReadThatWaitsLessTimesOut)
 {

@@ -13,6 +13,7 @@
 #include "ui/ControlTimers.h"
 #include "ui/ResourceText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -119,6 +120,39 @@ TEST_F(MainWnd, RemovingTheSelectedProductShowsTheOtherThenNoDevice)
     GD_WAIT_TRUE(!Find("No_device_Link")->isHidden());
     EXPECT_EQ(Window().Bar().PageSwitch()->currentIndex(), 0);
     EXPECT_EQ(Window().CurrentPage(), nullptr);
+}
+
+// Unplugging gives back what plugging made: after the first cycle the window holds as many objects
+// as before each later one.
+TEST_F(MainWnd, PlugCyclesLeaveNoObjectsBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
+    GD_WAIT_TRUE(Connected(kMouse) && Connected(kKeyboard));
+    const auto cycle = [this] {
+        Sim().Unplug(SimProductKind::Mouse);
+        Sim().Unplug(SimProductKind::Keyboard);
+        GD_WAIT_TRUE(!ItemShown(kMouse) && !ItemShown(kKeyboard));
+        Sim().Plug(SimProductKind::Mouse);
+        Sim().Plug(SimProductKind::Keyboard);
+        GD_WAIT_TRUE(Connected(kMouse) && Connected(kKeyboard));
+        // Pages not on view are built when idle: build them now, so the count does not catch one half-built.
+        for (const int device : {kMouse, kKeyboard}) {
+            DevicePageView* view = Window().PageView(device);
+            ASSERT_TRUE(view);
+            view->EnsureBuilt();
+            GD_WAIT_TRUE(view->Built());
+        }
+    };
+    const auto objects = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Window().findChildren<QObject*>().size() + qApp->findChildren<QObject*>().size()
+            + QApplication::allWidgets().size();
+    };
+    cycle();
+    const auto afterOne = objects();
+    for (int i = 0; i < 4; ++i)
+        cycle();
+    EXPECT_EQ(objects(), afterOne);
 }
 
 TEST_F(MainWnd, PrevAndNextWalkTheShownItems)
