@@ -1,5 +1,7 @@
 #include "MainWndFixture.h"
 
+#include "controls/PictureKeyFocus.h"
+
 #include "devices/discovery/DeviceSession.h"
 #include "editors/lighting/LightEffectsEditor.h"
 #include "shell/MainWnd.h"
@@ -7,9 +9,15 @@
 #include "ui/LanguageTextTable.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
+#include "ui/SkinPath.h"
+#include "ui/SkinUiLoader.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
 
 namespace {
 
@@ -73,6 +81,75 @@ TEST_F(PagesOnView, APageIsBuiltWhenFirstShownWithWhatHappenedMeanwhile)
     Click(SelectorBar::SelectButton(Item(other)));
     GD_WAIT_TRUE(ItemSelected(other));
     EXPECT_EQ(view->Editors(), editors);
+}
+
+// The keyboard's picture is made in groups of buttons, one group per turn of
+// the event loop: once the page is whole, every key the skin draws is bound,
+// is one of the picture's arrow-key buttons behind its one Tab stop, and is
+// named by the key info, the last groups as much as the first.
+TEST_F(PagesOnView, EveryKeyOfAPictureBuiltInStepsIsBoundFocusableAndNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindow({SimProductKind::Mouse, SimProductKind::Keyboard}));
+    GD_WAIT_TRUE(Connected(kMouse) && Connected(kKeyboard) && Window().isVisible());
+    DevicePageView* view = Window().PageView(kKeyboard);
+    ASSERT_TRUE(view);
+    Click(SelectorBar::SelectButton(Item(kKeyboard)));
+    GD_WAIT_TRUE(ItemSelected(kKeyboard));
+    GD_WAIT_TRUE(view->Built());
+
+    // The keys the skin's layout draws, by number.
+    const std::optional<QString> path = SkinPath::Resolve(
+        SkinContext::Instance().SkinFolder(), QString::fromStdString(Model(kKeyboard)->PageLayoutPath()));
+    ASSERT_TRUE(path);
+    QFile layout(*path);
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly)) << layout.fileName().toStdString();
+    std::vector<int> drawn;
+    QStringList buttons;
+    const QRegularExpression buttonName(QStringLiteral("name=\"((key|light)_(\\d+))\""));
+    for (const QRegularExpressionMatch& match : buttonName.globalMatch(QString::fromUtf8(layout.readAll()))) {
+        buttons << match.captured(1);
+        if (const int key = match.captured(3).toInt(); match.captured(2) == u"key" && key < Model(kKeyboard)->KeyCount())
+            drawn.push_back(key);
+    }
+    ASSERT_GT(drawn.size(), 3 * SkinUiLoader::kHeldPerPart) << "the picture should take several groups";
+
+    QWidget* picture = FindControlAs<QWidget>(view->Page(), u"keyboard_device_key_light");
+    ASSERT_TRUE(picture);
+    auto* focus = picture->findChild<PictureKeyFocus*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(focus);
+    auto* names = FindControlAs<QListWidget>(view->Page(), u"device_setkeyinfo_list");
+    ASSERT_TRUE(names);
+    const std::vector<QPointer<QWidget>>& keys = view->KeyButtons();
+    int tabStops = 0;
+    for (const QPointer<QWidget>& key : keys)
+        tabStops += key && key->focusPolicy() == Qt::TabFocus;
+    EXPECT_EQ(tabStops, 1);
+    int named = 0;
+    for (const int key : drawn) {
+        SCOPED_TRACE("key_" + std::to_string(key));
+        ASSERT_LT(static_cast<size_t>(key), keys.size());
+        auto* button = qobject_cast<QAbstractButton*>(keys[static_cast<size_t>(key)].data());
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->parentWidget(), picture);
+        EXPECT_EQ(button->objectName(), QStringLiteral("key_%1").arg(key));
+        // Focus on it makes it the picture's Tab stop: it is one of the picture's buttons.
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(button, &in);
+        EXPECT_EQ(focus->TabStop(), button);
+        if (button->isHidden())
+            continue;
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        EXPECT_FALSE(button->accessibleDescription().isEmpty());
+        ++named;
+    }
+    EXPECT_GT(named, 3 * static_cast<int>(SkinUiLoader::kHeldPerPart));
+    // The list has a row per key with a name, in the end.
+    GD_WAIT_TRUE(names->count() == named);
+    // Every button the layout draws, lights too, ended on the picture.
+    for (const QString& name : buttons) {
+        QWidget* button = FindControlAs<QWidget>(picture, name);
+        EXPECT_TRUE(button && button->parentWidget() == picture) << name.toStdString();
+    }
 }
 
 } // namespace
