@@ -81,6 +81,8 @@ DevicePageView::DevicePageView(DeviceSession& device, QWidget* page, QWidget* po
         if (!BuildStep())
             m_steps.stop();
     });
+    m_keyInfoRows.setSingleShot(true);
+    QObject::connect(&m_keyInfoRows, &QTimer::timeout, &m_keyInfoRows, [this] { RebuildKeyInfo(); });
     if (m_page) {
         m_pageBusy = new BusySpinner(m_page, kPageBusyDiameter);
         m_pageBusy->SetText(SkinContext::Instance().Text(QStringLiteral("device_busy_tip")));
@@ -166,6 +168,11 @@ void DevicePageView::EnsureBuilt()
     while (BuildStep()) {
     }
     m_steps.stop();
+    // The key info list whole too.
+    while (m_keyInfoRows.isActive()) {
+        m_keyInfoRows.stop();
+        RebuildKeyInfo();
+    }
 }
 
 void DevicePageView::BuildInSteps()
@@ -373,7 +380,8 @@ void DevicePageView::RebuildKeyInfo()
         rows.push_back({label, KeyFunctionNames::FunctionText({entry[2], entry[3], entry[4]}, texts, macroNames),
                         button});
     }
-    KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows);
+    if (!KeyInfoList::Fill(list, m_window ? static_cast<QObject*>(m_window) : m_page.data(), rows, kKeyInfoRowsPerTurn))
+        m_keyInfoRows.start(0);
 }
 
 void DevicePageView::StateChanged(const PageState& state)

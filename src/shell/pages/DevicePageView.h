@@ -57,7 +57,8 @@ public:
     // now. What the page is told meanwhile is kept and shown when it is built.
     void BindLater(PageMaker maker);
     bool Built() const { return !m_maker && !m_building; }
-    // Builds a page bound with BindLater, once: what is left of it at once.
+    // Builds a page bound with BindLater, once: what is left of it at once,
+    // its key info list whole.
     void EnsureBuilt();
     // Builds a page bound with BindLater one step per turn of the event loop,
     // each short enough for the window to keep answering: its frame now, then
@@ -106,8 +107,10 @@ public:
     void ShowFunctionPage(int page);
     int FunctionPage() const { return m_functionPage; }
     bool BusyShown() const;
-    // Rebuilds the key info list (a language change, a key change).
+    // Rebuilds the key info list (a language change, a key change): the rows
+    // it lacks come kKeyInfoRowsPerTurn per turn of the event loop.
     virtual void RebuildKeyInfo();
+    static constexpr int kKeyInfoRowsPerTurn = 24;
 
     // DeviceSessionObserver.
     void StateChanged(const PageState& state) override;
@@ -202,4 +205,5 @@ private:
     std::function<void(DevicePageView&)> m_builtHandler;
     LightInfoListener m_lightInfoListener;
     QTimer m_steps;  // the next building step, at the next turn of the event loop
+    QTimer m_keyInfoRows;  // the key info rows still to make, at the next turn
 };

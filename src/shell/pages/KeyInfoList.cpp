@@ -1,11 +1,14 @@
 #include "shell/pages/KeyInfoList.h"
 
+#include "ui/ControlFinder.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinContext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,16 +32,21 @@ void StyleRows(QListWidget* list)
 
 } // namespace
 
-void KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<Row>& rows)
+bool KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<Row>& rows, int maxNewRows)
 {
     const LanguageTextTable& texts = SkinContext::Instance().Texts();
     if (list) {
         while (list->count() > static_cast<int>(rows.size()))
             delete list->takeItem(list->count() - 1);
     }
+    // Looked up once: a search of the whole window per text costs more than the rows.
+    QObject* textTest = FindControl(textRoot, QString::fromLatin1(ResourceText::kTextTestName));
+    QObject* textFrom = textTest ? textTest : textRoot;
+    const size_t made = list ? static_cast<size_t>(list->count()) : 0;
+    const size_t shown = list ? std::min(rows.size(), made + static_cast<size_t>(std::max(maxNewRows, 0))) : 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString nameText = ResourceText::TranslateViaTextTest(textRoot, rows[i].nameKey, texts);
-        const QString text = ResourceText::TranslateViaTextTest(textRoot, rows[i].functionKey, texts);
+        const QString nameText = ResourceText::TranslateViaTextTest(textFrom, rows[i].nameKey, texts);
+        const QString text = ResourceText::TranslateViaTextTest(textFrom, rows[i].functionKey, texts);
         // Unchanged names are not set again: each set tells the accessibility bus.
         if (QWidget* button = rows[i].button) {
             if (button->accessibleName() != nameText)
@@ -46,9 +54,10 @@ void KeyInfoList::Fill(QListWidget* list, QObject* textRoot, const std::vector<R
             if (button->accessibleDescription() != text)
                 button->setAccessibleDescription(text);
         }
-        if (list)
+        if (i < shown)
             ShowRow(list, static_cast<int>(i), nameText, text);
     }
+    return !list || shown == rows.size();
 }
 
 void KeyInfoList::ShowRow(QListWidget* list, int index, const QString& nameText, const QString& functionText)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QListWidget;
@@ -26,8 +27,11 @@ public:
     static constexpr int kFunctionWidth = 180;
 
     // Fills list (when there is one) with rows and names the rows' buttons;
-    // textRoot holds "text_test".
-    static void Fill(QListWidget* list, QObject* textRoot, const std::vector<Row>& rows);
+    // textRoot holds "text_test". Makes at most maxNewRows rows the list lacks
+    // (each costs its widgets), the others at a later call; the rows it has
+    // and every button are brought up to date. True when the list is whole.
+    static bool Fill(QListWidget* list, QObject* textRoot, const std::vector<Row>& rows,
+                     int maxNewRows = std::numeric_limits<int>::max());
 
 private:
     static void ShowRow(QListWidget* list, int index, const QString& nameText, const QString& functionText);

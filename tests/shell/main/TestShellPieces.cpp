@@ -3,13 +3,18 @@
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/bench/UiStallMeter.h"
+#include "shell/pages/KeyInfoList.h"
 
 #include <QEventLoop>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <chrono>
 #include <thread>
@@ -176,6 +181,48 @@ TEST(UiStallMeter, AStallShowsAsALongGapAndMissedBeatsAndANestedLoopIsCountedApa
     EXPECT_EQ(plain.nestedBeats, 0u);
     EXPECT_GT(waited.nestedBeats, 0u);
     EXPECT_EQ(waited.nestedBeats, waited.beats);
+}
+
+} // namespace
+
+namespace {
+
+// The key info list makes the rows it lacks a number at a time, as the page
+// asks turn after turn, while every key's button is named at once; rows it
+// has follow each fill, and rows beyond the keys go.
+TEST(KeyInfoList, RowsComeInChunksWhileEveryButtonIsNamedAtOnce)
+{
+    QListWidget list;
+    std::vector<std::unique_ptr<QPushButton>> buttons;
+    std::vector<KeyInfoList::Row> rows;
+    for (int i = 0; i < 30; ++i) {
+        buttons.push_back(std::make_unique<QPushButton>());
+        rows.push_back({QStringLiteral("key %1").arg(i), QStringLiteral("does %1").arg(i), buttons.back().get()});
+    }
+    const auto rowText = [&list](int row) { return list.item(row)->data(Qt::AccessibleTextRole).toString(); };
+
+    EXPECT_FALSE(KeyInfoList::Fill(&list, &list, rows, 12));
+    EXPECT_EQ(list.count(), 12);
+    EXPECT_EQ(buttons[29]->accessibleName(), QStringLiteral("key 29"));
+    EXPECT_EQ(buttons[29]->accessibleDescription(), QStringLiteral("does 29"));
+    // Meanwhile a key changed: the rows made show it at the next fill.
+    rows[3].functionKey = QStringLiteral("now other");
+    EXPECT_FALSE(KeyInfoList::Fill(&list, &list, rows, 12));
+    EXPECT_EQ(list.count(), 24);
+    EXPECT_EQ(rowText(3), QStringLiteral("key 3: now other"));
+    EXPECT_TRUE(KeyInfoList::Fill(&list, &list, rows, 12));
+    ASSERT_EQ(list.count(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(rowText(i), rows[static_cast<size_t>(i)].nameKey + QStringLiteral(": ")
+                                  + rows[static_cast<size_t>(i)].functionKey);
+
+    rows.resize(10);
+    EXPECT_TRUE(KeyInfoList::Fill(&list, &list, rows, 0));
+    EXPECT_EQ(list.count(), 10);
+    // No list: the buttons are still named.
+    rows[0].nameKey = QStringLiteral("renamed");
+    EXPECT_TRUE(KeyInfoList::Fill(nullptr, &list, rows, 0));
+    EXPECT_EQ(buttons[0]->accessibleName(), QStringLiteral("renamed"));
 }
 
 } // namespace
