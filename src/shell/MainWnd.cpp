@@ -454,7 +454,7 @@ void CMainWnd::Quit(bool askAboutKeys)
         BringToFront();
         using Answer = PendingKeysQuestion::Answer;
         const int page = index;
-        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this, page](bool written) {
+        const Answer answer = PendingKeysQuestion::Ask(view->Device(), SkinContext::Instance(), this, m_dpi, [this, page](bool written) {
             if (!written) {
                 m_keysSettled.clear();
                 return;
@@ -548,7 +548,7 @@ bool CMainWnd::LeavePage(int next)
     if (m_switchingPage || !m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
         return true;
     const QScopedValueRollback switching(m_switchingPage, true);
-    if (PendingKeysQuestion::Ask(view->Device(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
+    if (PendingKeysQuestion::Ask(view->Device(), SkinContext::Instance(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
         return true;
     m_bar->ShowItem(current, true, true);
     return false;
