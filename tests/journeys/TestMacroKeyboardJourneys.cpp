@@ -35,6 +35,8 @@ TEST_F(MacroByKeyboard, RecordTabEnterAndSpaceEditADelayAndPlayItFromBack)
     ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("New macro")));
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("space")));
     ASSERT_TRUE(WaitUntil([&] { return ShownMacros() == QStringList{QStringLiteral("macro_1")}; }));
+    // The rename field is reached by the caption a screen reader says.
+    ASSERT_NO_FATAL_FAILURE(TabTo(QStringLiteral("text"), QStringLiteral("Macro name"), true));
 
     // Record: the keys that would move the focus or press a button are recorded;
     // the page says how to stop, and Pause (not recorded) stops.
