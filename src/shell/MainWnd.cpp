@@ -109,6 +109,9 @@ bool CMainWnd::Build(QString* error)
         if (QAbstractButton* select = item ? SelectorBar::SelectButton(item->widget) : nullptr; select && select->isVisible())
             return select;
         return FindControlAs<QWidget>(m_root, u"nodevice_ok_btn");
+    }, [this]() -> QWidget* {
+        const DevicePageView* view = CurrentPage();
+        return view ? view->Page() : nullptr;
     });
     m_lightingControl = new LightingControl(m_root, [this](int flag) { SetLightControlAll(flag); }, this);
     m_lighting = new LightingCoordinator(*this, m_options.folders, m_options.buses, this);

@@ -1,10 +1,16 @@
 #include "shell/AppOptions.h"
 #include "shell/DisplayCheck.h"
+#include "shell/FirstFocus.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
 #include "shell/bench/UiStallMeter.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,6 +21,56 @@
 #include <thread>
 
 namespace {
+
+// A window whose Tab order starts with a switch a stray Enter would turn off,
+// then the product's selector button and a page with a label and a field.
+struct FocusWindow {
+    QWidget window;
+    QCheckBox* lighting = new QCheckBox(QStringLiteral("Lighting: on"), &window);
+    QPushButton* selector = new QPushButton(QStringLiteral("Mouse"), &window);
+    QWidget* page = new QWidget(&window);
+    QLabel* caption = new QLabel(QStringLiteral("Effect"), page);
+    QLineEdit* hidden = new QLineEdit(page);
+    QLineEdit* field = new QLineEdit(page);
+
+    FocusWindow()
+    {
+        hidden->hide();
+        window.show();
+    }
+    QWidget* ActivatedFocus()
+    {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        return window.focusWidget();
+    }
+};
+
+TEST(FirstFocus, TheSelectorElseThePagesFirstControlNeverTheFirstOfTheTabOrder)
+{
+    struct Case {
+        const char* what;
+        bool selectorShown;
+        bool withPage;
+        bool pageShown;
+        enum { Selector, Field, Nothing } expected;
+    };
+    const Case cases[] = {
+        {"the selector shows", true, true, true, Case::Selector},
+        {"no selector: the page's first Tab stop", false, true, true, Case::Field},
+        {"no selector, no page shown", false, true, false, Case::Nothing},
+        {"no selector, no page given", false, false, true, Case::Nothing},
+    };
+    for (const Case& c : cases) {
+        FocusWindow w;
+        w.selector->setVisible(c.selectorShown);
+        w.page->setVisible(c.pageShown);
+        new FirstFocus(&w.window, [&w] { return w.selector; },
+                       c.withPage ? std::function<QWidget*()>([&w] { return w.page; }) : std::function<QWidget*()>());
+        QWidget* const expected[] = {w.selector, w.field, nullptr};
+        EXPECT_EQ(w.ActivatedFocus(), expected[c.expected]) << c.what;
+    }
+}
 
 TEST(MainWindowDpi, MonitorRule)
 {
