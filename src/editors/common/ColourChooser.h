@@ -53,9 +53,6 @@ public:
     // Without a product: over owner at 96 DPI, with the default data folders.
     ColourChooser(QObject* parent, QWidget* owner, EditorBinder& bind, const Names& names, StartOf start);
 
-    // What the picker opens with.
-    CColorSelectWnd::Options PickerOptions() const;
-
     // Fields and swatch button show the colour (not over a field being typed
     // in); with palette, the palette too.
     void Show(QRgb colour, bool palette = true);
@@ -102,6 +99,8 @@ private:
         std::function<CDataFolders()> folders;
     };
     ColourChooser(QObject* parent, Host host, EditorBinder& bind, const Names& names, StartOf start);
+    // What the picker opens with: the editor's start and the host's half.
+    CColorSelectWnd::Options PickerOptions() const;
 
     Host m_host;
     StartOf m_start;
