@@ -3,6 +3,7 @@
 #include "shell/FirstFocus.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
+#include "shell/app/IdleHeapTrim.h"
 #include "shell/bench/UiStallMeter.h"
 
 #include <QApplication>
@@ -11,14 +12,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,63 @@ TEST(FirstFocus, TheSelectorElseThePagesFirstControlNeverTheFirstOfTheTabOrder)
         EXPECT_EQ(w.ActivatedFocus(), expected[c.expected]) << c.what;
     }
 }
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// 48 MB in small blocks, freed but for the last: the heap cannot shrink from
+// its top and keeps the freed pages resident.
+std::unique_ptr<char[]> FreedHeapBelowALiveBlock()
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 48 * 1024; ++i) {
+        blocks.push_back(std::make_unique<char[]>(1000));
+        std::fill_n(blocks.back().get(), 1000, static_cast<char>(i));
+    }
+    std::unique_ptr<char[]> last = std::make_unique<char[]>(1000);
+    return last;
+}
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(IdleHeapTrim, FreedHeapGoesBackAfterTheFirstShowAndAtEachHide)
+{
+    QWidget window;
+    new IdleHeapTrim(window);
+    constexpr long kFreedKb = 48 * 1000;
+    // Nothing is given back before the window shows.
+    const auto first = FreedHeapBelowALiveBlock();
+    const long held = ResidentKb();
+    RunFor(50);
+    EXPECT_GT(ResidentKb(), held - kFreedKb / 2);
+
+    window.show();
+    RunFor(50);
+    EXPECT_GT(ResidentKb(), held - kFreedKb / 2) << "not yet: the page on view is still being built";
+    RunFor(IdleHeapTrim::kAfterShownMs + 200);
+    EXPECT_LT(ResidentKb(), held - kFreedKb / 2);
+
+    const auto second = FreedHeapBelowALiveBlock();
+    const long again = ResidentKb();
+    window.hide();
+    RunFor(50);
+    EXPECT_LT(ResidentKb(), again - kFreedKb / 2);
+}
+#endif
 
 TEST(MainWindowDpi, MonitorRule)
 {
