@@ -1,6 +1,7 @@
 #include "controls/DeviceKeyButtonUI.h"
 
 #include "controls/AttributeChange.h"
+#include "controls/LightRepaint.h"
 #include "controls/StatusImages.h"
 #include "ui/ControlName.h"
 #include "ui/ControlProps.h"
@@ -32,6 +33,9 @@ bool CDeviceKeyButtonUI::event(QEvent* event)
     case QEvent::PaletteChange:
     case QEvent::FontChange:
         ForgetLook();
+        break;
+    case QEvent::ParentChange:
+        m_lightRepaint.clear();
         break;
     default:
         break;
@@ -66,7 +70,21 @@ void CDeviceKeyButtonUI::SetLightDrawing(const QColor& colour, int level, bool o
     m_lightColour = colour;
     m_lightLevel = level;
     m_lightOn = on;
-    update();
+    RepaintLight();
+}
+
+void CDeviceKeyButtonUI::RepaintLight()
+{
+    if (!isVisible())
+        return;  // painted whole when it shows
+    QWidget* parent = parentWidget();
+    if (!parent) {
+        update();
+        return;
+    }
+    if (!m_lightRepaint)
+        m_lightRepaint = LightRepaint::Of(parent);
+    m_lightRepaint->Add(geometry());
 }
 
 void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden)

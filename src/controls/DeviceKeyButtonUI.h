@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
+
+class LightRepaint;
 
 // A key or light button placed on a device picture. Over the button's own
 // look it draws, when lit, the "lightimage" tinted with the light colour at
@@ -23,6 +26,7 @@ public:
 
     // The light drawn over the button: colour, level (0..255 and above: full)
     // and whether it is drawn at all.
+    // A change repaints with the other lights of the picture changed in the same turn.
     void SetLightDrawing(const QColor& colour, int level, bool on);
     QColor LightColour() const { return m_lightColour; }
     int LightLevel() const { return m_lightLevel; }
@@ -58,6 +62,8 @@ private:
     void PaintFrame(QPainter& painter);
     // Forgets what was kept of the look and the status images.
     void ForgetLook();
+    // Repaints the light with the picture's other lights of this turn.
+    void RepaintLight();
 
     QString m_lightImage;
     QString m_keySetImage;
@@ -89,4 +95,5 @@ private:
     };
     std::optional<FrameKey> m_frameKey;
     QPixmap m_frame;
+    QPointer<LightRepaint> m_lightRepaint;  // the parent's, found once
 };
