@@ -34,9 +34,6 @@ bool CDeviceKeyButtonUI::event(QEvent* event)
     case QEvent::FontChange:
         ForgetLook();
         break;
-    case QEvent::ParentChange:
-        m_lightRepaint.clear();
-        break;
     default:
         break;
     }
@@ -77,14 +74,10 @@ void CDeviceKeyButtonUI::RepaintLight()
 {
     if (!isVisible())
         return;  // painted whole when it shows
-    QWidget* parent = parentWidget();
-    if (!parent) {
+    if (QWidget* parent = parentWidget())
+        LightRepaint::Add(parent, geometry());
+    else
         update();
-        return;
-    }
-    if (!m_lightRepaint)
-        m_lightRepaint = LightRepaint::Of(parent);
-    m_lightRepaint->Add(geometry());
 }
 
 void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden)

@@ -3,12 +3,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
-
-class LightRepaint;
 
 // A key or light button placed on a device picture. Over the button's own
 // look it draws, when lit, the "lightimage" tinted with the light colour at
@@ -95,5 +92,4 @@ private:
     };
     std::optional<FrameKey> m_frameKey;
     QPixmap m_frame;
-    QPointer<LightRepaint> m_lightRepaint;  // the parent's, found once
 };

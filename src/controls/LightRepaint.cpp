@@ -1,32 +1,51 @@
 #include "controls/LightRepaint.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+namespace LightRepaint {
+
 namespace {
-constexpr char kGathererName[] = "light_repaint";
+
+// The turn's requests by parent (a picture or two).
+std::vector<std::pair<QPointer<QWidget>, QRect>>& Pending()
+{
+    static std::vector<std::pair<QPointer<QWidget>, QRect>> pending;
+    return pending;
+}
+
+void Flush()
+{
+    const auto requests = std::exchange(Pending(), {});
+    for (const auto& [parent, rect] : requests)
+        if (parent)
+            parent->update(rect);
+}
+
 } // namespace
 
-LightRepaint::LightRepaint(QWidget* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kGathererName)); }
-
-LightRepaint* LightRepaint::Of(QWidget* parent)
+void Add(QWidget* parent, const QRect& rect)
 {
-    if (auto* found = parent->findChild<LightRepaint*>(QString::fromLatin1(kGathererName), Qt::FindDirectChildrenOnly))
-        return found;
-    return new LightRepaint(parent);
-}
-
-void LightRepaint::Add(const QRect& rect)
-{
-    if (rect.isEmpty())
+    if (!parent || rect.isEmpty())
         return;
-    // The frame's changes come in one turn of the event loop; the repaint after them.
-    if (m_pending.isEmpty())
-        QMetaObject::invokeMethod(this, &LightRepaint::Flush, Qt::QueuedConnection);
-    m_pending |= rect;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        parent->update(rect);
+        return;
+    }
+    auto& pending = Pending();
+    // The turn's changes come in one go; the repaint after them.
+    if (pending.empty())
+        QMetaObject::invokeMethod(app, &Flush, Qt::QueuedConnection);
+    for (auto& [known, area] : pending)
+        if (known == parent) {
+            area |= rect;
+            return;
+        }
+    pending.emplace_back(parent, rect);
 }
 
-void LightRepaint::Flush()
-{
-    const QRect pending = m_pending;
-    m_pending = QRect();
-    if (auto* parent = qobject_cast<QWidget*>(this->parent()))
-        parent->update(pending);
-}
+} // namespace LightRepaint
