@@ -138,6 +138,8 @@ def key_set_control():
 
 
 def macro_control():
+    rename = tool_button("macro_btn_name_edit", "rename", "macro_btn_name_edit_tip", size=(26, 26))
+    rename.cell = (1, 1)
     names = W("QWidget", "macro_name_tab", layout="V", spacing=6, fixed=None, minsize=(120, 0), maxsize=(150, 16777215),
               children=[
                   W("QWidget", "macro_list_header", layout="H", spacing=4, children=[
@@ -148,10 +150,14 @@ def macro_control():
                   ]),
                   W("QListWidget", "macro_name_list",
                     props={"horizontalScrollBarPolicy": ("enum", "Qt::ScrollBarAlwaysOff")}),
-                  W("QWidget", "macro_rename_row", layout="H", spacing=4, children=[
+                  # The rename field under its caption, its buddy: a screen reader
+                  # finds the caption among the field's siblings.
+                  W("QWidget", "macro_rename_row", layout="G", spacing=4, children=[
+                      label("macro_rename_label", "macro_rename_label_text", skinclass="fieldlabel", cell=(0, 0, 1, 2),
+                            props={"buddy": ("cstring", "macro_edit_macroname")}),
                       W("QLineEdit", "macro_edit_macroname", tip="macro_edit_macroname_tip", minsize=(0, 26),
-                        props={"maxLength": 64}),
-                      tool_button("macro_btn_name_edit", "rename", "macro_btn_name_edit_tip", size=(26, 26)),
+                        cell=(1, 0), props={"maxLength": 64}),
+                      rename,
                   ]),
                   W("QWidget", "macro_file_row", layout="H", spacing=4, children=[
                       W("QPushButton", "macro_btn_import", tip="macro_btn_import_tip", minsize=(0, 26),

@@ -92,6 +92,7 @@ TEXTS_KEYS = [
     ("macro_btn_import_tip", "Import a macro file", "导入宏文件"),
     ("macro_btn_export_tip", "Export the macro to a file", "导出宏文件"),
     ("macro_edit_macroname_tip", "New name of the macro", "宏的新名称"),
+    ("macro_rename_label_text", "Macro name", "宏名称"),
     ("macro_actions_title_text", "Actions", "动作列表"),
     ("macro_start_text", "Record", "开始录制"),
     ("macro_stop_text", "Stop", "停止录制"),

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
-FirstFocus::FirstFocus(QWidget* window, std::function<QWidget*()> first)
-    : QObject(window), m_window(window), m_first(std::move(first))
+FirstFocus::FirstFocus(QWidget* window, std::function<QWidget*()> first, std::function<QWidget*()> page)
+    : QObject(window), m_window(window), m_first(std::move(first)), m_page(std::move(page))
 {
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FirstFocus::FocusChanged);
@@ -39,10 +39,32 @@ void FirstFocus::FocusChanged(QWidget* old, QWidget* now)
     });
 }
 
+namespace {
+
+bool Takes(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+} // namespace
+
+QWidget* FirstFocus::FirstTabStopIn(QWidget* area)
+{
+    if (!Takes(area))
+        return nullptr;
+    // The window's Tab order is a ring: once round from the area.
+    for (QWidget* next = area->nextInFocusChain(); next && next != area; next = next->nextInFocusChain())
+        if (area->isAncestorOf(next) && Takes(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy())
+            return next;
+    return nullptr;
+}
+
 void FirstFocus::Give()
 {
     QWidget* first = m_first ? m_first() : nullptr;
-    if (!first || !first->isVisible() || !first->isEnabled() || first->window() != m_window)
+    if (!Takes(first) || first->window() != m_window)
+        first = FirstTabStopIn(m_page ? m_page() : nullptr);
+    if (!first || first->window() != m_window)
         return;
     m_given = first;
     m_givenAt = first;

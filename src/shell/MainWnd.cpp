@@ -109,6 +109,9 @@ bool CMainWnd::Build(QString* error)
         if (QAbstractButton* select = item ? SelectorBar::SelectButton(item->widget) : nullptr; select && select->isVisible())
             return select;
         return FindControlAs<QWidget>(m_root, u"nodevice_ok_btn");
+    }, [this]() -> QWidget* {
+        const DevicePageView* view = CurrentPage();
+        return view ? view->Page() : nullptr;
     });
     m_lightingControl = new LightingControl(m_root, [this](int flag) { SetLightControlAll(flag); }, this);
     m_lighting = new LightingCoordinator(*this, m_options.folders, m_options.buses, this);
@@ -454,7 +457,7 @@ void CMainWnd::Quit(bool askAboutKeys)
         BringToFront();
         using Answer = PendingKeysQuestion::Answer;
         const int page = index;
-        const Answer answer = PendingKeysQuestion::Ask(view->Device(), this, m_dpi, [this, page](bool written) {
+        const Answer answer = PendingKeysQuestion::Ask(view->Device(), SkinContext::Instance(), this, m_dpi, [this, page](bool written) {
             if (!written) {
                 m_keysSettled.clear();
                 return;
@@ -548,7 +551,7 @@ bool CMainWnd::LeavePage(int next)
     if (m_switchingPage || !m_bar || next < 0 || next == current || !view || !m_bar->Shown(current))
         return true;
     const QScopedValueRollback switching(m_switchingPage, true);
-    if (PendingKeysQuestion::Ask(view->Device(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
+    if (PendingKeysQuestion::Ask(view->Device(), SkinContext::Instance(), this, m_dpi) != PendingKeysQuestion::Answer::Stay)
         return true;
     m_bar->ShowItem(current, true, true);
     return false;

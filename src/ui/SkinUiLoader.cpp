@@ -1,6 +1,7 @@
 #include "ui/SkinUiLoader.h"
 
 #include "ui/BoundedRead.h"
+#include "ui/LabelPicture.h"
 #include "ui/ResourceIndex.h"
 #include "ui/SkinPath.h"
 #include "ui/UiLayoutCheck.h"
@@ -9,7 +10,112 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+// A picture a label of a layout scales to its size: the label's name, the
+// file (relative to the layout's folder, as the builder reads it) and where
+// its "pixmap" property stands in the layout's text.
+struct ScaledPicture {
+    QString label;
+    QString file;
+    qint64 begin = 0;
+    qint64 end = 0;
+};
+
+QList<ScaledPicture> ScaledPictures(const QString& text, const QDir& folder)
+{
+    struct Open {
+        QString name;
+        ScaledPicture picture;
+        bool scaled = false;
+    };
+    QList<ScaledPicture> pictures;
+    QList<Open> widgets;
+    QXmlStreamReader xml(text);
+    QString property;
+    qint64 propertyBegin = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"widget") {
+                widgets.append({xml.attributes().value(QLatin1String("name")).toString(), {}, false});
+            } else if (xml.name() == u"property") {
+                property = xml.attributes().value(QLatin1String("name")).toString();
+                // The offset stands just past the start tag.
+                propertyBegin = text.lastIndexOf(u'<', xml.characterOffset() - 1);
+            } else if (xml.name() == u"pixmap" && property == u"pixmap" && !widgets.isEmpty()) {
+                widgets.last().picture.file = xml.readElementText().trimmed();
+                widgets.last().picture.begin = propertyBegin;
+            } else if (xml.name() == u"bool" && property == u"scaledContents" && !widgets.isEmpty()) {
+                widgets.last().scaled = xml.readElementText().trimmed() == u"true";
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == u"property") {
+                if (property == u"pixmap" && !widgets.isEmpty() && widgets.last().picture.begin == propertyBegin)
+                    widgets.last().picture.end = xml.characterOffset();
+                property.clear();
+            } else if (xml.name() == u"widget" && !widgets.isEmpty()) {
+                Open widget = widgets.takeLast();
+                if (widget.scaled && !widget.picture.file.isEmpty() && widget.picture.end > widget.picture.begin) {
+                    widget.picture.label = widget.name;
+                    widget.picture.file = QDir::cleanPath(folder.filePath(widget.picture.file));
+                    pictures.append(widget.picture);
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+    if (xml.hasError())
+        return {};
+    std::sort(pictures.begin(), pictures.end(),
+              [](const ScaledPicture& a, const ScaledPicture& b) { return a.begin < b.begin; });
+    return pictures;
+}
+
+// The layout without the pictures' properties: the builder would decode each
+// at the file's full size and keep it in the pixmap cache.
+QByteArray WithoutPictures(const QString& text, const QList<ScaledPicture>& pictures)
+{
+    QString out;
+    out.reserve(text.size());
+    qint64 at = 0;
+    for (const ScaledPicture& picture : pictures) {
+        out += QStringView(text).mid(at, picture.begin - at);
+        at = picture.end;
+    }
+    out += QStringView(text).mid(at);
+    return out.toUtf8();
+}
+
+// Each picture taken out goes to its label: at the size the label draws it
+// when it can (LabelPicture), else whole as the builder gives it.
+void GivePictures(QWidget* root, const QList<ScaledPicture>& pictures)
+{
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    if (auto* label = qobject_cast<QLabel*>(root))
+        labels.prepend(label);
+    for (const ScaledPicture& picture : pictures) {
+        for (QLabel* label : std::as_const(labels)) {
+            // A sub-layout's label of the same name has its picture from its own loader.
+            if (label->objectName() != picture.label || !label->pixmap().isNull() ||
+                label->findChild<LabelPicture*>(QString(), Qt::FindDirectChildrenOnly))
+                continue;
+            if (!LabelPicture::Attach(label, picture.file))
+                label->setPixmap(QPixmap(picture.file));
+            break;
+        }
+    }
+}
+
+} // namespace
 
 SkinUiLoader::NoDesignerPlugins::NoDesignerPlugins() : saved(QCoreApplication::libraryPaths())
 {
@@ -101,6 +207,14 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
         m_error = QStringLiteral("layout %1 cannot be built: %2").arg(path, problem);
         return nullptr;
     }
+    // Only a layout with such pictures is rewritten.
+    QList<ScaledPicture> pictures;
+    if (bytes->contains("scaledContents")) {
+        const QString text = QString::fromUtf8(*bytes);
+        pictures = ScaledPictures(text, QFileInfo(path).dir());
+        if (!pictures.isEmpty())
+            *bytes = WithoutPictures(text, pictures);
+    }
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     setWorkingDirectory(QFileInfo(path).dir());
@@ -108,6 +222,8 @@ QWidget* SkinUiLoader::LoadFile(const QString& path, QWidget* parent)
     m_chain.append(canonical);
     QWidget* root = load(&buffer, parent);
     m_chain.removeLast();
+    if (root && !pictures.isEmpty())
+        GivePictures(root, pictures);
     if (!root && m_error.isEmpty())
         m_error = QStringLiteral("layout %1 cannot be built: %2").arg(path, errorString());
     return root;

@@ -41,7 +41,7 @@ QString Cell(const EventListModel& model, int row, int column, int role = Qt::Di
 
 TEST_F(EventListModelTest, AMacroFileLoadsAndIsWrittenAsTheStoreWritesIt)
 {
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     model.Load(Parse(R"([
         {"Type": 10, "Action": "down", "Button": 4, "Delay": "120", "Note": "kept"},
         {"Type": 10, "Action": "up", "Button": 4, "Delay": 35},
@@ -102,7 +102,7 @@ TEST_F(EventListModelTest, RowsNameTheirEventActionAndDelay)
         {{10, "down", 0, 0}, "", T("macro_action_down_text"), "macro_label_keyboard_style", "macro_label_down_style"},
         {{9, "down", 3, 0}, "", T("macro_action_down_text"), "macro_label_keyboard_style", "macro_label_down_style"},
     };
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     for (const Case& c : cases)
         ASSERT_TRUE(model.Append(c.event));
     for (int row = 0; row < model.Count(); ++row) {
@@ -119,7 +119,7 @@ TEST_F(EventListModelTest, RowsNameTheirEventActionAndDelay)
 
 TEST_F(EventListModelTest, NamesFollowALanguageChange)
 {
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     model.Append({5, "down", 4, 0});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
@@ -159,7 +159,7 @@ TEST_F(EventListModelTest, RowsMoveAndGo)
         {"replace", [](EventListModel& m) { return int(m.Replace(2, 1, 2)); }, 1, {1, 2, 2, 4}, 2},
     };
     for (const Case& c : cases) {
-        EventListModel model;
+        EventListModel model(SkinContext::Instance());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         for (int64_t usage : {1, 2, 3, 4})
             model.Append(Key(usage, "down", static_cast<uint32_t>(usage * 10)));
@@ -174,7 +174,7 @@ TEST_F(EventListModelTest, RowsMoveAndGo)
             }
         }
     }
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     model.Append(Key(1));
     model.Clear();
     EXPECT_EQ(model.Count(), 0);
@@ -182,7 +182,7 @@ TEST_F(EventListModelTest, RowsMoveAndGo)
 
 TEST_F(EventListModelTest, ReplacingAKeyKeepsTheActionAndTheDelay)
 {
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     model.Load(Parse(R"([{"Type": 10, "Action": "up", "Button": 4, "Delay": "55", "Extra": 1}])"));
     ASSERT_TRUE(model.Replace(0, 9, 0x40));
     EXPECT_EQ(model.ToJson()[0], Parse(R"({"Type": 9, "Action": "up", "Button": 64, "Delay": "55", "Extra": 1})"));
@@ -192,7 +192,7 @@ TEST_F(EventListModelTest, ReplacingAKeyKeepsTheActionAndTheDelay)
 
 TEST_F(EventListModelTest, InsertionsStopAtTheLimitButALongerListLoadsWhole)
 {
-    EventListModel model(3);
+    EventListModel model(SkinContext::Instance(), 3);
     EXPECT_EQ(model.Limit(), 3);
     for (int64_t usage : {4, 5, 6})
         EXPECT_TRUE(model.Append(Key(usage)));
@@ -212,7 +212,7 @@ TEST_F(EventListModelTest, InsertionsStopAtTheLimitButALongerListLoadsWhole)
     model.Remove(0);
     EXPECT_TRUE(model.Append(Key(7)));
 
-    EXPECT_EQ(EventListModel().Limit(), 4000);
+    EXPECT_EQ(EventListModel(SkinContext::Instance()).Limit(), 4000);
 }
 
 TEST_F(EventListModelTest, TheDelayIsEditedAsTextOfDigits)
@@ -233,13 +233,13 @@ TEST_F(EventListModelTest, TheDelayIsEditedAsTextOfDigits)
         {QStringLiteral("99"), 7, false, EventListModel::NameColumn},
     };
     for (const Case& c : cases) {
-        EventListModel model;
+        EventListModel model(SkinContext::Instance());
         model.Append(Key(4, "down", 7));
         EXPECT_EQ(model.setData(model.index(0, c.column), c.value), c.accepted) << c.value.toString().toStdString();
         EXPECT_EQ(model.At(0).delay, c.delay) << c.value.toString().toStdString();
         EXPECT_EQ(model.ToJson()[0]["Delay"], Json::Value(std::to_string(c.delay)));
     }
-    EventListModel model;
+    EventListModel model(SkinContext::Instance());
     model.Append(Key(4));
     EXPECT_TRUE(model.flags(model.index(0, EventListModel::DelayColumn)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(0, EventListModel::NameColumn)) & Qt::ItemIsEditable);
@@ -247,7 +247,7 @@ TEST_F(EventListModelTest, TheDelayIsEditedAsTextOfDigits)
 
 TEST_F(EventListModelTest, ABulletIsWrittenAsSixEventsWithIntegerDelays)
 {
-    EventListModel model(EventListModel::kBulletCount * EventListModel::kEventsPerBullet,
+    EventListModel model(SkinContext::Instance(), EventListModel::kBulletCount * EventListModel::kEventsPerBullet,
                          EventListModel::DelayForm::Integer);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const Bullet second{true, 3, true, 12, 80};
@@ -277,7 +277,7 @@ TEST_F(EventListModelTest, ABulletIsWrittenAsSixEventsWithIntegerDelays)
 
 TEST_F(EventListModelTest, ABulletIsReadAndWrittenInPlace)
 {
-    EventListModel model(EventListModel::kBulletCount * EventListModel::kEventsPerBullet,
+    EventListModel model(SkinContext::Instance(), EventListModel::kBulletCount * EventListModel::kEventsPerBullet,
                          EventListModel::DelayForm::Integer);
     model.Load(Parse(R"([
         {"Type": 1, "Action": "down", "Button": 1, "Delay": 10},

@@ -17,7 +17,7 @@ const List kLists[] = {List::MouseButtons, List::Dpi, List::Media, List::System,
 TEST_F(FunctionListModelTest, EveryRowShowsItsFunctionInTheLanguageInUse)
 {
     for (const List list : kLists) {
-        FunctionListModel model(list);
+        FunctionListModel model(list, SkinContext::Instance());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         const auto rows = KeyFunctionNames::Rows(list);
         ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()));
@@ -44,12 +44,12 @@ TEST_F(FunctionListModelTest, EveryRowShowsItsFunctionInTheLanguageInUse)
         {List::Shortcuts, 4, T("keyboard_key_LCtrl") + QStringLiteral(" + ") + T("keyboard_key_C")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FunctionListModel(c.list).index(c.row).data().toString(), c.text) << c.text.toStdString();
+        EXPECT_EQ(FunctionListModel(c.list, SkinContext::Instance()).index(c.row).data().toString(), c.text) << c.text.toStdString();
 }
 
 TEST_F(FunctionListModelTest, TextsFollowALanguageChange)
 {
-    FunctionListModel model(List::System);
+    FunctionListModel model(List::System, SkinContext::Instance());
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const QString english = model.index(1).data().toString();
     SetLanguage("lan_cn.xml");
@@ -62,7 +62,7 @@ TEST_F(FunctionListModelTest, TextsFollowALanguageChange)
 TEST_F(FunctionListModelTest, RowsAndFunctionsLookUpEachOther)
 {
     for (const List list : kLists) {
-        FunctionListModel model(list);
+        FunctionListModel model(list, SkinContext::Instance());
         for (int r = 0; r < model.rowCount(); ++r) {
             const auto function = model.FunctionAt(r);
             ASSERT_TRUE(function);
@@ -89,7 +89,7 @@ TEST_F(FunctionListModelTest, RowsAndFunctionsLookUpEachOther)
         {List::Media, {0x10, 0x01, 0x00}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FunctionListModel(c.list).RowOf(c.function), c.row)
+        EXPECT_EQ(FunctionListModel(c.list, SkinContext::Instance()).RowOf(c.function), c.row)
             << int(c.function[0]) << " " << int(c.function[1]);
     EXPECT_EQ(FunctionListModel::Pack({0x30, 0xCD, 0x00}), 0x30CD00);
 }
@@ -97,7 +97,7 @@ TEST_F(FunctionListModelTest, RowsAndFunctionsLookUpEachOther)
 TEST_F(FunctionListModelTest, AComboBoxShowsTheListAndGivesThePackedFunction)
 {
     QComboBox combo;
-    combo.setModel(new FunctionListModel(List::Media, &combo));
+    combo.setModel(new FunctionListModel(List::Media, SkinContext::Instance(), &combo));
     ASSERT_EQ(combo.count(), 18);
     combo.setCurrentIndex(6);
     EXPECT_EQ(combo.currentText(), T("media_vol_add"));

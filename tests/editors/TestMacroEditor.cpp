@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "editors/DeviceProfileUI.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
@@ -145,6 +146,39 @@ TEST_F(MacroEditor, InsertBeforeTwiceAtRowFiveKeepsTheOrderAndTheSelectedRowLast
     EXPECT_EQ(Macros().SelectedRow(), 7);
     // The row before the insertion holds the time to the first new event.
     EXPECT_EQ(saved[4], Row(kADown, 40));
+}
+
+TEST_F(MacroEditor, TheMenuKeyAndShiftF10OpenTheRowMenuUnderTheSelectedRow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMouse());
+    ASSERT_NO_FATAL_FAILURE(OpenMacroPage());
+    RecordSevenRows(*this);
+    auto* table = Find<QTableView>("macro_action_list");
+    QMenu* menu = Macros().ActionMenu();
+    ASSERT_NE(menu, nullptr);
+    // As Qt sends the Menu key (at the widget's input cursor), and Shift+F10 as typed; the pointer is far off.
+    const std::function<void()> keys[] = {
+        [table] {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard,
+                                      table->inputMethodQuery(Qt::ImCursorRectangle).toRect().center(), QPoint(5, 5));
+            QApplication::sendEvent(table, &menuKey);
+        },
+        [table] { QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier); },
+    };
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        SelectRow(*this, static_cast<int>(k) + 2);
+        table->setFocus();
+        keys[k]();
+        ASSERT_TRUE(menu->isVisible()) << k;
+        // Under the row's left end, or as far left as the screen makes it.
+        const QModelIndex row = table->model()->index(static_cast<int>(k) + 2, 0);
+        const QPoint under = table->viewport()->mapToGlobal(table->visualRect(row).bottomLeft());
+        EXPECT_EQ(menu->y(), under.y()) << k;
+        EXPECT_TRUE(menu->x() == under.x() || (menu->x() < under.x() && menu->geometry().right() >= under.x()))
+            << k << ": " << menu->x() << " for a row at " << under.x();
+        EXPECT_EQ(Macros().SelectedRow(), static_cast<int>(k) + 2);
+        menu->hide();
+    }
 }
 
 TEST_F(MacroEditor, WithoutDelaysEveryDelayTheRecorderWritesIsZero)

@@ -3,7 +3,7 @@
 // The macro page's journeys: its steps and what they leave in the files and
 // in the mouse's memory.
 
-#include "JourneyFixture.h"
+#include "KeyboardJourney.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +30,7 @@ struct StoredMacro {
     QStringList events;
 };
 
-class MacroJourney : public JourneyFixture {
+class MacroJourney : public KeyboardJourney {
 public:
     // The steps are public: the journeys' table calls them.
     using JourneyFixture::DataFolder;

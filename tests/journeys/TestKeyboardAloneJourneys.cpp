@@ -1,4 +1,4 @@
-#include "JourneyFixture.h"
+#include "KeyboardJourney.h"
 
 #include <QJsonArray>
 
@@ -16,36 +16,9 @@ constexpr uint32_t kMute = 0x30E200;    // media key "Mute"
 // The mouse's DPI step index of 3300 DPI (100 DPI and steps of 50 up to index 48, then steps of 200).
 constexpr int kStep3300 = 48 + (3300 - 100 - 48 * 50) / 200;
 
-// A user without a mouse: every step below is keys sent to the X server, the
-// accessibility bus is only read (where the focus is, what a control shows).
-class KeyboardAlone : public JourneyFixture {
+// A user without a mouse.
+class KeyboardAlone : public KeyboardJourney {
 protected:
-    static constexpr int kMostTabs = 260;
-
-    // Tab until the control has the focus (a control is found by name, or by
-    // the label that names it when labelled is set).
-    void TabTo(const QString& role, const QString& name, bool labelled = false)
-    {
-        const auto look = [&] { return labelled ? FindLabelled(role, name) : Find(role, name); };
-        for (int tabs = 0; tabs < kMostTabs; ++tabs) {
-            if (look().Has("focused"))
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Tab")));
-        }
-        FAIL() << "Tab never reaches " << role.toStdString() << " \"" << name.toStdString() << "\"";
-    }
-
-    // The product picture is one Tab stop (at first its top left button); the
-    // arrows lead from there to the button named.
-    void ArrowTo(const QString& tabStop, const QStringList& arrows, const QString& name)
-    {
-        ASSERT_NO_FATAL_FAILURE(TabTo(kButton, tabStop));
-        for (const QString& arrow : arrows)
-            ASSERT_NO_FATAL_FAILURE(Key(arrow));
-        EXPECT_TRUE(WaitUntil([&] { return Find(kButton, name).Has("focused"); }))
-            << name.toStdString() << " has no focus after the arrows";
-    }
-
     // The control that has the focus, of the roles a Tab reaches.
     Accessible Focused()
     {
@@ -54,47 +27,6 @@ protected:
                 if (control.Has("focused"))
                     return control;
         return {};
-    }
-
-    // A row of tabs is one Tab stop, its chosen tab; an arrow chooses the next.
-    void ChooseTab(const QString& chosen, const QString& wanted, const QString& arrow)
-    {
-        ASSERT_NO_FATAL_FAILURE(TabTo(kRadio, chosen));
-        for (int steps = 0; steps < 10; ++steps) {
-            const Accessible tab = Find(kRadio, wanted);
-            if (tab.Has("focused") && tab.Checked())
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(arrow));
-        }
-        FAIL() << "the arrows never reach " << wanted.toStdString();
-    }
-
-    // In the focused list: from its first item down to the item.
-    void ChooseFocused(const QString& label, const QString& item)
-    {
-        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Home")));
-        for (int steps = 0; steps < 40; ++steps) {
-            if (FindLabelled(kCombo, label).name == item)
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Down")));
-        }
-        FAIL() << label.toStdString() << " has no item " << item.toStdString();
-    }
-
-    // The picture's key reached by the arrows plays "Mute": Enter selects it,
-    // then its function list, the media list and "Write to device".
-    void MakeMuteAndWrite(const QString& tabStop, const QStringList& arrows, const QString& key)
-    {
-        ASSERT_NO_FATAL_FAILURE(ArrowTo(tabStop, arrows, key));
-        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-        ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, key, true));
-        ASSERT_NO_FATAL_FAILURE(ChooseFocused(key, QStringLiteral("Media")));
-        ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Media key"), true));
-        ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Media key"), QStringLiteral("Mute")));
-        ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
-        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-        EXPECT_TRUE(WaitUntil([this] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }))
-            << "the change is still not written";
     }
 
     void TypeInto(const QString& field, const QString& text)

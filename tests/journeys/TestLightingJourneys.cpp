@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -407,6 +408,22 @@ void WriteUserEffects(const std::filesystem::path& folder)
     write("sea.light", R"({"LEDEffectList": [{"LEDREGMode": 1, "LEDBrightness": 4, "blue": 200, "Time": 500}]})");
 }
 
+// The width of the program's main window as the X server has it; 0 while none shows.
+int WindowWidth()
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                           QStringLiteral("^Gaming device$"), QStringLiteral("getwindowgeometry"),
+                                           QStringLiteral("--shell"), QStringLiteral("%@")});
+    if (!tool.waitForFinished(30000))
+        return 0;
+    int widest = 0;
+    for (const QString& line : QString::fromLatin1(tool.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            widest = std::max(widest, line.mid(6).toInt());
+    return widest;
+}
+
 } // namespace
 
 // An effect of the user's own, chosen in an earlier session, is the keyboard's
@@ -419,7 +436,10 @@ TEST_F(LightingJourney, AUserEffectChosenStaysAcrossARestart)
     Products(QStringLiteral("keyboard"));
     ASSERT_NO_FATAL_FAILURE(WriteUserEffects(DataFolder() / "keyboard"));
     ASSERT_NO_FATAL_FAILURE(Open());
+    int width = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (width = WindowWidth()) > 0; })) << "no window on the X server";
     ASSERT_NO_FATAL_FAILURE(Pick(kEffect, QStringLiteral("Sea")));
+    EXPECT_EQ(WindowWidth(), width) << "the effect's entry widened the window";
     ASSERT_NO_FATAL_FAILURE(Quit());
     EXPECT_EQ(LightEffect(SelectedProfile(QStringLiteral("keyboard"))), kKeyboardEffects + 1);
     const QByteArray block = Block(QStringLiteral("keyboard"));
@@ -428,6 +448,7 @@ TEST_F(LightingJourney, AUserEffectChosenStaysAcrossARestart)
 
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(ShowsEffect(QStringLiteral("Sea")));
+    EXPECT_EQ(WindowWidth(), width) << "the window after a restart with the effect chosen";
     ASSERT_NO_FATAL_FAILURE(Quit());
     EXPECT_EQ(LightEffect(SelectedProfile(QStringLiteral("keyboard"))), kKeyboardEffects + 1);
     EXPECT_EQ(static_cast<uint8_t>(Block(QStringLiteral("keyboard"))[1]), kStreamed);

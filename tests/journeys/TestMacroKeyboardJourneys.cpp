@@ -4,9 +4,6 @@ namespace {
 
 using namespace MacroJourneySteps;
 
-const QString kCombo = QStringLiteral("combo box");
-const QString kCell = QStringLiteral("table cell");
-
 // Four device bytes of a key event: delay low and high, type 10 with bit 7 for a press, the key's usage.
 QByteArray KeyEvent(int delay, bool down, int usage)
 {
@@ -17,58 +14,9 @@ QByteArray KeyEvent(int delay, bool down, int usage)
 
 constexpr int kUsageA = 4, kUsageReturn = 40, kUsageTab = 43, kUsageSpace = 44;
 
-// The macro page without a mouse: every step is keys sent to the X server;
-// the accessibility bus is only read (where the focus is, what shows).
+// The macro page without a mouse.
 class MacroByKeyboard : public MacroJourney {
 protected:
-    static constexpr int kMostTabs = 200;
-
-    // Tab until `focused` holds.
-    void TabUntil(const std::function<bool()>& focused, const QString& what)
-    {
-        for (int tabs = 0; tabs < kMostTabs; ++tabs) {
-            if (focused())
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Tab")));
-        }
-        FAIL() << "Tab never reaches " << what.toStdString();
-    }
-    void TabTo(const QString& role, const QString& name, bool labelled = false)
-    {
-        TabUntil([&] { return (labelled ? FindLabelled(role, name) : Find(role, name)).Has("focused"); },
-                 role + u' ' + name);
-    }
-    // The row of page tabs is one Tab stop; the arrows choose within it.
-    void ChooseTab(const QString& wanted)
-    {
-        TabUntil(
-            [&] {
-                for (const Accessible& tab : List(kTab))
-                    if (tab.Has("focused") && tab.Checked())
-                        return true;
-                return false;
-            },
-            QStringLiteral("the page tabs"));
-        // Down to the last tab, then up to the first.
-        for (int steps = 0; steps < 20; ++steps) {
-            const Accessible tab = Find(kTab, wanted);
-            if (tab.Has("focused") && tab.Checked())
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(steps < 10 ? QStringLiteral("Down") : QStringLiteral("Up")));
-        }
-        FAIL() << "the arrows never reach " << wanted.toStdString();
-    }
-    // In the focused combo box a label names: from its first item down to the item.
-    void ChooseFocused(const QString& label, const QString& item)
-    {
-        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Home")));
-        for (int steps = 0; steps < 40; ++steps) {
-            if (FindLabelled(kCombo, label).name == item)
-                return;
-            ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Down")));
-        }
-        FAIL() << label.toStdString() << " has no item " << item.toStdString();
-    }
     // The list or table of that role holds the focus (its current item says
     // "focused" whether the list has the focus or not).
     void TabToList(const QString& role)
@@ -87,6 +35,8 @@ TEST_F(MacroByKeyboard, RecordTabEnterAndSpaceEditADelayAndPlayItFromBack)
     ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("New macro")));
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("space")));
     ASSERT_TRUE(WaitUntil([&] { return ShownMacros() == QStringList{QStringLiteral("macro_1")}; }));
+    // The rename field is reached by the caption a screen reader says.
+    ASSERT_NO_FATAL_FAILURE(TabTo(QStringLiteral("text"), QStringLiteral("Macro name"), true));
 
     // Record: the keys that would move the focus or press a button are recorded;
     // the page says how to stop, and Pause (not recorded) stops.
@@ -113,21 +63,12 @@ TEST_F(MacroByKeyboard, RecordTabEnterAndSpaceEditADelayAndPlayItFromBack)
     // Back plays it once, written to the mouse.
     ASSERT_NO_FATAL_FAILURE(ChooseTab(QStringLiteral("Keys")));
     // The picture is one Tab stop, its top left button; the arrows lead down the side to Back.
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Left button")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Left")));
-    for (int down = 0; down < 4 && !Find(kButton, QStringLiteral("Back")).Has("focused"); ++down)
-        ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Down")));
-    ASSERT_TRUE(Find(kButton, QStringLiteral("Back")).Has("focused")) << "the arrows never reach Back";
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Back"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Back"), QStringLiteral("Macro")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Macro"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Macro"), QStringLiteral("macro_1")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kCombo, QStringLiteral("Playback"), true));
-    ASSERT_NO_FATAL_FAILURE(ChooseFocused(QStringLiteral("Playback"), QStringLiteral("Play once")));
-    ASSERT_NO_FATAL_FAILURE(TabTo(kButton, QStringLiteral("Write to device")));
-    ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("Return")));
-    EXPECT_TRUE(WaitUntil([&] { return !Find(kButton, QStringLiteral("Write to device")).Enabled(); }));
+    ASSERT_NO_FATAL_FAILURE(MakeKeyPlayAndWrite(QStringLiteral("Left button"),
+                                                {QStringLiteral("Left"), QStringLiteral("Down"), QStringLiteral("Down")},
+                                                QStringLiteral("Back"),
+                                                {{QStringLiteral("Back"), QStringLiteral("Macro")},
+                                                 {QStringLiteral("Macro"), QStringLiteral("macro_1")},
+                                                 {QStringLiteral("Playback"), QStringLiteral("Play once")}}));
     ASSERT_NO_FATAL_FAILURE(Key(QStringLiteral("ctrl+q")));
     ASSERT_NO_FATAL_FAILURE(WaitForExit());
 

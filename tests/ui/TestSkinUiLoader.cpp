@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -527,6 +529,73 @@ TEST_F(SkinFixture, PropertiesTheClassLacksArriveAsAttributes)
     auto* title = FindControlAs<QLabel>(root.get(), u"title_label");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), QStringLiteral("Gaming device"));
+}
+
+TEST_F(SkinFixture, ALabelScalingItsPictureHoldsItAtTheSizeItDrawsIt)
+{
+    // A picture with soft alpha edges, four times the size it is drawn at.
+    QImage picture(200, 160, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(25, 211, 255, 200));
+        painter.drawEllipse(QRectF(10.5, 7.5, 170, 140));
+    }
+    QDir().mkpath(skin.path() + QStringLiteral("/common"));
+    const QString file = skin.path() + QStringLiteral("/common/pic.png");
+    ASSERT_TRUE(picture.save(file));
+    const QString pixmap = QStringLiteral("<property name=\"pixmap\"><pixmap>../common/pic.png</pixmap></property>");
+    const QString scaled = QStringLiteral("<property name=\"scaledContents\"><bool>true</bool></property>");
+    const auto geometry = [](int x, int y, int w, int h) {
+        return QStringLiteral("<property name=\"geometry\"><rect><x>%1</x><y>%2</y><width>%3</width>"
+                              "<height>%4</height></rect></property>").arg(x).arg(y).arg(w).arg(h);
+    };
+    Write(QStringLiteral("XML/page.xml"),
+          Ui(QStringLiteral("QWidget"),
+             Widget(QStringLiteral("QLabel"), QStringLiteral("placed"), geometry(0, 0, 50, 40) + pixmap + scaled)
+                 + Widget(QStringLiteral("QWidget"), QStringLiteral("boxed"),
+                          geometry(0, 50, 100, 100) +
+                              QStringLiteral("<layout class=\"QVBoxLayout\" name=\"box\"><item>") +
+                              Widget(QStringLiteral("QLabel"), QStringLiteral("laid"), scaled + pixmap) +
+                              QStringLiteral("</item></layout>"))
+                 + Widget(QStringLiteral("QLabel"), QStringLiteral("plain"), geometry(0, 160, 50, 40) + pixmap)
+                 + Widget(QStringLiteral("QPushButton"), QStringLiteral("after"),
+                          QStringLiteral("<property name=\"text\"><string>x</string></property>"))));
+    SkinUiLoader loader(skin.path(), factory);
+    const auto root = Load(loader, QStringLiteral("XML/page.xml"));
+    ASSERT_TRUE(root) << loader.LastError().toStdString();
+    EXPECT_TRUE(loader.LastError().isEmpty());
+    auto* placed = FindControlAs<QLabel>(root.get(), u"placed");
+    auto* laid = FindControlAs<QLabel>(root.get(), u"laid");
+    auto* plain = FindControlAs<QLabel>(root.get(), u"plain");
+    auto* after = FindControlAs<QPushButton>(root.get(), u"after");
+    ASSERT_TRUE(placed && laid && plain && after);
+    EXPECT_EQ(after->text(), QStringLiteral("x"));
+    EXPECT_TRUE(placed->hasScaledContents());
+    EXPECT_EQ(placed->size(), QSize(50, 40));
+    // Nothing is decoded for a label nobody has seen.
+    EXPECT_TRUE(placed->pixmap().isNull());
+    // A label a layout sizes by its picture, or one that does not scale it, gets the whole picture.
+    EXPECT_EQ(laid->pixmap().size(), QSize(200, 160));
+    EXPECT_EQ(plain->pixmap().size(), QSize(200, 160));
+
+    root->show();
+    const qreal ratio = placed->devicePixelRatio();
+    EXPECT_EQ(placed->pixmap().size(), QSize(50, 40) * ratio);
+
+    // It draws what a label given the whole picture draws.
+    QLabel whole;
+    whole.setScaledContents(true);
+    whole.setPixmap(QPixmap(file));
+    whole.setFixedSize(50, 40);
+    whole.setAttribute(Qt::WA_TranslucentBackground);
+    placed->setAttribute(Qt::WA_TranslucentBackground);
+    EXPECT_EQ(placed->grab().toImage(), whole.grab().toImage());
+
+    // Drawn at another size, it is decoded again at that size.
+    placed->resize(100, 80);
+    EXPECT_EQ(placed->pixmap().size(), QSize(100, 80) * ratio);
 }
 
 } // namespace

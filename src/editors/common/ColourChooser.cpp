@@ -1,6 +1,8 @@
 #include "editors/common/ColourChooser.h"
 
 #include "controls/ColorPaletteUI.h"
+#include "devices/discovery/DeviceSession.h"
+#include "devices/models/VarnokUSBDevice.h"
 #include "editors/common/EditorBinder.h"
 #include "ui/ResourceText.h"
 
@@ -36,9 +38,22 @@ void Dim(QWidget* widget)
 
 } // namespace
 
-ColourChooser::ColourChooser(QObject* context, QWidget* owner, EditorBinder& bind, const Names& names,
-                             PickerOptions options)
-    : QObject(context), m_owner(owner), m_options(std::move(options))
+ColourChooser::ColourChooser(QObject* parent, const EditorContext& context, EditorBinder& bind, const Names& names,
+                             StartOf start)
+    : ColourChooser(parent,
+                    Host{context.owner, [context] { return context.Dpi(); },
+                         [context] { return context.session.Model().Folders(); }},
+                    bind, names, std::move(start))
+{
+}
+
+ColourChooser::ColourChooser(QObject* parent, QWidget* owner, EditorBinder& bind, const Names& names, StartOf start)
+    : ColourChooser(parent, Host{owner, {}, {}}, bind, names, std::move(start))
+{
+}
+
+ColourChooser::ColourChooser(QObject* parent, Host host, EditorBinder& bind, const Names& names, StartOf start)
+    : QObject(parent), m_host(std::move(host)), m_start(std::move(start))
 {
     m_palette = bind.On<CColorPaletteUI>(names.palette, &CColorPaletteUI::colorChanged,
                                          [this](const QColor& colour) { Choose(colour.rgb(), false, true); });
@@ -158,12 +173,28 @@ void ColourChooser::OnFieldFinished(int channel)
     emit channelTyped(channel, value);
 }
 
+CColorSelectWnd::Options ColourChooser::PickerOptions() const
+{
+    CColorSelectWnd::Options options;
+    if (m_start) {
+        const PickerStart start = m_start();
+        options.initial = start.initial;
+        options.sevenColor = start.sevenColor;
+        options.hideSevenColor = start.hideSevenColor;
+    }
+    if (m_host.dpi)
+        options.dpi = m_host.dpi();
+    if (m_host.folders)
+        options.folders = m_host.folders();
+    return options;
+}
+
 void ColourChooser::OnPick()
 {
-    if (!m_options)
+    if (!m_start)
         return;
     QPointer<ColourChooser> self(this);
-    const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(m_owner, m_options());
+    const std::optional<ColorChoice> choice = CColorSelectWnd::Pick(m_host.owner, PickerOptions());
     if (self && choice)
         Choose(choice->color, choice->sevenColor, false);
 }

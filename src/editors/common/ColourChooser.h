@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editors/common/ColorSelectWnd.h"
+#include "editors/common/EditorContext.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRgb>
 #include <QString>
 
@@ -35,11 +37,21 @@ public:
         QString swatchPrefix;  // "color_option_": + N
         QString swatchGrid;    // "deng_color_swatches"
     };
-    // What the picker starts with; asked for each time it opens.
-    using PickerOptions = std::function<CColorSelectWnd::Options()>;
+    // The editor's half of what the picker starts with; asked for each time
+    // it opens.
+    struct PickerStart {
+        QRgb initial = 0xFFFF0000;
+        bool sevenColor = false;
+        bool hideSevenColor = false;
+    };
+    using StartOf = std::function<PickerStart()>;
 
-    // owner: the window the picker opens over.
-    ColourChooser(QObject* context, QWidget* owner, EditorBinder& bind, const Names& names, PickerOptions options);
+    // The picker opens over the editor's window at its DPI, with its
+    // product's data folders.
+    ColourChooser(QObject* parent, const EditorContext& context, EditorBinder& bind, const Names& names,
+                  StartOf start);
+    // Without a product: over owner at 96 DPI, with the default data folders.
+    ColourChooser(QObject* parent, QWidget* owner, EditorBinder& bind, const Names& names, StartOf start);
 
     // Fields and swatch button show the colour (not over a field being typed
     // in); with palette, the palette too.
@@ -80,8 +92,18 @@ private:
     // The swatch a step of (rows, columns) leads to from swatch n; -1 for none.
     int SwatchFrom(int n, int rows, int columns) const;
 
-    QWidget* m_owner;
-    PickerOptions m_options;
+    // Where the picker opens.
+    struct Host {
+        QPointer<QWidget> owner;
+        std::function<int()> dpi;
+        std::function<CDataFolders()> folders;
+    };
+    ColourChooser(QObject* parent, Host host, EditorBinder& bind, const Names& names, StartOf start);
+    // What the picker opens with: the editor's start and the host's half.
+    CColorSelectWnd::Options PickerOptions() const;
+
+    Host m_host;
+    StartOf m_start;
     CColorPaletteUI* m_palette = nullptr;
     QLineEdit* m_fields[3] = {};
     QAbstractButton* m_button = nullptr;

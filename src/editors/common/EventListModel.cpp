@@ -79,14 +79,12 @@ std::array<MacroEvent, EventListModel::kEventsPerBullet> BulletEvents(const Even
     }};
 }
 
-QString Text(const char* key) { return SkinContext::Instance().Text(QString::fromLatin1(key)); }
-
 } // namespace
 
-EventListModel::EventListModel(int limit, DelayForm form, QObject* parent)
-    : QAbstractTableModel(parent), m_limit(limit), m_form(form)
+EventListModel::EventListModel(const SkinContext& skin, int limit, DelayForm form, QObject* parent)
+    : QAbstractTableModel(parent), m_skin(skin), m_limit(limit), m_form(form)
 {
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, &EventListModel::Retranslate);
+    connect(&m_skin, &SkinContext::LanguageChanged, this, &EventListModel::Retranslate);
 }
 
 int EventListModel::rowCount(const QModelIndex& parent) const
@@ -116,7 +114,7 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         if (index.column() == NameColumn) {
             const QString key = NameKey(event);
-            return key.isEmpty() ? QString() : SkinContext::Instance().Text(key);
+            return key.isEmpty() ? QString() : m_skin.Text(key);
         }
         if (index.column() == ActionColumn) {
             if (IsMove(event))
@@ -366,6 +364,11 @@ Json::Value EventListModel::EventJson(const MacroEvent& event) const
 Json::Value EventListModel::DelayValue(uint32_t delay) const
 {
     return m_form == DelayForm::Text ? Json::Value(std::to_string(delay)) : Json::Value(Json::Int64{delay});
+}
+
+QString EventListModel::Text(const char* key) const
+{
+    return m_skin.Text(QString::fromLatin1(key));
 }
 
 void EventListModel::Retranslate()

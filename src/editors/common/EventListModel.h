@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+class SkinContext;
+
 // The events of a macro or of a mouse's recoil sequence ({"Type", "Action",
 // "Button", "Delay"}), as a table: the event's name (a key, a mouse button or
 // a move), its action (press or release, the distance of a move) and the
-// delay in milliseconds after it, which can be edited. Names follow the
-// language in use.
+// delay in milliseconds after it, which can be edited. Names are the skin's
+// texts and follow its language.
 //
 // The model keeps each event's JSON object, so members it does not know stay
 // as read. Delays are 0 to 65535 (larger ones read as 65535) and a "Button"
@@ -56,7 +58,8 @@ public:
         bool operator==(const RecoilBullet&) const = default;
     };
 
-    explicit EventListModel(int limit = kMacroLimit, DelayForm form = DelayForm::Text, QObject* parent = nullptr);
+    explicit EventListModel(const SkinContext& skin, int limit = kMacroLimit, DelayForm form = DelayForm::Text,
+                            QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -113,7 +116,9 @@ private:
     Json::Value EventJson(const MacroEvent& event) const;
     Json::Value DelayValue(uint32_t delay) const;
     void Retranslate();
+    QString Text(const char* key) const;
 
+    const SkinContext& m_skin;
     int m_limit;
     DelayForm m_form;
     std::vector<Json::Value> m_events; // one object per row

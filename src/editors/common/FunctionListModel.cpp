@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-FunctionListModel::FunctionListModel(KeyFunctionNames::List list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_rows(KeyFunctionNames::Rows(list))
+FunctionListModel::FunctionListModel(KeyFunctionNames::List list, const SkinContext& skin, QObject* parent)
+    : QAbstractListModel(parent), m_skin(skin), m_list(list), m_rows(KeyFunctionNames::Rows(list))
 {
-    connect(&SkinContext::Instance(), &SkinContext::LanguageChanged, this, &FunctionListModel::Retranslate);
+    connect(&m_skin, &SkinContext::LanguageChanged, this, &FunctionListModel::Retranslate);
 }
 
 int FunctionListModel::rowCount(const QModelIndex& parent) const
@@ -23,7 +23,7 @@ QVariant FunctionListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return KeyFunctionNames::FunctionText(row.function, SkinContext::Instance().Texts());
+        return KeyFunctionNames::FunctionText(row.function, m_skin.Texts());
     case FunctionRole: return Pack(row.function);
     case LabelKeyRole: return QString::fromLatin1(row.labelKey);
     default: return {};

@@ -7,12 +7,15 @@
 #include <optional>
 #include <vector>
 
+class SkinContext;
+
 // One of the key assignment editor's function lists (mouse buttons, DPI,
 // media, system, gun keys, shortcuts, ...) as a list model for a combo box or
 // a list view: each row shows its function's name in the language in use and
 // follows a language change. The function triple is the row's FunctionRole,
 // packed as type x 65536 + parameter 1 x 256 + parameter 2, the form the
-// profiles store; QComboBox::currentData() gives it.
+// profiles store; QComboBox::currentData() gives it. The skin gives the
+// texts.
 class FunctionListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ public:
         LabelKeyRole, // the row's language key; empty for a composed name
     };
 
-    explicit FunctionListModel(KeyFunctionNames::List list, QObject* parent = nullptr);
+    FunctionListModel(KeyFunctionNames::List list, const SkinContext& skin, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -41,6 +44,7 @@ public:
 private:
     void Retranslate();
 
+    const SkinContext& m_skin;
     KeyFunctionNames::List m_list;
     std::vector<KeyFunctionNames::Row> m_rows;
 };

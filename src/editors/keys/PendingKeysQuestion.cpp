@@ -5,7 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SkinContext.h"
 
-QString PendingKeysQuestion::ProductName(DeviceSession& page)
+QString PendingKeysQuestion::ProductName(DeviceSession& page, const SkinContext& skin)
 {
     const char* key = "unknow_device_name_text";
     switch (page.Model().Kind()) {
@@ -17,17 +17,16 @@ QString PendingKeysQuestion::ProductName(DeviceSession& page)
     case DeviceKind::Headset: key = "hd_device_name_text"; break;
     default: break;
     }
-    return SkinContext::Instance().Text(QString::fromLatin1(key));
+    return skin.Text(QString::fromLatin1(key));
 }
 
-PendingKeysQuestion::Answer PendingKeysQuestion::Ask(DeviceSession& page, QWidget* owner, int dpi,
-                                                     std::function<void(bool written)> written)
+PendingKeysQuestion::Answer PendingKeysQuestion::Ask(DeviceSession& page, const SkinContext& skin, QWidget* owner,
+                                                     int dpi, std::function<void(bool written)> written)
 {
     const int pending = page.State().pendingKeys;
     if (pending <= 0)
         return Answer::NothingPending;
-    const QString text =
-        SkinContext::Instance().Text(QStringLiteral("keys_pending_text")).arg(pending).arg(ProductName(page));
+    const QString text = skin.Text(QStringLiteral("keys_pending_text")).arg(pending).arg(ProductName(page, skin));
     const int answer = Dialogs::ShowMessageBox(owner, QString(), text, dpi, false, Dialogs::kWriteDiscardStay);
     if (answer == 1) {
         page.RunFor<bool>([](CVarnokUSBDevice& model) { return model.WriteKeysAndMacros(); },

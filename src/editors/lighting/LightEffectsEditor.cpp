@@ -77,17 +77,12 @@ LightEffectsEditor::LightEffectsEditor(EditorContext context, QWidget* root,
                                            Edit([checked](LightInfoRecord& r) { r.multiColor = checked ? 1 : 0; });
                                        });
     m_colours = new ColourChooser(
-        this, Owner(), bind,
+        this, Context(), bind,
         {QStringLiteral("deng_Color_Pallet"), QStringLiteral("deng_edit_"), QStringLiteral("deng_colordp_btn"),
          QStringLiteral("color_option_"), QStringLiteral("deng_color_swatches")},
         [this] {
-            CColorSelectWnd::Options options;
-            options.initial = 0xFF000000u | m_colours->FieldsColour();
-            options.sevenColor = m_multi && m_multi->isChecked();
-            options.hideSevenColor = !m_multi || !m_multi->isEnabled();
-            options.dpi = Dpi();
-            options.folders = Session().Model().Folders();
-            return options;
+            return ColourChooser::PickerStart{0xFF000000u | m_colours->FieldsColour(), m_multi && m_multi->isChecked(),
+                                              !m_multi || !m_multi->isEnabled()};
         });
     connect(m_colours, &ColourChooser::colourChosen, this,
             [this](QRgb colour, bool sevenColour, bool) { TakeColour(colour, sevenColour); });

@@ -61,18 +61,15 @@ MusicLightingEditor::MusicLightingEditor(KeyboardContext context, QWidget* root)
     m_foreground = bind.On<QAbstractButton>(QStringLiteral("audio_FgColor_check"), &QAbstractButton::clicked,
                                             [this] { OnTypeChosen(); });
     m_colours = new ColourChooser(
-        this, Owner(), bind,
+        this, Context(), bind,
         {QStringLiteral("deng_audioColor_Pallet"), QStringLiteral("deng_audioedit_"),
          QStringLiteral("deng_audiocolordp_btn"), QStringLiteral("audiocolor_option_"),
          QStringLiteral("deng_audiocolor_swatches")},
         [this] {
-            CColorSelectWnd::Options options;
-            options.initial = 0xFF000000u | (ForegroundChosen() ? Foreground(m_record) : Background(m_record));
-            options.sevenColor = ForegroundChosen() && m_record.sevenColorFlag != 0;
-            options.hideSevenColor = !ForegroundChosen();
-            options.dpi = Dpi();
-            options.folders = Session().Model().Folders();
-            return options;
+            const bool foreground = ForegroundChosen();
+            return ColourChooser::PickerStart{
+                0xFF000000u | (foreground ? Foreground(m_record) : Background(m_record)),
+                foreground && m_record.sevenColorFlag != 0, !foreground};
         });
     connect(m_colours, &ColourChooser::colourChosen, this,
             [this](QRgb colour, bool sevenColour, bool) { TakeColour(colour, sevenColour); });

@@ -11,8 +11,10 @@
 #include "ui/SkinContext.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -160,6 +162,7 @@ void MacroActionList::BindTable(EditorBinder& bind)
     header->setSectionResizeMode(MacroActionModel::kDelay, QHeaderView::Fixed);
     header->resizeSection(MacroActionModel::kDelay, kDelayWidth);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->installEventFilter(this);
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_table->indexAt(at);
         if (!index.isValid())
@@ -247,6 +250,33 @@ void MacroActionList::OpenMenu(const QPoint& screen)
 {
     if (m_menu && m_editable && SelectedRow() >= 0)
         m_menu->popup(screen);
+}
+
+void MacroActionList::OpenMenuAtRow()
+{
+    const int row = SelectedRow();
+    if (!m_table || row < 0)
+        return;
+    const QModelIndex index = m_model.index(row, MacroActionModel::kName);
+    m_table->scrollTo(index);
+    OpenMenu(m_table->viewport()->mapToGlobal(m_table->visualRect(index).bottomLeft()));
+}
+
+bool MacroActionList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_table)
+        return QObject::eventFilter(watched, event);
+    // A menu opened by the keyboard (the Menu key; Shift+F10, which Qt does not
+    // turn into a menu on this platform) belongs to the row, not to wherever the pointer rests.
+    const bool menuKey = event->type() == QEvent::ContextMenu
+                         && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool shiftF10 = key && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        OpenMenuAtRow();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int MacroActionList::SelectedRow() const

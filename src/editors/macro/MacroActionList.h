@@ -56,6 +56,10 @@ public:
     // How long after a row is added the list scrolls to it.
     static constexpr int kScrollDelayMs = 50;
 
+protected:
+    // The Menu key and Shift+F10 in the table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The row menu asks to record into the macro (timing 0: as the fixed-delay option says).
     void RecordRequested(int timing, MacroRecorder::Handler handler);
@@ -67,6 +71,8 @@ private:
     void BindEdits(EditorBinder& bind);
     void LoadMenu();
     void OpenMenu(const QPoint& screen);
+    // The menu under the selected row, as the keyboard opens it.
+    void OpenMenuAtRow();
     void SelectRow(int row);
     void InsertByHand(int message, int variant, int distance = 0);
     void Move(int to, int scrollAhead);

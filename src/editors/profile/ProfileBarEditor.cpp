@@ -62,7 +62,7 @@ void ProfileBarEditor::StateChanged(const PageState& state)
 bool ProfileBarEditor::LeaveProfile()
 {
     using Answer = PendingKeysQuestion::Answer;
-    const Answer answer = PendingKeysQuestion::Ask(Session(), Owner(), Dpi());
+    const Answer answer = PendingKeysQuestion::Ask(Session(), Skin(), Owner(), Dpi());
     if (answer != Answer::Stay)
         return true;
     // The bar shows the profile that stays.

@@ -50,7 +50,7 @@ RecoilEditor::RecoilEditor(MouseContext context, QWidget* root)
 {
     for (int gun = 0; gun < kGuns; ++gun)
         m_events[static_cast<size_t>(gun)] =
-            new EventListModel(CShootFileStore::kMaxEvents, EventListModel::DelayForm::Integer, this);
+            new EventListModel(Skin(), CShootFileStore::kMaxEvents, EventListModel::DelayForm::Integer, this);
     EditorBinder& bind = Bind();
     const auto guns = bind.OnFamily<QAbstractButton>(QStringLiteral("shoot_gun_op_"), 0, kGuns, &QAbstractButton::clicked,
                                                      [this](int n, bool) {

@@ -7,6 +7,7 @@
 #include "shell/MainWnd.h"
 #include "shell/QuitOnSignal.h"
 #include "shell/ShellControls.h"
+#include "shell/app/IdleHeapTrim.h"
 #include "shell/app/ProgramIdentity.h"
 #include "shell/app/QtTranslations.h"
 #include "shell/bench/BenchHooks.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
         }
         const FileNoticeBox fileNotices(&window);
         BenchHooks::Install(window);
+        new IdleHeapTrim(window);
         // exit, not quit: quit asks the windows, and the main window only hides on a close.
         QObject::connect(&window, &CMainWnd::QuitRequested, &app, [] { QCoreApplication::exit(0); },
                          Qt::QueuedConnection);

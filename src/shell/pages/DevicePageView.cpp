@@ -500,9 +500,9 @@ void DevicePageView::ProductGone()
     const int pending = State().pendingKeys;
     if (pending <= 0)
         return;
-    const QString text = SkinContext::Instance()
-                             .Text(QStringLiteral("device_gone_pending_text"))
-                             .arg(PendingKeysQuestion::ProductName(m_device))
+    const SkinContext& skin = SkinContext::Instance();
+    const QString text = skin.Text(QStringLiteral("device_gone_pending_text"))
+                             .arg(PendingKeysQuestion::ProductName(m_device, skin))
                              .arg(pending);
     Dialogs::ShowMessageBox(m_window, QString(), text, OwnerDpi(), false, Dialogs::kConfirmOnly);
 }

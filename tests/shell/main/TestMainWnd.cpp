@@ -5,6 +5,7 @@
 #include "editors/profile/ProfileBarEditor.h"
 #include "platform/DebugLog.h"
 #include "profiles/MacroStore.h"
+#include "shell/MainWindowBackground.h"
 #include "sim/SimFaultPlan.h"
 #include "shell/pages/ControlBinding.h"
 #include "shell/pages/DevicePageView.h"
@@ -144,6 +145,10 @@ TEST_F(MainWnd, PlugCyclesLeaveNoObjectsBehind)
         }
     };
     const auto objects = [this] {
+        // The background picture is decoded off the window's thread; its watcher lives until it is done.
+        if (auto* background = Window().findChild<MainWindowBackground*>(QStringLiteral("main_background"))) {
+            EXPECT_TRUE(QTest::qWaitFor([background] { return !background->Loading(); }, 10000));
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return Window().findChildren<QObject*>().size() + qApp->findChildren<QObject*>().size()
             + QApplication::allWidgets().size();

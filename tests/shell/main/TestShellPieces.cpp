@@ -1,20 +1,138 @@
 #include "shell/AppOptions.h"
 #include "shell/DisplayCheck.h"
+#include "shell/FirstFocus.h"
 #include "shell/NotifyDispatch.h"
 #include "shell/MainWindowDpi.h"
+#include "shell/app/IdleHeapTrim.h"
 #include "shell/bench/UiStallMeter.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// A window whose Tab order starts with a switch a stray Enter would turn off,
+// then the product's selector button and a page with a label and a field.
+struct FocusWindow {
+    QWidget window;
+    QCheckBox* lighting = new QCheckBox(QStringLiteral("Lighting: on"), &window);
+    QPushButton* selector = new QPushButton(QStringLiteral("Mouse"), &window);
+    QWidget* page = new QWidget(&window);
+    QLabel* caption = new QLabel(QStringLiteral("Effect"), page);
+    QLineEdit* hidden = new QLineEdit(page);
+    QLineEdit* field = new QLineEdit(page);
+
+    FocusWindow()
+    {
+        hidden->hide();
+        window.show();
+    }
+    QWidget* ActivatedFocus()
+    {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        return window.focusWidget();
+    }
+};
+
+TEST(FirstFocus, TheSelectorElseThePagesFirstControlNeverTheFirstOfTheTabOrder)
+{
+    struct Case {
+        const char* what;
+        bool selectorShown;
+        bool withPage;
+        bool pageShown;
+        enum { Selector, Field, Nothing } expected;
+    };
+    const Case cases[] = {
+        {"the selector shows", true, true, true, Case::Selector},
+        {"no selector: the page's first Tab stop", false, true, true, Case::Field},
+        {"no selector, no page shown", false, true, false, Case::Nothing},
+        {"no selector, no page given", false, false, true, Case::Nothing},
+    };
+    for (const Case& c : cases) {
+        FocusWindow w;
+        w.selector->setVisible(c.selectorShown);
+        w.page->setVisible(c.pageShown);
+        new FirstFocus(&w.window, [&w] { return w.selector; },
+                       c.withPage ? std::function<QWidget*()>([&w] { return w.page; }) : std::function<QWidget*()>());
+        QWidget* const expected[] = {w.selector, w.field, nullptr};
+        EXPECT_EQ(w.ActivatedFocus(), expected[c.expected]) << c.what;
+    }
+}
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// 48 MB in small blocks, freed but for the last: the heap cannot shrink from
+// its top and keeps the freed pages resident.
+std::unique_ptr<char[]> FreedHeapBelowALiveBlock()
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 48 * 1024; ++i) {
+        blocks.push_back(std::make_unique<char[]>(1000));
+        std::fill_n(blocks.back().get(), 1000, static_cast<char>(i));
+    }
+    std::unique_ptr<char[]> last = std::make_unique<char[]>(1000);
+    return last;
+}
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(IdleHeapTrim, FreedHeapGoesBackAfterTheFirstShowAndAtEachHide)
+{
+    QWidget window;
+    new IdleHeapTrim(window);
+    constexpr long kFreedKb = 48 * 1000;
+    // Nothing is given back before the window shows.
+    const auto first = FreedHeapBelowALiveBlock();
+    const long held = ResidentKb();
+    RunFor(50);
+    EXPECT_GT(ResidentKb(), held - kFreedKb / 2);
+
+    window.show();
+    RunFor(50);
+    EXPECT_GT(ResidentKb(), held - kFreedKb / 2) << "not yet: the page on view is still being built";
+    RunFor(IdleHeapTrim::kAfterShownMs + 200);
+    EXPECT_LT(ResidentKb(), held - kFreedKb / 2);
+
+    const auto second = FreedHeapBelowALiveBlock();
+    const long again = ResidentKb();
+    window.hide();
+    RunFor(50);
+    EXPECT_LT(ResidentKb(), again - kFreedKb / 2);
+}
+#endif
 
 TEST(MainWindowDpi, MonitorRule)
 {
