@@ -32,6 +32,10 @@
 # a line; the medians per case follow: the longest gap between two beats
 # (target <= 50 ms) and the beats missed. CASES (default: all six, in the
 # order above) picks cases.
+# Meanwhile bench/wm_ping.py pings the program's window as a window manager
+# does (_NET_WM_PING every PING_MS, default 20 ms, from the moment the window
+# exists) and times each answer; its medians per phase follow the heartbeat's:
+# the longest wait for an answer (target <= 50 ms). PING_MS=0 leaves it out.
 set -eu
 program=${1:-build/bin/gaming-device}
 repeat=${2:-5}
@@ -46,9 +50,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/gd-stall-bench-XXXXXX")
 pid=
 xvfb=
 flood=
+pinger=
+ping_ms=${PING_MS:-20}
 sdk_port=$((47600 + $$ % 300))
 cleanup() {
     [ -n "$flood" ] && kill "$flood" 2> /dev/null
+    [ -n "$pinger" ] && kill "$pinger" 2> /dev/null
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
     wait 2> /dev/null
@@ -80,9 +87,15 @@ phase_figures() {
     echo "$line" | awk '{ print $5, $7, $11 }'
 }
 
+# The longest wait for a ping's answer in phase $1 (n/a without the pinger).
+ping_figure() {
+    awk -v p="$1" '$1 == "wm-ping" && $2 == p { v = $4 } END { print v == "" ? "n/a" : v }' "$work/ping"
+}
+
 # One run of case $1: appends "<connect longest> <connect missed> <apply
-# longest> <apply missed> <start longest> <switch longest> <switch missed>" to
-# $work/runs.$1, n/a for the apply when no profile could be stepped to.
+# longest> <apply missed> <start longest> <switch longest> <switch missed>
+# <ping start> <ping connect> <ping apply> <ping switch>" to $work/runs.$1,
+# n/a for the apply when no profile could be stepped to.
 run_once() {
     home="$work/home"
     rm -rf "$home"
@@ -97,6 +110,11 @@ run_once() {
         DISPLAY=":$display" QT_QPA_PLATFORM=xcb GD_BENCH_STALL=1 GD_BENCH_STALL_PHASE_MS=$((phase_s * 1000)) \
         "$program" $(case_args "$1") > "$work/out" 2> "$work/err" &
     pid=$!
+    : > "$work/ping"
+    if [ "$ping_ms" != 0 ]; then
+        DISPLAY=":$display" python3 "$here/wm_ping.py" "$pid" "$work/out" "$ping_ms" > "$work/ping" 2>&1 &
+        pinger=$!
+    fi
     limit=$((2 * phase_s + 120))
     start=$(phase_figures start "$limit")
     if [ "$1" = sdk-flood ] && [ "${FLOOD_RATE:-60}" -gt 0 ]; then
@@ -115,14 +133,20 @@ run_once() {
         echo "sdk-flood run $i: $(grep -h -e '^flood sent' -e 'sdk_flood:' -e 'rror' "$work/flood" | paste -sd ';' -)"
     fi
     stop_program
+    if [ -n "$pinger" ]; then
+        wait "$pinger" 2> /dev/null || true
+        pinger=
+        grep -q "^wm-ping window" "$work/ping" || echo "$bench: the pinger found no window: $(head -c 300 "$work/ping")" >&2
+    fi
+    pings="$(ping_figure start) $(ping_figure connect) $(ping_figure apply) $(ping_figure switch)"
     nested=$(($4 + $7 + ${10} + ${13}))
     [ "$nested" -eq 0 ] || echo "$bench: $nested beats came from a nested event loop" >&2
     case $step in
-    *" -> "*) echo "$2 $3 $5 $6 $8 ${11} ${12}" >> "$work/runs.$1" ;;
-    *) echo "$2 $3 n/a n/a $8 ${11} ${12}" >> "$work/runs.$1" ;;
+    *" -> "*) echo "$2 $3 $5 $6 $8 ${11} ${12} $pings" >> "$work/runs.$1" ;;
+    *) echo "$2 $3 n/a n/a $8 ${11} ${12} $pings" >> "$work/runs.$1" ;;
     esac
     tail -n 1 "$work/runs.$1" | awk -v c="$1" -v n="$i" -v s="${step#gaming-device: }" \
-        '{ printf "%s run %d: start longest %s ms; connect longest %s ms, missed %s; apply longest %s ms, missed %s (%s); switch longest %s ms, missed %s\n", c, n, $5, $1, $2, $3, $4, s, $6, $7 }'
+        '{ printf "%s run %d: start longest %s ms; connect longest %s ms, missed %s; apply longest %s ms, missed %s (%s); switch longest %s ms, missed %s; ping start %s ms, connect %s ms, apply %s ms, switch %s ms\n", c, n, $5, $1, $2, $3, $4, s, $6, $7, $8, $9, $10, $11 }'
 }
 
 [ -x "$program" ] || fail "no program at $program"
@@ -150,4 +174,12 @@ for c in $cases; do
         -v args="$(case_args "$c")" 'function ms(v) { return v == "n/a" ? "     n/a" : sprintf("%8.1f", v) }
         BEGIN { printf "  %-16s start %s ms   connect %s ms (missed %s)   apply %s ms (missed %s)   switch %s ms (missed %s)   [%s]\n",
                        c, ms(st), ms(a), b + 0, ms(d), e == "n/a" ? e : e + 0, ms(sw), swm + 0, args }'
+done
+[ "$ping_ms" = 0 ] && exit 0
+echo "median of $repeat runs, longest wait for the answer to a window manager's ping every $ping_ms ms (target <= 50 ms):"
+for c in $cases; do
+    r="$work/runs.$c"
+    awk -v c="$c" -v st="$(median "$r" 8)" -v co="$(median "$r" 9)" -v ap="$(median "$r" 10)" -v sw="$(median "$r" 11)" \
+        'function ms(v) { return v == "n/a" ? "     n/a" : sprintf("%8.1f", v) }
+        BEGIN { printf "  %-16s start %s ms   connect %s ms   apply %s ms   switch %s ms\n", c, ms(st), ms(co), ms(ap), ms(sw) }'
 done

@@ -1,6 +1,7 @@
 #include "controls/DeviceKeyButtonUI.h"
 
 #include "controls/AttributeChange.h"
+#include "controls/LightRepaint.h"
 #include "controls/StatusImages.h"
 #include "ui/ControlName.h"
 #include "ui/ControlProps.h"
@@ -66,7 +67,17 @@ void CDeviceKeyButtonUI::SetLightDrawing(const QColor& colour, int level, bool o
     m_lightColour = colour;
     m_lightLevel = level;
     m_lightOn = on;
-    update();
+    RepaintLight();
+}
+
+void CDeviceKeyButtonUI::RepaintLight()
+{
+    if (!isVisible())
+        return;  // painted whole when it shows
+    if (QWidget* parent = parentWidget())
+        LightRepaint::Add(parent, geometry());
+    else
+        update();
 }
 
 void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden)

@@ -23,6 +23,7 @@ public:
 
     // The light drawn over the button: colour, level (0..255 and above: full)
     // and whether it is drawn at all.
+    // A change repaints with the other lights of the picture changed in the same turn.
     void SetLightDrawing(const QColor& colour, int level, bool on);
     QColor LightColour() const { return m_lightColour; }
     int LightLevel() const { return m_lightLevel; }
@@ -58,6 +59,8 @@ private:
     void PaintFrame(QPainter& painter);
     // Forgets what was kept of the look and the status images.
     void ForgetLook();
+    // Repaints the light with the picture's other lights of this turn.
+    void RepaintLight();
 
     QString m_lightImage;
     QString m_keySetImage;

@@ -90,7 +90,10 @@ QImage Decode(const QByteArray& bytes, QSize size)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     reader.setScaledSize(size);
-    return reader.read();
+    const QImage image = reader.read();
+    // In a format the window's paint copies as it is: any other is converted
+    // row by row at every paint.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 Result Load(const QString& file, QSize size)

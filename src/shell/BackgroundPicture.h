@@ -33,7 +33,8 @@ struct Result {
 
 // The file's content when it is a picture within the limits.
 Result Read(const QString& file);
-// The picture in bytes stretched to size; null when it cannot be decoded.
+// The picture in bytes stretched to size, in a format painted by a plain copy;
+// null when it cannot be decoded.
 QImage Decode(const QByteArray& bytes, QSize size);
 // Read, then Decode at size (size empty: not yet, the picture is not shown).
 Result Load(const QString& file, QSize size);

@@ -139,3 +139,56 @@ TEST_F(KeyButtonFixture, DoubleClickSendsDbclickWhileEnabled)
     QTest::mouseDClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(sent->empty());
 }
+
+namespace {
+
+// Records the regions a widget is painted in.
+struct PaintRegions : QObject {
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+} // namespace
+
+// The lights of a picture changed in one turn repaint as one rectangle of the
+// picture: separate ones would make the layers under them draw through a clip
+// that is not a rectangle.
+TEST(KeyButton, LightsChangedTogetherRepaintAsOneRectangle)
+{
+    QWidget picture;
+    picture.resize(200, 120);
+    CDeviceKeyButtonUI* lights[3];
+    const QRect places[] = {{10, 10, 20, 20}, {150, 20, 30, 10}, {60, 90, 40, 20}};
+    for (int i = 0; i < 3; ++i) {
+        lights[i] = new CDeviceKeyButtonUI(&picture);
+        lights[i]->setGeometry(places[i]);
+    }
+    picture.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
+    QCoreApplication::processEvents();
+    PaintRegions painted;
+    picture.installEventFilter(&painted);
+
+    for (CDeviceKeyButtonUI* light : lights)
+        light->SetLightDrawing(QColor(0, 255, 0), 255, true);
+    QTRY_VERIFY(!painted.regions.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(painted.regions.size(), 1u);
+    EXPECT_EQ(painted.regions[0].rectCount(), 1);
+    EXPECT_EQ(painted.regions[0].boundingRect(), places[0] | places[1] | places[2]);
+
+    // One light changed: its own rectangle; none changed: no repaint.
+    painted.regions.clear();
+    lights[1]->SetLightDrawing(QColor(0, 0, 255), 255, true);
+    QTRY_VERIFY(!painted.regions.empty());
+    EXPECT_EQ(painted.regions[0], QRegion(places[1]));
+    painted.regions.clear();
+    lights[1]->SetLightDrawing(QColor(0, 0, 255), 255, true);
+    QTest::qWait(50);
+    EXPECT_TRUE(painted.regions.empty());
+}

@@ -139,13 +139,20 @@ void DeviceSession::Run(Operation op, std::function<void()> done)
 
 void DeviceSession::RunOperation(Operation op, std::function<void()> done, bool tellPage)
 {
+    // On the worker, wherever op came from.
+    auto run = [this, tellPage](Operation& work) {
+        m_inOperation = true;
+        work(*m_model);
+        m_inOperation = false;
+        AfterWork();
+        // The last of a burst of operations tells the page what they left.
+        m_publishDue = m_publishDue || tellPage;
+        PublishIfDue();
+    };
     if (QThread::currentThread() != m_owner.thread()) {
-        m_worker.Post([this, op = std::move(op), done = std::move(done), tellPage]() mutable {
-            m_inOperation = true;
-            op(*m_model);
-            m_inOperation = false;
-            m_publishDue = m_publishDue || tellPage;
-            PublishIfDue();
+        // Not counted as busy: the count belongs to the owner's thread.
+        m_worker.Post([this, run, op = std::move(op), done = std::move(done)]() mutable {
+            run(op);
             if (done)
                 ToOwner(std::move(done));
         });
@@ -154,14 +161,8 @@ void DeviceSession::RunOperation(Operation op, std::function<void()> done, bool 
     const bool wasBusy = Busy();
     ++m_queued;
     BusyChanged(wasBusy);
-    m_worker.Post([this, op = std::move(op), done = std::move(done), tellPage]() mutable {
-        m_inOperation = true;
-        op(*m_model);
-        m_inOperation = false;
-        AfterWork();
-        // The last of a burst of operations tells the page what they left.
-        m_publishDue = m_publishDue || tellPage;
-        PublishIfDue();
+    m_worker.Post([this, run, op = std::move(op), done = std::move(done)]() mutable {
+        run(op);
         ToOwner([this, done = std::move(done)] {
             const bool busy = Busy();
             --m_queued;

@@ -163,6 +163,12 @@ void DeviceLighting::SetWindowShown(bool shown)
 
 void DeviceLighting::WakePreview() { m_previewWake.Signal(); }
 
+void DeviceLighting::AdvancePreview()
+{
+    if (m_previewThread)
+        m_previewThread->Advance();
+}
+
 bool DeviceLighting::PreviewThreadRunning() const { return m_previewThread && m_previewThread->Running(); }
 
 void DeviceLighting::RunPreviewStep(PreviewStep step)

@@ -54,6 +54,9 @@ public:
     bool PreviewThreadRunning() const;
     // A standing preview looks again at whether it may run (any thread).
     void WakePreview();
+    // Runs the preview's due passes right before its colours are shown (the
+    // paint's thread); the preview thread sleeps meanwhile.
+    void AdvancePreview();
     // The clock of previews made from now on (tests); milliseconds.
     void SetPreviewClock(LightingPreview::Clock clock);
     // Whether the page that paints the LED colours is on screen (its window

@@ -60,6 +60,8 @@ void CVarnokUSBDevice::PaintLights()
 {
     if (m_lightControl.load() == 0)
         return;
+    // The colours of now, stepped by this paint's timer.
+    AdvancePreview();
     if (m_observer)
         m_observer->PaintLights(*this);
 }

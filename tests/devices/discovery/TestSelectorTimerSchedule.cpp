@@ -1,3 +1,4 @@
+#include "devices/DiscoveryTestSupport.h"
 #include "devices/discovery/QtTimerDriver.h"
 #include "devices/discovery/SelectorTimerSchedule.h"
 
@@ -217,8 +218,7 @@ TEST_F(ScheduleFixture, RefreshAndHooksDoNotRearm)
 
 TEST(QtTimerDriver, FiresOnceOnTheEventLoop)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    TestApp();  // the suite's one application: later tests need it still
     QtTimerDriver driver;
     std::vector<int> fired;
     driver.SetHandler([&](int id) { fired.push_back(id); });

@@ -246,3 +246,36 @@ TEST(PreviewThread, RegionStepsPaintOverTheLightListOnly)
     thread.Stop();
     EXPECT_GT(calls.load(), 0);
 }
+
+// The paint that shows the colours runs the due passes itself, and the thread
+// sleeps meanwhile; when the paints stop the thread steps again on its own.
+TEST(PreviewThread, APaintThatAdvancesThePreviewPacesItAlone)
+{
+    LedColourList leds(2);
+    MouseLightingPreview preview(leds, [] { return uint64_t{0}; });
+    preview.SetLightState({0, 4, 4, 1, 0, 40, 50, 60});  // breathing: a step every tick
+    LightingPreviewThread thread(preview, PreviewSchedule::Mouse(), {[] { return true; }, {}, {}, {}});
+    thread.Start();
+    for (int i = 0; i < 300 && leds.Get(0).level == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    thread.Advance();
+    const uint64_t turns = thread.Turns();
+    int changed = 0;
+    LedColour last = leds.Get(0);
+    for (int frame = 0; frame < 15; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        thread.Advance();
+        changed += leds.Get(0) == last ? 0 : 1;
+        last = leds.Get(0);
+    }
+    EXPECT_GE(changed, 12);  // every paint shows the colours of its time
+    EXPECT_LE(thread.Turns() - turns, 600 / LightingPreviewThread::kPacedMs + 2);
+
+    // No paint any more: the thread takes the passes up again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(LightingPreviewThread::kPacedMs + 50));
+    const LedColour before = leds.Get(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(leds.Get(0), before);
+    thread.Stop();
+}

@@ -8,6 +8,7 @@
 #include "ui/SkinContext.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -220,3 +221,33 @@ TEST_F(BackgroundTest, TheChoiceKeptInMainIniComesBackQuietly)
 }
 
 } // namespace
+
+// A picture is kept in a format the window's paint copies as it is, whatever
+// the file held; with or without transparency.
+TEST(BackgroundPictureDecode, KeepsAFormatPaintedByAPlainCopy)
+{
+    struct Case {
+        QImage::Format stored;
+        QColor colour;
+        QImage::Format kept;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB888, QColor(10, 20, 30), QImage::Format_RGB32},
+        {QImage::Format_ARGB32, QColor(10, 20, 30, 128), QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const Case& c : cases) {
+        QImage stored(8, 6, QImage::Format_ARGB32);
+        stored.fill(c.colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(stored.convertToFormat(c.stored).save(&buffer, "PNG"));
+        const QImage kept = BackgroundPicture::Decode(bytes, QSize(16, 12));
+        EXPECT_EQ(kept.format(), c.kept) << c.stored;
+        EXPECT_EQ(kept.size(), QSize(16, 12));
+        const QColor shown = kept.pixelColor(8, 6);
+        EXPECT_NEAR(shown.red(), c.colour.red(), 2) << c.stored;
+        EXPECT_NEAR(shown.blue(), c.colour.blue(), 2) << c.stored;
+        EXPECT_EQ(shown.alpha(), c.colour.alpha()) << c.stored;
+    }
+}
