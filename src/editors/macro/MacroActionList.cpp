@@ -264,7 +264,9 @@ void MacroActionList::OpenMenuAtRow()
 
 bool MacroActionList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_table)
+    // Only keys and menus matter; other events also come while the table is being
+    // destroyed, when it must not be looked at as a table any more.
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ContextMenu) || watched != m_table)
         return QObject::eventFilter(watched, event);
     // A menu opened by the keyboard (the Menu key; Shift+F10, which Qt does not
     // turn into a menu on this platform) belongs to the row, not to wherever the pointer rests.
